@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantMap>
+
+// Named, parameterised SQL texts, called like stored procedures: "name;1" with parameters
+// named "@p". The texts use ":p" placeholders; values are always bound, never spliced.
+namespace SavedQueries {
+
+void add(const QString &name, const QString &sql);
+bool contains(const QString &call);
+QString text(const QString &call);
+// Throws SqlError for an unknown name, a missing parameter or a database error.
+QSqlQuery run(const QSqlDatabase &db, const QString &call, const QVariantMap &params = {});
+
+} // namespace SavedQueries

@@ -1,0 +1,382 @@
+#include "app/backupcopy.h"
+#include "app/commands.h"
+#include "app/connection.h"
+#include "app/documentnumbers.h"
+#include "app/operators.h"
+#include "app/password.h"
+#include "app/permissions.h"
+#include "app/savedqueries.h"
+#include "app/schema.h"
+#include "app/session.h"
+#include "support/scriptedprompt.h"
+#include "support/testdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+int count(const QString &sql, const QVariantList &params = {})
+{
+    return Sql::value(Connection::database(), sql, params, 0).toInt();
+}
+} // namespace
+
+class TestApp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newDatabaseHoldsSchemaAndShippedRows();
+    void legacyDigest_data();
+    void legacyDigest();
+    void login();
+    void groupCodes_data();
+    void groupCodes();
+    void savingPermissionsKeepsCodesTheEditorCannotShow();
+    void addOperator_data();
+    void addOperator();
+    void modifyAndRemoveOperator();
+    void changePasswordTrims();
+    void monthlyReset_data();
+    void monthlyReset();
+    void exitBackupCopiesTheLiveDatabase();
+    void exitBackupFailureIsReported();
+    void writeLockSerialisesReadThenWrite();
+    void savedQueriesBindNamedParameters();
+    void commandTableIsConsistent();
+};
+
+void TestApp::newDatabaseHoldsSchemaAndShippedRows()
+{
+    TestDb t;
+    QVERIFY(t.ok());
+    const QSqlDatabase db = t.db();
+    QCOMPARE(Schema::storedVersion(db), Schema::currentVersion());
+    for (const Schema::Table &table : Schema::tables()) {
+        QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table.name));
+        for (const Schema::Column &c : table.columns)
+            QVERIFY2(q.record().indexOf(c.name) >= 0, qPrintable(table.name + "." + c.name));
+    }
+    QCOMPARE(count("SELECT count(*) FROM czytab WHERE xh = '100' AND czy = '管理员'"), 1);
+    QCOMPARE(count("SELECT count(*) FROM czy_qx WHERE xh = '100'"), Permissions::entries().size());
+    QCOMPARE(Sql::value(db, "SELECT year_month FROM datedh").toString(),
+             QDate::currentDate().toString("yyyyMM"));
+    QCOMPARE(count("SELECT count(*) FROM datedh WHERE rk_bj + xs_bj + ll_bj + wx_bj + bj_bj + cg_bj "
+                   "+ db_bj + sy_bj + hf_bj + yy_bj + ts_bj = 0"), 1);
+    QCOMPARE(count("SELECT count(*) FROM softsetup WHERE scsy = 0 AND tzts = 30 AND pjdatasetup = 0 "
+                   "AND xtsl = 0 AND rjsm = 0 AND tcbf = 0 AND zx <> ''"), 1);
+    QCOMPARE(count("SELECT count(*) FROM softcheck WHERE kcbj = 1 AND rksjfs = 0 AND bylc = 5000"), 1);
+    QCOMPARE(count("SELECT count(*) FROM qyxx"), 0);
+    QCOMPARE(count("SELECT count(*) FROM C_city"), 476);
+    QCOMPARE(count("SELECT count(*) FROM C_city WHERE sheng = '北京市' AND shi = '朝阳区'"), 1);
+    // Header numbers are unique.
+    Sql::exec(db, "INSERT INTO rkmxsum (rk_no) VALUES ('RK2013050001')");
+    QVERIFY_THROWS_EXCEPTION(SqlError, Sql::exec(db, "INSERT INTO rkmxsum (rk_no) VALUES ('RK2013050001')"));
+}
+
+void TestApp::legacyDigest_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("digest");
+    // RFC 1320's test suite, upper-case as stored.
+    QTest::newRow("empty") << "" << "31D6CFE0D16AE931B73C59D7E0C089C0";
+    QTest::newRow("a") << "a" << "BDE52CB31DE33E46245E05FBDBD6FB24";
+    QTest::newRow("abc") << "abc" << "A448017AAF21D8525FC10AE87AA6729D";
+    QTest::newRow("message digest") << "message digest" << "D9130A8164549FE818874806E1C7014B";
+    QTest::newRow("80 digits")
+        << "12345678901234567890123456789012345678901234567890123456789012345678901234567890"
+        << "E33B4DDC9C38F2199C3E7B164FCC0536";
+    // Every non-ASCII character counts as "?".
+    QTest::newRow("chinese") << "密码" << Password::legacyDigest("??");
+}
+
+void TestApp::legacyDigest()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, digest);
+    QCOMPARE(Password::legacyDigest(text), digest);
+}
+
+void TestApp::login()
+{
+    TestDb t;
+    const QSqlDatabase db = t.db();
+    using R = Operators::LoginResult;
+    QCOMPARE(Operators::login(db, "100", ""), R::Ok);
+    QCOMPARE(Operators::login(db, "100", " "), R::WrongPassword);
+    QCOMPARE(Operators::login(db, "999", ""), R::NoSuchUser);
+
+    // Carried-over MD4 digest: accepted by the old rule, then stored in the new form.
+    Sql::exec(db, "INSERT INTO czytab (xh, czy, czymm, pjfd) VALUES ('101', '张三', ?, 0)",
+              {Password::legacyDigest("abc")});
+    QCOMPARE(Operators::login(db, "101", "abd"), R::WrongPassword);
+    QCOMPARE(Operators::login(db, "101", "abc"), R::Ok);
+    const QString upgraded = Sql::value(db, "SELECT czymm FROM czytab WHERE xh = '101'").toString();
+    QVERIFY(upgraded.startsWith("$argon2id$"));
+    QCOMPARE(Operators::login(db, "101", "abc"), R::Ok);
+
+    // A Chinese password is no longer matched by any other text of the same length.
+    Sql::exec(db, "UPDATE czytab SET czymm = ? WHERE xh = '101'", {Password::hash("密码")});
+    QCOMPARE(Operators::login(db, "101", "???"), R::WrongPassword);
+    QCOMPARE(Operators::login(db, "101", "口令"), R::WrongPassword);
+    QCOMPARE(Operators::login(db, "101", "密码"), R::Ok);
+    // Two digests of one text differ (salted).
+    QVERIFY(Password::hash("x") != Password::hash("x"));
+}
+
+void TestApp::groupCodes_data()
+{
+    QTest::addColumn<QStringList>("checked");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("entry adds its group") << QStringList{"A03"} << QStringList{"A03", "A00"};
+    QTest::newRow("E10 adds no group") << QStringList{"E10"} << QStringList{"E10"};
+    QTest::newRow("special adds T00") << QStringList{"T01"} << QStringList{"T01", "T00"};
+    QTest::newRow("finance and care") << QStringList{"I04", "X01"} << QStringList{"I04", "X01", "I00", "X00"};
+    QTest::newRow("D00 alone") << QStringList{"D00"} << QStringList{"D00"};
+    QTest::newRow("nothing") << QStringList{} << QStringList{};
+}
+
+void TestApp::groupCodes()
+{
+    QFETCH(QStringList, checked);
+    QFETCH(QStringList, stored);
+    QStringList got = Permissions::withGroups(checked);
+    got.sort();
+    stored.sort();
+    QCOMPARE(got, stored);
+}
+
+void TestApp::savingPermissionsKeepsCodesTheEditorCannotShow()
+{
+    TestDb t;
+    const QSqlDatabase db = t.db();
+    Sql::exec(db, "INSERT INTO czy_qx (xh, qxh) VALUES ('101', 'T13'), ('101', 'B03'), ('101', ' C03 ')");
+    Permissions::save(db, "101", {"A03", "E10"});
+    QStringList got = Permissions::granted(db, "101");
+    got.sort();
+    QCOMPARE(got, (QStringList{"A00", "A03", "E10", "T13"}));
+    QVERIFY(Permissions::holds(db, "101", "T13"));
+    QVERIFY(!Permissions::holds(db, "101", "B03"));
+    QVERIFY_THROWS_EXCEPTION(SqlError, Permissions::save(db, "", {"A03"}));
+}
+
+void TestApp::addOperator_data()
+{
+    QTest::addColumn<QString>("xh");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QString>("message");
+    const QString reserved = "编号不能为100，并且姓名不能为“管理员”。";
+    QTest::newRow("ok") << "101" << "张三" << "5" << "";
+    QTest::newRow("number 100") << " 100 " << "李四" << "0" << reserved;
+    QTest::newRow("name 管理员") << "102" << "管理员" << "0" << reserved;
+    QTest::newRow("duplicate") << "200" << "王五" << "0" << "编号重复。";
+    QTest::newRow("empty name") << "103" << "  " << "0" << "编号、姓名不能为空。";
+    QTest::newRow("empty number") << "" << "赵六" << "0" << "编号、姓名不能为空。";
+    QTest::newRow("markup not whole") << "104" << "钱七" << "1.5" << "检查录入是否有误。";
+}
+
+void TestApp::addOperator()
+{
+    QFETCH(QString, xh);
+    QFETCH(QString, name);
+    QFETCH(QString, markup);
+    QFETCH(QString, message);
+    TestDb t;
+    const QSqlDatabase db = t.db();
+    QVERIFY(Operators::add(db, {"200", "已有", "", "", "0", ""}).ok);
+    const int before = count("SELECT count(*) FROM czytab");
+    const Outcome o = Operators::add(db, {xh, name, " 维修部 ", "", markup, ""});
+    QCOMPARE(o.message, message);
+    QCOMPARE(o.ok, message.isEmpty());
+    QCOMPARE(count("SELECT count(*) FROM czytab"), before + (o.ok ? 1 : 0));
+    if (o.ok) {
+        QCOMPARE(count("SELECT count(*) FROM czytab WHERE xh = ? AND bmmc = '维修部' AND pjfd = 5", {xh}), 1);
+        QCOMPARE(Operators::login(db, xh, ""), Operators::LoginResult::Ok);
+    }
+}
+
+void TestApp::modifyAndRemoveOperator()
+{
+    TestDb t;
+    const QSqlDatabase db = t.db();
+    QVERIFY(Operators::add(db, {"101", "张三", "", "", "0", ""}).ok);
+    Sql::exec(db, "INSERT INTO czy_qx (xh, qxh) VALUES ('101', 'A03')");
+
+    Outcome o = Operators::modify(db, "101", {"999", " 张三丰 ", "配件部", "主管", "10", "备注"});
+    QVERIFY(o.ok);
+    QCOMPARE(count("SELECT count(*) FROM czytab WHERE xh = '101' AND czy = '张三丰' AND pjfd = 10"), 1);
+    QCOMPARE(count("SELECT count(*) FROM czytab WHERE xh = '999'"), 0);
+    QCOMPARE(Operators::modify(db, "101", {"101", "管理员", "", "", "0", ""}).message,
+             QString("编号不能为100，并且姓名不能为“管理员”。"));
+    QCOMPARE(Operators::modify(db, "101", {"101", "张三", "", "", "x", ""}).message, QString("检查录入是否有误。"));
+    QCOMPARE(Operators::modify(db, "555", {"555", "无此人", "", "", "0", ""}).message, QString("检查录入是否有误。"));
+
+    QCOMPARE(Operators::remove(db, "100").message, QString("管理员不能删除。"));
+    QVERIFY(Operators::remove(db, "101").ok);
+    QCOMPARE(count("SELECT count(*) FROM czy_qx WHERE xh = '101'"), 0);
+    QCOMPARE(Operators::remove(db, "101").message, QString("删除失败。"));
+}
+
+void TestApp::changePasswordTrims()
+{
+    TestDb t;
+    const QSqlDatabase db = t.db();
+    QCOMPARE(Operators::changePassword(db, "100", "x", "a", "a").message, QString("原密码输入错误。"));
+    QCOMPARE(Operators::changePassword(db, "100", "", "a", "b").message, QString("新密码两次输入不一致。"));
+    QCOMPARE(Operators::changePassword(db, "100", " ", " 秘密 ", "秘密").message, QString("密码修改成功。"));
+    using R = Operators::LoginResult;
+    QCOMPARE(Operators::login(db, "100", " 秘密 "), R::WrongPassword); // the login hashes as typed
+    QCOMPARE(Operators::login(db, "100", "秘密"), R::Ok);
+}
+
+void TestApp::monthlyReset_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<int>("flags");
+    QTest::newRow("new month") << "201301" << QDate(2013, 2, 3) << "201302" << 0;
+    QTest::newRow("same month") << "201302" << QDate(2013, 2, 28) << "201302" << 11;
+    QTest::newRow("clock set back") << "201305" << QDate(2013, 2, 1) << "201305" << 11;
+    QTest::newRow("new year") << "201212" << QDate(2013, 1, 1) << "201301" << 0;
+    QTest::newRow("garbage") << "abc" << QDate(2013, 1, 1) << "201301" << 0;
+}
+
+void TestApp::monthlyReset()
+{
+    QFETCH(QString, stored);
+    QFETCH(QDate, today);
+    QFETCH(QString, month);
+    QFETCH(int, flags);
+    TestDb t;
+    const QSqlDatabase db = t.db();
+    Sql::exec(db, "UPDATE datedh SET year_month = ?, rk_bj = 1, xs_bj = 1, ll_bj = 1, wx_bj = 1, "
+                  "bj_bj = 1, cg_bj = 1, db_bj = 1, sy_bj = 1, hf_bj = 1, yy_bj = 1, ts_bj = 1",
+              {stored});
+    QVERIFY(DocumentNumbers::resetMonthFlags(db, today));
+    QCOMPARE(Sql::value(db, "SELECT year_month FROM datedh").toString(), month);
+    QCOMPARE(count("SELECT rk_bj + xs_bj + ll_bj + wx_bj + bj_bj + cg_bj + db_bj + sy_bj + hf_bj + "
+                   "yy_bj + ts_bj FROM datedh"),
+             flags);
+}
+
+void TestApp::exitBackupCopiesTheLiveDatabase()
+{
+    if (TestEngine::current() != Engine::Sqlite)
+        QSKIP("the server keeps its own backups");
+    TestDb t;
+    Sql::exec(t.db(), "INSERT INTO czytab (xh, czy, czymm, pjfd) VALUES ('101', '张三', '', 0)");
+    QTemporaryDir folder;
+    // The folder text lacks its trailing separator: one is added.
+    const BackupCopy::Result r = BackupCopy::toFolder(Connection::dataFilePath(), folder.path(),
+                                                      QDateTime(QDate(2013, 5, 6), QTime(7, 8, 9)));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.target, QDir(folder.path()).filePath("20130506070809.bak"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"20130506070809.bak"});
+
+    QString error;
+    QVERIFY(Connection::openSqliteFile(r.target, &error, "copy"));
+    const QSqlDatabase copy = Connection::database("copy");
+    for (const QString &table : {QString("czytab"), QString("czy_qx"), QString("C_city")})
+        QCOMPARE(Sql::value(copy, "SELECT count(*) FROM " + table).toInt(),
+                 Sql::value(t.db(), "SELECT count(*) FROM " + table).toInt());
+    QCOMPARE(Sql::value(copy, "SELECT czy FROM czytab WHERE xh = '101'").toString(), QString("张三"));
+}
+
+void TestApp::exitBackupFailureIsReported()
+{
+    if (TestEngine::current() != Engine::Sqlite)
+        QSKIP("the server keeps its own backups");
+    TestDb t;
+    const BackupCopy::Result r =
+        BackupCopy::toFolder(Connection::dataFilePath(), t.dir() + "/no/such/folder/", QDateTime::currentDateTime());
+    QVERIFY(!r.ok);
+    QVERIFY(!r.error.isEmpty());
+    const BackupCopy::Result missing =
+        BackupCopy::toFolder(t.dir() + "/missing.zid", t.dir(), QDateTime::currentDateTime());
+    QVERIFY(!missing.ok);
+}
+
+void TestApp::writeLockSerialisesReadThenWrite()
+{
+    TestDb t;
+    Sql::exec(t.db(), "UPDATE softcheck SET bylc = 0");
+    const int rounds = 25;
+    std::atomic<int> failures{0};
+    auto worker = [&](const QString &name) {
+        {
+            QSqlDatabase db = t.open(name);
+            for (int i = 0; i < rounds; ++i) {
+                try {
+                    WriteTransaction tx(db);
+                    const int v = Sql::value(db, "SELECT bylc FROM softcheck").toInt();
+                    QThread::usleep(500); // the other workstation gets every chance to interleave
+                    Sql::exec(db, "UPDATE softcheck SET bylc = ?", {v + 1});
+                    tx.commit();
+                } catch (const SqlError &e) {
+                    qWarning("%s", e.what());
+                    ++failures;
+                }
+            }
+        }
+        Connection::close(name);
+    };
+    std::thread a(worker, QStringLiteral("ws-a")), b(worker, QStringLiteral("ws-b"));
+    a.join();
+    b.join();
+    QCOMPARE(failures.load(), 0);
+    QCOMPARE(Sql::value(t.db(), "SELECT bylc FROM softcheck").toInt(), 2 * rounds);
+}
+
+void TestApp::savedQueriesBindNamedParameters()
+{
+    TestDb t;
+    SavedQueries::add("test_czy", "SELECT czy FROM czytab WHERE xh = :xh AND czy LIKE :name");
+    QVERIFY(SavedQueries::contains("test_czy;1"));
+    QSqlQuery q = SavedQueries::run(t.db(), "test_czy;1", {{"@xh", "100"}, {"@name", "%理%"}});
+    QVERIFY(q.next());
+    QCOMPARE(q.value("czy").toString(), QString("管理员"));
+    // Values are bound, never spliced into the text.
+    QSqlQuery none = SavedQueries::run(t.db(), "test_czy;1", {{"@xh", "100' OR '1'='1"}, {"@name", "%"}});
+    QVERIFY(!none.next());
+    QVERIFY_THROWS_EXCEPTION(SqlError, SavedQueries::run(t.db(), "test_czy;1", {{"@xh", "100"}}));
+    QVERIFY_THROWS_EXCEPTION(SqlError, SavedQueries::run(t.db(), "no_such;1"));
+}
+
+void TestApp::commandTableIsConsistent()
+{
+    // Every bound entry names a known command, every permission code in the menu is in the
+    // editor's list, and no two menu items share a name.
+    QStringList names;
+    std::function<void(const QList<Commands::MenuItem> &)> walk = [&](const QList<Commands::MenuItem> &items) {
+        for (const Commands::MenuItem &m : items) {
+            QVERIFY2(!names.contains(m.name), qPrintable(m.name));
+            names << m.name;
+            if (!m.command.isEmpty())
+                QVERIFY2(Commands::find(m.command), qPrintable(m.command));
+            const bool coded = m.name.size() == 3 && m.name.at(0).isUpper() && m.name.mid(1).toInt() > 0;
+            if (coded && m.caption != "-" && !Commands::alwaysVisible().contains(m.name))
+                QVERIFY2(Permissions::codes().contains(m.name), qPrintable(m.name));
+            walk(m.children);
+        }
+    };
+    walk(Commands::menuTree());
+    for (const char *group : {"A00", "B00", "C00", "D00", "F00", "G00", "H00", "I00", "X00"})
+        QVERIFY(names.contains(group));
+    for (int p = 0; p < 2; ++p)
+        for (const Commands::Button &b : Commands::navigationPanel(p))
+            QVERIFY(Commands::find(b.command) && names.contains(b.menuCode));
+    for (const Commands::Button &b : Commands::firstUsePanel() + Commands::toolbar())
+        QVERIFY(Commands::find(b.command) && names.contains(b.menuCode));
+}
+
+GARAGE_CORE_TEST_MAIN(TestApp)
+#include "tst_app.moc"
