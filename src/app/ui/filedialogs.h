@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// File and folder dialogs; tests replace them with scripted answers.
+namespace FileDialogs {
+
+using OpenHook = std::function<QString(const QString &caption, const QString &filter)>;
+
+QString openFile(QWidget *parent, const QString &caption, const QString &filter);
+QString saveFile(QWidget *parent, const QString &caption, const QString &filter);
+QString folder(QWidget *parent, const QString &caption);
+
+// While set, every dialog returns what the hook says (empty = cancelled).
+void setHook(OpenHook hook);
+
+} // namespace FileDialogs

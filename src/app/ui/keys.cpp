@@ -1,0 +1,42 @@
+#include "app/ui/keys.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QWidget>
+
+EnterNavigation::EnterNavigation(QList<QWidget *> fields, QAbstractButton *finalButton, QObject *parent)
+    : QObject(parent), m_final(finalButton)
+{
+    for (QWidget *w : fields) {
+        m_fields << w;
+        w->installEventFilter(this);
+    }
+}
+
+bool EnterNavigation::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    if (auto *combo = qobject_cast<QComboBox *>(watched); combo && combo->view()->isVisible())
+        return false; // Enter picks the row first
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields.at(i) != watched)
+            continue;
+        for (int j = i + 1; j < m_fields.size(); ++j) {
+            QWidget *next = m_fields.at(j);
+            if (next && next->isEnabled() && next->isVisible()) {
+                next->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+        if (m_final && m_final->isEnabled())
+            m_final->click();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QAbstractButton;
+class QWidget;
+
+// Enter in a field moves to the next one; Enter in the last field presses `finalButton`.
+class EnterNavigation : public QObject
+{
+public:
+    EnterNavigation(QList<QWidget *> fields, QAbstractButton *finalButton, QObject *parent);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QList<QPointer<QWidget>> m_fields;
+    QPointer<QAbstractButton> m_final;
+};

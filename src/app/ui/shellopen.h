@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The one way the program hands something to the desktop: only what was checked here.
+namespace ShellOpen {
+
+// Opens an existing regular file with the desktop's program for it.
+bool file(const QString &path);
+// Starts a program named in the settings (program and arguments, split like a shell would).
+bool program(const QString &commandLine);
+
+} // namespace ShellOpen
