@@ -22,6 +22,6 @@ int main(int argc, char *argv[])
     QString error;
     if (!Connection::open(AppSettings::connection(), &error))
         Prompt::error(QStringLiteral("连接错误。"));
-    window.showMaximized();
+    window.start();
     return app.exec();
 }

@@ -186,6 +186,14 @@ TFrm::TFrm(QWidget *parent) : QMainWindow(parent)
     applyPermissions({});
 }
 
+TFrm::~TFrm()
+{
+    // Screens still open go down with the window; they need not report back.
+    for (const QPointer<QWidget> &screen : std::as_const(m_screens))
+        if (screen)
+            screen->disconnect(this);
+}
+
 QAction *TFrm::commandAction(const QString &name, const QString &command, const QString &caption)
 {
     const Commands::Command *c = Commands::find(command);
@@ -493,10 +501,7 @@ void TFrm::addTab(QWidget *screen, const QString &caption)
     const QString className = screen->objectName();
     m_screens.insert(className, screen);
     // When a screen closes, its own tab goes (QTabWidget drops a deleted page by itself).
-    connect(screen, &QObject::destroyed, this, [this, className] {
-        m_screens.remove(className);
-        QTimer::singleShot(0, this, &TFrm::tabsChanged);
-    });
+    connect(screen, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &TFrm::tabsChanged); });
     const int index = m_tabs->addTab(screen, caption);
     m_tabs->setCurrentIndex(index);
     tabsChanged();
@@ -533,20 +538,9 @@ void TFrm::chooseBackground()
     m_background->setPicture(QPixmap(file.trimmed()));
 }
 
-void TFrm::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (m_started)
-        return;
-    m_started = true;
-    QTimer::singleShot(0, this, [this] {
-        if (!runStartup())
-            quitProgram();
-    });
-}
-
 bool TFrm::runStartup()
 {
+    m_started = true;
     const bool postgres = AppSettings::connection().isPostgres();
     // 1. The data must be there.
     if (postgres ? !Connection::database().isOpen() : !QFileInfo::exists(Connection::dataFilePath())) {
@@ -701,6 +695,16 @@ void TFrm::quitProgram()
     m_quitting = true;
     close();
     QCoreApplication::exit(0);
+}
+
+void TFrm::start()
+{
+    showMaximized();
+    // The start-up sequence runs once the window is on screen.
+    QTimer::singleShot(0, this, [this] {
+        if (!runStartup())
+            quitProgram();
+    });
 }
 
 void TFrm::closeEvent(QCloseEvent *event)

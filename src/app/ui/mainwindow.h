@@ -46,7 +46,10 @@ public:
     enum class ExitChoice { Quit, StayOpen };
 
     explicit TFrm(QWidget *parent = nullptr);
+    ~TFrm() override;
 
+    // Shows the window maximized and runs the start-up sequence.
+    void start();
     // The start-up sequence; false when the program must end (data missing, login cancelled).
     bool runStartup();
     void applyPermissions(const QStringList &granted);
@@ -64,7 +67,6 @@ public:
     void setNavigationVisible(bool visible);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
