@@ -7,12 +7,15 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLocale>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("garagedesk"));
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
+    // Calendars and day names in Chinese ("日" … "六").
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 
     MessagePrompt prompt;
     Prompt::install(&prompt);

@@ -55,7 +55,8 @@ void centreOnScreen(QWidget *w)
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    w->adjustSize();
+    if (!w->testAttribute(Qt::WA_Resized))
+        w->adjustSize();
     const QRect area = screen->availableGeometry();
     w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
 }
