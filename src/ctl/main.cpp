@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSqlRecord>
 #include <QTextStream>
 
 namespace {
@@ -69,6 +70,28 @@ int info()
     return 0;
 }
 
+int settings()
+{
+    QString error;
+    if (!Connection::open(AppSettings::connection(), &error))
+        return fail(error);
+    const QSqlDatabase db = Connection::database();
+    try {
+        for (const QString &table : {QStringLiteral("softsetup"), QStringLiteral("softcheck")}) {
+            QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT * FROM ") + table);
+            while (q.next()) {
+                const QSqlRecord r = q.record();
+                for (int i = 0; i < r.count(); ++i)
+                    if (r.fieldName(i) != QLatin1String("id"))
+                        out() << table << '.' << r.fieldName(i) << '=' << r.value(i).toString() << Qt::endl;
+            }
+        }
+    } catch (const SqlError &e) {
+        return fail(QString::fromStdString(e.what()));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -81,12 +104,13 @@ int main(int argc, char *argv[])
         "Commands:\n"
         "  init   create the database (the data file beside the program, or the schema on the\n"
         "         PostgreSQL server named in garagedesk.ini)\n"
-        "  info   print the schema version and the row count of every table"));
+        "  info   print the schema version and the row count of every table\n"
+        "  settings  print the settings rows (softsetup, softcheck)"));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("dir"),
                       QStringLiteral("the program folder (data file and garagedesk.ini)"),
                       QStringLiteral("DIR")});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | info"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | info | settings"));
     parser.process(app);
     if (parser.isSet(QStringLiteral("dir")))
         AppSettings::setProgramDir(QFileInfo(parser.value(QStringLiteral("dir"))).absoluteFilePath());
@@ -97,5 +121,7 @@ int main(int argc, char *argv[])
         return init();
     if (command == QLatin1String("info"))
         return info();
+    if (command == QLatin1String("settings"))
+        return settings();
     parser.showHelp(2);
 }

@@ -6,6 +6,8 @@
 #include "app/connection.h"
 #include "app/datetimefmt.h"
 #include "app/documentnumbers.h"
+#include "app/initialization.h"
+#include "app/systemsettings.h"
 #include "app/permissions.h"
 #include "app/prompt.h"
 #include "app/schema.h"
@@ -59,6 +61,17 @@ void centreOnScreen(QWidget *w)
         w->adjustSize();
     const QRect area = screen->availableGeometry();
     w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+}
+
+// A command works when its screen is built (or, for an action, when the window runs it).
+bool commandAvailable(const QString &command)
+{
+    const Commands::Command *c = Commands::find(command);
+    if (!c)
+        return false;
+    if (c->kind == Commands::Kind::Action)
+        return command == QLatin1String("xtcsh");
+    return Screens::has(c->screen);
 }
 
 int intSetting(const QString &sql)
@@ -201,7 +214,7 @@ QAction *TFrm::commandAction(const QString &name, const QString &command, const 
     auto *a = new QAction(caption.isEmpty() && c ? c->caption : caption, this);
     a->setObjectName(name);
     if (c) {
-        a->setEnabled(c->kind == Commands::Kind::Action ? false : Screens::has(c->screen));
+        a->setEnabled(commandAvailable(command));
         connect(a, &QAction::triggered, this, [this, command] { openCommand(command); });
     }
     m_items.insert(name, a);
@@ -422,10 +435,7 @@ void TFrm::applyPermissions(const QStringList &granted)
         const QAction *a = m_items.value(code);
         return a && a->isVisible();
     };
-    auto commandReady = [](const QString &command) {
-        const Commands::Command *c = Commands::find(command);
-        return c && Screens::has(c->screen);
-    };
+    auto commandReady = [](const QString &command) { return commandAvailable(command); };
     for (const Commands::Button &b : Commands::toolbar())
         m_items.value(b.name)->setVisible(menuVisible(b.menuCode));
     for (int p = 0; p < 2; ++p)
@@ -439,7 +449,7 @@ void TFrm::applyPermissions(const QStringList &granted)
 void TFrm::openCommand(const QString &name)
 {
     const Commands::Command *c = Commands::find(name);
-    if (!c || !Screens::has(c->screen))
+    if (!c || !commandAvailable(name))
         return;
     using K = Commands::Kind;
     switch (c->kind) {
@@ -488,9 +498,14 @@ void TFrm::openCommand(const QString &name)
         centreOnScreen(dialog);
         dialog->exec();
         delete dialog;
+        // The program does not run without the shop's own data.
+        if (c->screen == QLatin1String("TXT_qyxxFrm") && !Company::exists(Connection::database()))
+            quitProgram();
         return;
     }
     case K::Action:
+        if (name == QLatin1String("xtcsh"))
+            runInitialization();
         return;
     }
 }
@@ -588,12 +603,11 @@ bool TFrm::runStartup()
     // 9.-10.
     m_startupTimer->start();
     notice.close();
-    // 11. The shop's own data first.
-    try {
-        const QString code = Sql::value(Connection::database(), QStringLiteral("SELECT xingh FROM qyxx")).toString();
-        if (code.trimmed().isEmpty() && Screens::has(QStringLiteral("TXT_qyxxFrm")))
-            openCommand(QStringLiteral("qyxxgl"));
-    } catch (const SqlError &) {
+    // 11. The shop's own data first; closing that dialog without it ends the program.
+    if (!Company::exists(Connection::database())) {
+        openCommand(QStringLiteral("qyxxgl"));
+        if (!Company::exists(Connection::database()))
+            return false;
     }
     // 12.
     setWindowTitle(kProductTitle);
@@ -653,6 +667,34 @@ void TFrm::closeFirstUsePanel()
         } catch (const SqlError &) {
         }
     }
+}
+
+void TFrm::runInitialization()
+{
+    // Asked first, so that cancelling leaves every open screen as it was.
+    if (!Prompt::confirm(QStringLiteral("系统初始化将清空所有业务数据，确定执行吗？")))
+        return;
+    showPanel(m_busy);
+    const QString caption = m_busy->text();
+    const bool ok = Initialization::run(Connection::database(), QDate::currentDate(), [this, caption](int done, int total) {
+        m_busy->setText(caption + QStringLiteral("  %1/%2").arg(done).arg(total));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    m_busy->setText(caption);
+    m_busy->hide();
+    if (!ok) {
+        Prompt::information(QStringLiteral("初始化失败。"));
+        return;
+    }
+    Prompt::information(QStringLiteral("初始化成功。"));
+    refreshOpenScreens();
+}
+
+void TFrm::refreshOpenScreens()
+{
+    for (const QPointer<QWidget> &screen : std::as_const(m_screens))
+        if (screen && screen->metaObject()->indexOfMethod("refresh()") >= 0)
+            QMetaObject::invokeMethod(screen, "refresh");
 }
 
 void TFrm::showPanel(QWidget *panel)

@@ -65,6 +65,10 @@ public:
     void refreshFirstUseColours(); // timscjc
     void closeFirstUsePanel();
     void setNavigationVisible(bool visible);
+    // 系统数据初始化: asks, empties the business data, re-runs the open lists.
+    void runInitialization();
+    // Open screens that show data read again ("refresh()" slot).
+    void refreshOpenScreens();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "app/ui/operatordialogs.h"
 #include "app/ui/permissioneditor.h"
+#include "app/ui/settingsdialogs.h"
 
 #include <QHash>
 
@@ -35,6 +36,8 @@ void registerAll()
     add(QStringLiteral("TXT_czyFrm"), [](QWidget *p) { return new TXT_czyFrm(p); });
     add(QStringLiteral("TXT_xgmmFrm"), [](QWidget *p) { return new TXT_xgmmFrm(p); });
     add(QStringLiteral("TXT_qxFrm"), [](QWidget *p) { return new TXT_qxFrm(p); });
+    add(QStringLiteral("TXT_csszFrm"), [](QWidget *p) { return new TXT_csszFrm(p); });
+    add(QStringLiteral("TXT_qyxxFrm"), [](QWidget *p) { return new TXT_qyxxFrm(p); });
 }
 
 } // namespace Screens

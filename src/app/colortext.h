@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Colours stored as text: a standard colour name ("clBlue") or "$00BBGGRR".
+namespace ColorText {
+
+// 0xRRGGBB; false when the text names no colour.
+bool toRgb(const QString &text, unsigned *rgb);
+QString fromRgb(unsigned rgb);
+
+} // namespace ColorText
