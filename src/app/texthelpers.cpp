@@ -29,8 +29,8 @@ QString AmountInCapitals(Currency amount)
             const QString p = R.isEmpty() ? QString() : R.size() == 1 ? R.left(1) : R.mid(R.size() - 2, 1);
             if (d == zero && p == zero)
                 R.chop(2);
-            if (d == zero && (u == QLatin1String("亿") || u == QLatin1String("万") || u == QLatin1String("元"))) {
-                const bool yuan = u == QLatin1String("元");
+            if (d == zero && (u == QStringLiteral("亿") || u == QStringLiteral("万") || u == QStringLiteral("元"))) {
+                const bool yuan = u == QStringLiteral("元");
                 d = u;
                 u = yuan ? QString() : QString(zero);
             } else if (d == zero) {
