@@ -2,6 +2,8 @@
 #include "app/commands.h"
 #include "app/connection.h"
 #include "app/documentnumbers.h"
+#include "app/initialization.h"
+#include "app/systemsettings.h"
 #include "app/operators.h"
 #include "app/password.h"
 #include "app/permissions.h"
@@ -51,6 +53,13 @@ private Q_SLOTS:
     void writeLockSerialisesReadThenWrite();
     void savedQueriesBindNamedParameters();
     void commandTableIsConsistent();
+    void nextNumber_data();
+    void nextNumber();
+    void numbersDrawnAtOnceDiffer();
+    void settingsSaveAllOrNothing();
+    void companyAddressAndCode();
+    void initializationEmptiesBusinessData();
+    void initializationFailureChangesNothing();
 };
 
 void TestApp::newDatabaseHoldsSchemaAndShippedRows()
@@ -376,6 +385,173 @@ void TestApp::commandTableIsConsistent()
             QVERIFY(Commands::find(b.command) && names.contains(b.menuCode));
     for (const Commands::Button &b : Commands::firstUsePanel() + Commands::toolbar())
         QVERIFY(Commands::find(b.command) && names.contains(b.menuCode));
+}
+
+void TestApp::nextNumber_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first of the month") << "RK" << 0 << QStringList{"RK2013040033"} << "RK2013050001";
+    QTest::newRow("continues") << "RK" << 1 << QStringList{"RK2013050002", "RK2013050006"} << "RK2013050007";
+    QTest::newRow("carries into the month") << "RK" << 1 << QStringList{"RK2013059999"} << "RK2013060000";
+    QTest::newRow("malformed highest ignored") << "RK" << 1 << QStringList{"RK2013050003", "RK20130599x9", "RKZ"}
+                                               << "RK2013050004";
+    QTest::newRow("flag set, nothing stored") << "RK" << 1 << QStringList{} << "RK2013050001";
+    QTest::newRow("other prefix") << "XS" << 1 << QStringList{"XS2013050010"} << "XS2013050011";
+}
+
+void TestApp::nextNumber()
+{
+    QFETCH(QString, prefix);
+    QFETCH(int, flag);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, expected);
+    TestDb t;
+    const DocumentNumbers::Prefix *p = DocumentNumbers::find(prefix);
+    Sql::exec(t.db(), QStringLiteral("UPDATE datedh SET year_month = '201305', %1 = ?").arg(p->flag), {flag});
+    for (const QString &n : stored)
+        Sql::exec(t.db(), QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(p->table, p->column), {n});
+    QCOMPARE(DocumentNumbers::next(t.db(), prefix), expected);
+}
+
+void TestApp::numbersDrawnAtOnceDiffer()
+{
+    TestDb t;
+    const int rounds = 15;
+    std::atomic<int> failures{0};
+    auto worker = [&](const QString &name) {
+        {
+            QSqlDatabase db = t.open(name);
+            for (int i = 0; i < rounds; ++i) {
+                try {
+                    WriteTransaction tx(db);
+                    const QString no = DocumentNumbers::next(db, "XS");
+                    QThread::usleep(300);
+                    Sql::exec(db, "INSERT INTO pjxsmxsum (xs_no) VALUES (?)", {no});
+                    DocumentNumbers::markUsed(db, "XS");
+                    tx.commit();
+                } catch (const SqlError &e) {
+                    qWarning("%s", e.what());
+                    ++failures;
+                }
+            }
+        }
+        Connection::close(name);
+    };
+    std::thread a(worker, QStringLiteral("ws-a")), b(worker, QStringLiteral("ws-b"));
+    a.join();
+    b.join();
+    QCOMPARE(failures.load(), 0);
+    QCOMPARE(count("SELECT count(DISTINCT xs_no) FROM pjxsmxsum"), 2 * rounds);
+    const QString month = QDate::currentDate().toString("yyyyMM");
+    QCOMPARE(Sql::value(t.db(), "SELECT max(xs_no) FROM pjxsmxsum").toString(), "XS" + month + "0030");
+}
+
+void TestApp::settingsSaveAllOrNothing()
+{
+    TestDb t;
+    SystemSettings s = Settings::read(t.db());
+    s.kcbj = false;
+    s.xsysbj = true;
+    s.tzts = "abc";
+    QCOMPARE(Settings::save(t.db(), s).message, QString("设置保存失败。"));
+    QCOMPARE(count("SELECT kcbj FROM softcheck"), 1); // nothing at all was written
+    QCOMPARE(count("SELECT xsysbj FROM softsetup"), 0);
+
+    s.tzts = " 45 ";
+    s.tcbf = true;
+    s.bflj = " /srv/bak/ ";
+    s.rksjfs = 2;
+    QCOMPARE(Settings::save(t.db(), s).message, QString("设置保存成功。"));
+    SystemSettings back = Settings::read(t.db());
+    QCOMPARE(back.bflj, QString("/srv/bak/"));
+    QCOMPARE(back.tzts.toInt(), 45);
+    QCOMPARE(back.rksjfs, 2);
+    QVERIFY(back.xsysbj && !back.kcbj);
+
+    s.tcbf = false; // backup off stores an empty path
+    QVERIFY(Settings::save(t.db(), s).ok);
+    QCOMPARE(Sql::value(t.db(), "SELECT bflj FROM softsetup").toString(), QString());
+}
+
+void TestApp::companyAddressAndCode()
+{
+    TestDb t;
+    QCOMPARE(Company::provinces(t.db()).first(), QString("北京市"));
+    QVERIFY(Company::cities(t.db(), "广东省").contains("深圳市"));
+    QVERIFY(!Company::cities(t.db(), "广东省").contains("杭州市"));
+
+    CompanyInfo c;
+    c.xingh = "1001";
+    c.qymc = "宏达汽修";
+    c.address = "科技园路1号";
+    QCOMPARE(Company::save(t.db(), c).message, QString("公司编码、公司名称、公司地址（必须选择省市）不能为空。"));
+    c.province = "广东省";
+    c.city = "深圳市";
+    QCOMPARE(Company::save(t.db(), c).message, QString("编辑成功。"));
+    QVERIFY(Company::exists(t.db()));
+    CompanyInfo stored = Company::read(t.db());
+    QCOMPARE(stored.xingh, QString("1001"));
+    QCOMPARE(stored.address, QString("广东省深圳市科技园路1号"));
+
+    // Saving again with the stored address does not prefix it a second time.
+    stored.province = "广东省";
+    stored.city = "深圳市";
+    stored.dh = "0755-1234567";
+    QVERIFY(Company::save(t.db(), stored).ok);
+    QCOMPARE(Company::read(t.db()).address, QString("广东省深圳市科技园路1号"));
+    QCOMPARE(count("SELECT count(*) FROM qyxx"), 1);
+}
+
+void TestApp::initializationEmptiesBusinessData()
+{
+    TestDb t;
+    const QSqlDatabase db = t.db();
+    QVERIFY(Operators::add(db, {"101", "张三", "", "", "0", ""}).ok);
+    Permissions::save(db, "101", {"A03"});
+    Sql::exec(db, "INSERT INTO khinfo (khcode, khmc, khysk) VALUES ('KH_1', '张三', 10)");
+    Sql::exec(db, "INSERT INTO rkmxsum (rk_no) VALUES ('RK2013050009')");
+    Sql::exec(db, "INSERT INTO fplbxx (fplb, shl) VALUES ('增值税票', 0.17)");
+    Sql::exec(db, "INSERT INTO hysz (jf_or_ye, jf_je) VALUES (1, 10)");
+    Sql::exec(db, "UPDATE softsetup SET scsy = 1");
+    Sql::exec(db, "UPDATE datedh SET rk_bj = 1, year_month = '201305'");
+    const int operatorRights = count("SELECT count(*) FROM czy_qx WHERE xh = '100'");
+
+    int calls = 0;
+    QVERIFY(Initialization::run(db, QDate(2013, 6, 2), [&](int, int) { ++calls; }));
+    QCOMPARE(calls, Schema::userTableNames().size());
+    QCOMPARE(count("SELECT count(*) FROM khinfo"), 0);
+    QCOMPARE(count("SELECT count(*) FROM rkmxsum"), 0);
+    QCOMPARE(count("SELECT count(*) FROM czytab"), 1);
+    QCOMPARE(count("SELECT count(*) FROM czy_qx WHERE xh = '100'"), operatorRights);
+    QCOMPARE(count("SELECT count(*) FROM czy_qx"), operatorRights);
+    QCOMPARE(count("SELECT count(*) FROM fplbxx"), 1);
+    QCOMPARE(count("SELECT count(*) FROM hysz"), 1);
+    QCOMPARE(count("SELECT count(*) FROM C_city"), 476);
+    QCOMPARE(count("SELECT scsy FROM softsetup"), 0);
+    for (const DocumentNumbers::Prefix &p : DocumentNumbers::prefixes())
+        QCOMPARE(DocumentNumbers::next(db, p.prefix), p.prefix + "2013060001");
+}
+
+void TestApp::initializationFailureChangesNothing()
+{
+    TestDb t;
+    const QSqlDatabase db = t.db();
+    Sql::exec(db, "INSERT INTO khinfo (khcode, khmc) VALUES ('KH_1', '张三')");
+    Sql::exec(db, "INSERT INTO userts (ts_no) VALUES ('TS2013050001')");
+    // userts comes late in the list: a refusal there must undo every earlier table.
+    if (TestEngine::current() == Engine::Sqlite) {
+        Sql::exec(db, "CREATE TRIGGER keep_userts BEFORE DELETE ON userts BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    } else {
+        Sql::exec(db, "CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'kept'; END $$ LANGUAGE plpgsql");
+        Sql::exec(db, "CREATE TRIGGER keep_userts BEFORE DELETE ON userts FOR EACH ROW EXECUTE FUNCTION refuse()");
+    }
+    QVERIFY(!Initialization::run(db, QDate(2013, 6, 2)));
+    QCOMPARE(count("SELECT count(*) FROM khinfo"), 1);
+    QCOMPARE(count("SELECT count(*) FROM userts"), 1);
+    QCOMPARE(count("SELECT count(*) FROM czytab"), 1);
 }
 
 GARAGE_CORE_TEST_MAIN(TestApp)

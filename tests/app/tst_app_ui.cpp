@@ -7,6 +7,8 @@
 #include "app/ui/operatordialogs.h"
 #include "app/ui/permissioneditor.h"
 #include "app/ui/screens.h"
+#include "app/ui/settingsdialogs.h"
+#include "app/ui/filedialogs.h"
 #include "support/scriptedprompt.h"
 #include "support/testdb.h"
 
@@ -75,6 +77,9 @@ private Q_SLOTS:
     void exitBackupFailureKeepsProgramOpen();
     void firstUsePanel();
     void navigationToggleIsRemembered();
+    void settingsDialog();
+    void companyDialog();
+    void initializationAsksFirst();
 };
 
 void TestAppUi::initTestCase()
@@ -130,7 +135,7 @@ void TestAppUi::commandsWithoutScreensAreDisabled()
     QVERIFY(!w.item("B03")->isEnabled()); // 配件销售 arrives later: present, disabled
     QVERIFY(w.item("B03")->isVisible());
     QVERIFY(!w.item("tobxs")->isEnabled());
-    QVERIFY(!w.item("H10")->isEnabled());
+    QVERIFY(!w.item("C08")->isEnabled());
     // A first-use button needs its menu code as well as its screen.
     QVERIFY(w.findChild<QPushButton *>("btnczy")->isEnabled());
     w.applyPermissions({"G01"});
@@ -352,8 +357,17 @@ void TestAppUi::exitProcedure()
     prompt.answer(Prompt::Rejected);
     QCOMPARE(w.exitProcedure(true), C::Quit);
     QCOMPARE(prompt.last(), QString("备份目录不存在，请重新设置。（确认---重新设置，取消---直接退出）"));
-    QCOMPARE(w.exitProcedure(true), C::StayOpen); // OK from the toolbar: set a new folder, stay
-    QCOMPARE(w.exitProcedure(false), C::Quit);    // closing the window ends all the same
+    // OK opens the settings to set a new folder; from the toolbar the program then stays open,
+    // closing the window ends it all the same.
+    bool settingsShown = false;
+    onNextModal([&](QWidget *modal) {
+        settingsShown = modal->objectName() == "TXT_csszFrm";
+        modal->close();
+    });
+    QCOMPARE(w.exitProcedure(true), C::StayOpen);
+    QVERIFY(settingsShown);
+    onNextModal([](QWidget *modal) { modal->close(); });
+    QCOMPARE(w.exitProcedure(false), C::Quit);
 
     QDir(t.dir()).mkdir("bak");
     Sql::exec(t.db(), "UPDATE softsetup SET bflj = ?", {QString(t.dir() + "/bak/")});
@@ -427,6 +441,89 @@ void TestAppUi::navigationToggleIsRemembered()
     QVERIFY(!w.findChild<QWidget *>("CategoryPanelGroup1")->isVisible());
     QCOMPARE(QSettings(AppSettings::programFile("sset.ini"), QSettings::IniFormat).value("softsz/dhl").toString(),
              QString("0"));
+}
+
+void TestAppUi::settingsDialog()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    TXT_csszFrm dialog;
+    dialog.show();
+    QVERIFY(!child<QWidget>(&dialog, "panbflj")->isVisible());
+    QCOMPARE(child<QLineEdit>(&dialog, "edttzts")->text(), QString("30"));
+
+    child<QCheckBox>(&dialog, "CheckBox3")->setChecked(true);
+    child<QLineEdit>(&dialog, "edttzts")->setText("abc");
+    QTest::mouseClick(child<QPushButton>(&dialog, "btnok"), Qt::LeftButton);
+    QCOMPARE(prompt.last(), QString("设置保存失败。"));
+    QCOMPARE(prompt.shown().last().icon, Prompt::Error);
+    QCOMPARE(count("SELECT xsysbj FROM softsetup"), 0);
+
+    child<QLineEdit>(&dialog, "edttzts")->setText("7");
+    child<QCheckBox>(&dialog, "chcbfts")->setChecked(true);
+    QVERIFY(child<QWidget>(&dialog, "panbflj")->isVisible());
+    FileDialogs::setHook([](const QString &caption, const QString &) {
+        return caption == "请选择维修资料保存路径：" ? QString(" /srv/bak ") : QString();
+    });
+    QTest::mouseClick(child<QPushButton>(&dialog, "btnbflj"), Qt::LeftButton);
+    FileDialogs::setHook({});
+    QCOMPARE(child<QLineEdit>(&dialog, "edtbflj")->text(), QString("/srv/bak/"));
+    QTest::mouseClick(child<QPushButton>(&dialog, "btnok"), Qt::LeftButton);
+    QCOMPARE(prompt.last(), QString("设置保存成功。"));
+    QVERIFY(dialog.isVisible()); // stays open
+    QCOMPARE(count("SELECT tcbf FROM softsetup"), 1);
+    QCOMPARE(count("SELECT tzts FROM softsetup"), 7);
+    QCOMPARE(Sql::value(t.db(), "SELECT bflj FROM softsetup").toString(), QString("/srv/bak/"));
+}
+
+void TestAppUi::companyDialog()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    {
+        TXT_qyxxFrm dialog;
+        QCOMPARE(child<QLineEdit>(&dialog, "edtxingh")->text(), QString("1001"));
+        QVERIFY(!child<QPushButton>(&dialog, "btncode")->isHidden());
+        auto *city = child<QComboBox>(&dialog, "cbshi");
+        city->showPopup();
+        QCOMPARE(prompt.last(), QString("请先选择省。"));
+        QCOMPARE(city->count(), 0);
+        auto *province = child<QComboBox>(&dialog, "cbsheng");
+        QCOMPARE(province->currentIndex(), -1);
+        province->setCurrentIndex(province->findText("浙江省"));
+        QVERIFY(dialog.fillCities());
+        QVERIFY(city->findText("杭州市") >= 0);
+        QCOMPARE(city->findText("深圳市"), -1);
+        city->setCurrentIndex(city->findText("杭州市"));
+        child<QLineEdit>(&dialog, "edtqymc")->setText("宏达汽修");
+        child<QLineEdit>(&dialog, "edtqydz")->setText("文三路8号");
+        QTest::mouseClick(child<QPushButton>(&dialog, "btnok"), Qt::LeftButton);
+        QCOMPARE(prompt.last(), QString("编辑成功。"));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(Sql::value(t.db(), "SELECT qydz FROM qyxx").toString(), QString("浙江省杭州市文三路8号"));
+    TXT_qyxxFrm again;
+    QVERIFY(child<QPushButton>(&again, "btncode")->isHidden());
+    QCOMPARE(child<QLineEdit>(&again, "edtqydz")->text(), QString("浙江省杭州市文三路8号"));
+}
+
+void TestAppUi::initializationAsksFirst()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    Sql::exec(t.db(), "INSERT INTO khinfo (khcode, khmc) VALUES ('KH_1', '张三')");
+    TFrm w;
+    w.applyPermissions(Permissions::codes());
+    QVERIFY(w.item("H10")->isEnabled());
+    w.openCommand("pjrk");
+    prompt.answer(Prompt::Rejected);
+    w.item("H10")->trigger();
+    QCOMPARE(prompt.last(), QString("系统初始化将清空所有业务数据，确定执行吗？"));
+    QCOMPARE(count("SELECT count(*) FROM khinfo"), 1);
+    QVERIFY(w.openScreen("TJH_rkFrm")); // cancelling leaves open screens alone
+    w.item("H10")->trigger();
+    QCOMPARE(prompt.last(), QString("初始化成功。"));
+    QCOMPARE(count("SELECT count(*) FROM khinfo"), 0);
 }
 
 GARAGE_TEST_MAIN(TestAppUi)
