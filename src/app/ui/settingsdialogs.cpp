@@ -220,6 +220,7 @@ TXT_qyxxFrm::TXT_qyxxFrm(QWidget *parent) : QDialog(parent)
     auto *form = new QFormLayout;
     m_code = edit("edtxingh");
     m_code->setReadOnly(true);
+    m_code->setFocusPolicy(Qt::NoFocus);
     m_fetch = named(new QPushButton(QStringLiteral("获取编码")), "btncode");
     m_fetch->setAutoDefault(false);
     auto *codeRow = new QHBoxLayout;
