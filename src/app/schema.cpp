@@ -4,6 +4,9 @@
 #include "app/datetimefmt.h"
 #include "app/password.h"
 #include "app/permissions.h"
+#include "app/report/printing.h"
+
+#include <functional>
 
 #include <QDate>
 #include <QFile>
@@ -251,7 +254,7 @@ void insertShippedRows(const QSqlDatabase &db)
 
 } // namespace
 
-int currentVersion() { return 1; }
+int currentVersion() { return 2; }
 
 const QList<Table> &tables()
 {
@@ -297,14 +300,17 @@ int storedVersion(const QSqlDatabase &db)
 
 void create(const QSqlDatabase &db)
 {
-    WriteTransaction tx(db);
-    Sql::exec(db, QStringLiteral("CREATE TABLE dbversion (version integer not null)"));
-    for (const Table &t : tables())
-        createTable(db, t);
-    createIndexes(db);
-    insertShippedRows(db);
-    Sql::exec(db, QStringLiteral("INSERT INTO dbversion (version) VALUES (?)"), {currentVersion()});
-    tx.commit();
+    {
+        WriteTransaction tx(db);
+        Sql::exec(db, QStringLiteral("CREATE TABLE dbversion (version integer not null)"));
+        for (const Table &t : tables())
+            createTable(db, t);
+        createIndexes(db);
+        insertShippedRows(db);
+        Sql::exec(db, QStringLiteral("INSERT INTO dbversion (version) VALUES (1)"));
+        tx.commit();
+    }
+    migrate(db);
 }
 
 void migrate(const QSqlDatabase &db)
@@ -314,8 +320,16 @@ void migrate(const QSqlDatabase &db)
         create(db);
         return;
     }
-    // Later versions add their steps here, each in its own transaction:
-    // if (from < 2) { WriteTransaction tx(db); ...; UPDATE dbversion; tx.commit(); }
+    // Each step in its own transaction, with the version it reaches.
+    auto step = [&](int version, const std::function<void()> &change) {
+        if (from >= version)
+            return;
+        WriteTransaction tx(db);
+        change();
+        Sql::exec(db, QStringLiteral("UPDATE dbversion SET version = ?"), {version});
+        tx.commit();
+    };
+    step(2, [&] { Printing::installBaseTemplates(db); }); // the shipped print templates
 }
 
 bool createSqliteFile(const QString &path, QString *error)

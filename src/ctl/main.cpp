@@ -1,10 +1,12 @@
 // garagectl: the core of garagedesk from the command line.
 #include "app/connection.h"
+#include "app/paint/reportpainter.h"
+#include "app/report/printing.h"
 #include "app/schema.h"
 #include "app/settings.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QSqlRecord>
 #include <QTextStream>
@@ -92,11 +94,36 @@ int settings()
     return 0;
 }
 
+int print(const QString &templateName, const QString &pdf)
+{
+    if (templateName.isEmpty() || pdf.isEmpty())
+        return fail(QStringLiteral("print needs --template NAME and --pdf FILE"));
+    QString error;
+    if (!Connection::open(AppSettings::connection(), &error))
+        return fail(error);
+    const QSqlDatabase db = Connection::database();
+    try {
+        Report::Template t;
+        if (!Printing::load(db, templateName, &t, &error))
+            return fail(error);
+        Printing::Job job = Printing::prepare(db, templateName, Printing::sampleData(db, templateName), {});
+        if (!ReportPainter::writePdf(pdf, job.pages(), &error))
+            return fail(error);
+    } catch (const SqlError &e) {
+        return fail(QString::fromStdString(e.what()));
+    }
+    out() << "wrote " << pdf << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Printing to PDF lays out text with real fonts: a GUI application, on no screen at all.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("garagectl"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -105,12 +132,15 @@ int main(int argc, char *argv[])
         "  init   create the database (the data file beside the program, or the schema on the\n"
         "         PostgreSQL server named in garagedesk.ini)\n"
         "  info   print the schema version and the row count of every table\n"
-        "  settings  print the settings rows (softsetup, softcheck)"));
+        "  settings  print the settings rows (softsetup, softcheck)\n"
+        "  print  --template NAME --pdf FILE: a print template against its sample data, as PDF"));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("dir"),
                       QStringLiteral("the program folder (data file and garagedesk.ini)"),
                       QStringLiteral("DIR")});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | info | settings"));
+    parser.addOption({QStringLiteral("template"), QStringLiteral("print template name"), QStringLiteral("NAME")});
+    parser.addOption({QStringLiteral("pdf"), QStringLiteral("PDF file to write"), QStringLiteral("FILE")});
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | info | settings | print"));
     parser.process(app);
     if (parser.isSet(QStringLiteral("dir")))
         AppSettings::setProgramDir(QFileInfo(parser.value(QStringLiteral("dir"))).absoluteFilePath());
@@ -123,5 +153,7 @@ int main(int argc, char *argv[])
         return info();
     if (command == QLatin1String("settings"))
         return settings();
+    if (command == QLatin1String("print"))
+        return print(parser.value(QStringLiteral("template")), parser.value(QStringLiteral("pdf")));
     parser.showHelp(2);
 }
