@@ -83,17 +83,29 @@ QList<Command> buildCommands()
         c("zsgl", "赠送管理", "TJB_yhglFrm", "优惠管理", K::Modal),
         c("dbqr", "执行配件调拨", "TKC_dbqrFrm", "执行调拨", K::Tab),
         c("pjll", "维修领料", "TXH_pjllFrm", "维修领料", K::Tab),
+        c("dysz", "打印模版", "TXT_dyszFrm", "打印模版", K::Modal),
     };
 }
 
 MenuItem item(const char *name, const char *command, const char *caption = "")
 {
-    return MenuItem{QString::fromUtf8(name), QString::fromUtf8(caption), QString::fromUtf8(command), {}};
+    MenuItem m;
+    m.name = QString::fromUtf8(name);
+    m.caption = QString::fromUtf8(caption);
+    m.command = QString::fromUtf8(command);
+    return m;
 }
-MenuItem sep(const char *name) { return MenuItem{QString::fromUtf8(name), QStringLiteral("-"), {}, {}}; }
+MenuItem coded(MenuItem item, const char *code)
+{
+    item.code = QString::fromLatin1(code);
+    return item;
+}
+MenuItem sep(const char *name) { return item(name, "", "-"); }
 MenuItem menu(const char *name, const char *caption, QList<MenuItem> children)
 {
-    return MenuItem{QString::fromUtf8(name), QString::fromUtf8(caption), {}, std::move(children)};
+    MenuItem m = item(name, "", caption);
+    m.children = std::move(children);
+    return m;
 }
 
 QList<MenuItem> buildMenu()
@@ -134,8 +146,8 @@ QList<MenuItem> buildMenu()
              {item("X01", "khhf"), item("X02", "khhfcx"), item("X03", "khyy"), item("X04", "khts")}),
         menu("H00", "系统管理",
              {item("N97", "xgmm"), sep("N98"), item("H01", "qyxxgl", "公司信息设置"),
-              item("H02", "xtcs"), item("H03", "czygl"), item("H04", "qxgl"),
-              sep("N105"), item("H10", "xtcsh")}),
+              item("H02", "xtcs"), coded(item("dysz", "dysz"), "H02"), item("H03", "czygl"),
+              item("H04", "qxgl"), sep("N105"), item("H10", "xtcsh")}),
         menu("Y01", "帮助",
              {menu("rjzc", "设置背景图片",
                    {item("ZX1", "", "自选图片"), item("ZX2", "", "适应窗体"),

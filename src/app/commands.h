@@ -33,6 +33,8 @@ struct MenuItem
     QString command; // empty for submenus and own actions
     QList<MenuItem> children;
     bool checkable = false;
+    QString code; // permission code when it is not the item's own name
+    QString permission() const { return code.isEmpty() ? name : code; }
 };
 
 struct Button

@@ -83,9 +83,14 @@ Report::DataSets sampleData(const QSqlDatabase &db, const QString &templateName)
                                        "d.chexi, d.chexing, '' AS pds FROM pjkctabx k JOIN pjdata d "
                                        "ON d.pjcode = k.pjcode AND d.parea = k.parea ORDER BY k.id"));
     } else {
-        // A template of the shop's own: the sales samples, as a new template gets.
-        pair("frxsum", "frxmx", "pjxsmxsum", "pjxsmx");
-        pair("frxllsum", "frxllmx", "pjllmxsum", "pjllmx");
+        // A template of the shop's own gets every sample: sales, requisitions, repairs, stock.
+        Report::DataSets all = sampleData(db, QStringLiteral("销售单"));
+        for (const char *kind : {"领料单", "结算单", "盘点表"}) {
+            const Report::DataSets more = sampleData(db, QString::fromUtf8(kind));
+            for (auto it = more.cbegin(); it != more.cend(); ++it)
+                all.insert(it.key(), it.value());
+        }
+        return all;
     }
     return d;
 }

@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -240,6 +241,7 @@ void TFrm::buildMenu()
                 } else {
                     QAction *a = commandAction(m.name, m.command, m.caption);
                     a->setCheckable(m.checkable);
+                    m_codes.insert(m.name, m.permission());
                     menu->addAction(a);
                 }
             }
@@ -420,12 +422,12 @@ void TFrm::buildStatusBar()
 void TFrm::applyPermissions(const QStringList &granted)
 {
     m_granted = granted;
+    QSet<QString> codes;
+    for (const QString &code : granted)
+        codes.insert(code.trimmed());
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
         if (!it.value()->isSeparator())
-            it.value()->setVisible(false);
-    for (const QString &code : granted)
-        if (QAction *a = m_items.value(code.trimmed()))
-            a->setVisible(true);
+            it.value()->setVisible(codes.contains(m_codes.value(it.key(), it.key())));
     for (const QString &name : Commands::alwaysVisible())
         m_items.value(name)->setVisible(true);
     for (const char *own : {"RzToolButton2", "tobtc"})

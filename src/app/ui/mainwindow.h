@@ -88,6 +88,7 @@ private:
     void quitProgram();
 
     QHash<QString, QAction *> m_items;    // menu items and toolbar actions by component name
+    QHash<QString, QString> m_codes;      // menu item -> the permission code that shows it
     QHash<QString, QWidget *> m_buttons;  // navigation and first-use buttons by name
     QHash<QString, QPointer<QWidget>> m_screens; // open tab pages and windows by class name
     QStringList m_granted;

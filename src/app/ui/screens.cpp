@@ -3,6 +3,7 @@
 #include "app/ui/operatordialogs.h"
 #include "app/ui/permissioneditor.h"
 #include "app/ui/settingsdialogs.h"
+#include "app/ui/templatedialog.h"
 
 #include <QHash>
 
@@ -38,6 +39,7 @@ void registerAll()
     add(QStringLiteral("TXT_qxFrm"), [](QWidget *p) { return new TXT_qxFrm(p); });
     add(QStringLiteral("TXT_csszFrm"), [](QWidget *p) { return new TXT_csszFrm(p); });
     add(QStringLiteral("TXT_qyxxFrm"), [](QWidget *p) { return new TXT_qyxxFrm(p); });
+    add(QStringLiteral("TXT_dyszFrm"), [](QWidget *p) { return new TXT_dyszFrm(p); });
 }
 
 } // namespace Screens
