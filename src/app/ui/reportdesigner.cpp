@@ -61,7 +61,11 @@ public:
             f.setPixelSize(qMax(6, qRound(item.font.size * 25.4 / 72.0 * kScale)));
             f.setBold(item.font.bold);
             label->setFont(f);
-            label->setPos(2, 1);
+            const double free = rect().width() - label->boundingRect().width() - 4;
+            const double x = item.align == Report::Align::Center  ? free / 2
+                             : item.align == Report::Align::Right ? free
+                                                                   : 0;
+            label->setPos(2 + qMax(0.0, x), 1);
             setFlag(ItemClipsChildrenToShape);
         }
     }
