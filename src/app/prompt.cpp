@@ -37,3 +37,8 @@ bool Prompt::yesNo(const QString &text, const QString &caption)
 {
     return ask(Question, caption, text, YesNo) == Accepted;
 }
+
+bool Prompt::yesNoDefaultNo(const QString &text, const QString &caption)
+{
+    return ask(Question, caption, text, YesNoDefaultNo) == Accepted;
+}

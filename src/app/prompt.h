@@ -7,7 +7,7 @@ class Prompt
 {
 public:
     enum Icon { Information, Warning, Error, Question };
-    enum Buttons { Ok, OkCancel, YesNo };
+    enum Buttons { Ok, OkCancel, YesNo, YesNoDefaultNo };
     enum Answer { Accepted, Rejected }; // OK/Yes, or Cancel/No/closed
 
     virtual ~Prompt() = default;
@@ -21,5 +21,6 @@ public:
     static void error(const QString &text, const QString &caption = defaultCaption());
     static bool confirm(const QString &text, const QString &caption = defaultCaption()); // OK/Cancel
     static bool yesNo(const QString &text, const QString &caption = defaultCaption());
+    static bool yesNoDefaultNo(const QString &text, const QString &caption = defaultCaption());
     static QString defaultCaption() { return QStringLiteral("提示"); }
 };

@@ -71,6 +71,6 @@ QVariant RowsModel::data(const QModelIndex &index, int role) const
 QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_columns.size())
-        return m_columns.at(section).title;
+        return QString(m_columns.at(section).title).replace(QLatin1Char('|'), QLatin1Char('\n'));
     return QAbstractTableModel::headerData(section, orientation, role);
 }

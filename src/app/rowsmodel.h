@@ -25,6 +25,9 @@ public:
     void clear();
 
     const QList<Column> &columns() const { return m_columns; }
+    // Everything the query returned, grid columns or not (the export writes them all).
+    const QStringList &fields() const { return m_fields; }
+    const QList<QVariantList> &rows() const { return m_rows; }
     QVariant value(int row, const QString &field) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -175,7 +175,7 @@ void TestAppUi::tabRules()
     QCOMPARE(w.tabs()->tabText(0), QString("配件入库"));
 
     // The tab's close button closes the screen; the last tab hides the strip.
-    emit w.tabs()->tabCloseRequested(0);
+    Q_EMIT w.tabs()->tabCloseRequested(0);
     QTRY_COMPARE(w.tabs()->count(), 0);
     QTRY_VERIFY(!pelbq->isVisible());
     QVERIFY(!w.openScreen("TJH_rkFrm"));

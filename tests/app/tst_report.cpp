@@ -269,7 +269,7 @@ void TestReport::templateDialog()
         d.select(0, -1);
         d.addTextItem();
         d.findChild<QLineEdit *>("edttext")->setText("[frxgsxx.\"qymc\"] 出门证");
-        emit d.findChild<QLineEdit *>("edttext")->editingFinished();
+        Q_EMIT d.findChild<QLineEdit *>("edttext")->editingFinished();
         d.moveSelected(5, 2);
     });
     dialog.findChild<QLineEdit *>("edtbbmc")->setText(" 出门证 ");

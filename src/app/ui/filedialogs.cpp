@@ -25,7 +25,9 @@ QString saveFile(QWidget *parent, const QString &caption, const QString &filter)
 {
     if (hook())
         return hook()(caption, filter);
-    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+    // The caller asks about replacing a file in its own words.
+    return QFileDialog::getSaveFileName(parent, caption, QString(), filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 QString folder(QWidget *parent, const QString &caption)

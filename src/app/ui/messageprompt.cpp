@@ -24,9 +24,11 @@ Prompt::Answer MessagePrompt::show(Icon icon, const QString &caption, const QStr
         box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
         break;
     case YesNo:
+    case YesNoDefaultNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
         box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+        box.setDefaultButton(buttons == YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
         break;
     }
     if (buttons == Ok)

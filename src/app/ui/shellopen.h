@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The one way the program hands something to the desktop: only what was checked here.
 namespace ShellOpen {
 
@@ -9,5 +11,8 @@ namespace ShellOpen {
 bool file(const QString &path);
 // Starts a program named in the settings (program and arguments, split like a shell would).
 bool program(const QString &commandLine);
+
+// Tests: while set, every open is handed here instead of the desktop.
+void setHook(std::function<bool(const QString &)> hook);
 
 } // namespace ShellOpen

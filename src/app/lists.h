@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/rowsmodel.h"
+
+// The program's lists by name: columns and query, shared by the screen that shows a list, its
+// export, and garagectl export.
+struct ListDefinition
+{
+    QString name;   // "employees"
+    QString label;  // status line: label + count + " 条。"
+    QList<RowsModel::Column> columns;
+    QString sql;    // the whole list, unfiltered
+};
+
+namespace Lists {
+
+const ListDefinition *find(const QString &name);
+QStringList names();
+QString statusText(const ListDefinition &def, int rows);
+
+} // namespace Lists

@@ -1,0 +1,19 @@
+#include "masterdata/ui/masterdatascreens.h"
+
+#include "app/ui/screens.h"
+#include "masterdata/ui/employeescreens.h"
+#include "masterdata/ui/lookupdialogs.h"
+
+namespace MasterDataScreens {
+
+void registerAll()
+{
+    Screens::add(QStringLiteral("TJB_ygFrm"), [](QWidget *p) { return new TJB_ygFrm(p); });
+    Screens::add(QStringLiteral("TJB_ckFrm"), [](QWidget *p) { return new TJB_ckFrm(p); });
+    for (const LookupList &l : LookupLists::all()) {
+        const QString dialog = l.dialog;
+        Screens::add(dialog, [dialog](QWidget *p) { return new LookupDialog(*LookupLists::find(dialog), p); });
+    }
+}
+
+} // namespace MasterDataScreens
