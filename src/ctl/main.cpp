@@ -1,5 +1,7 @@
 // garagectl: the core of garagedesk from the command line.
 #include "app/connection.h"
+#include "app/gridexport.h"
+#include "app/lists.h"
 #include "app/paint/reportpainter.h"
 #include "app/report/printing.h"
 #include "app/schema.h"
@@ -116,6 +118,29 @@ int print(const QString &templateName, const QString &pdf)
     return 0;
 }
 
+int exportList(const QString &name, const QString &file)
+{
+    const ListDefinition *def = Lists::find(name);
+    if (!def)
+        return fail(QStringLiteral("no list named \"%1\"; lists: %2").arg(name, Lists::names().join(QStringLiteral(", "))));
+    if (file.isEmpty())
+        return fail(QStringLiteral("export needs --out FILE"));
+    QString error;
+    if (!Connection::open(AppSettings::connection(), &error))
+        return fail(error);
+    try {
+        RowsModel model(def->columns);
+        model.load(Connection::database(), def->sql);
+        const GridExport::Result r = GridExport::writeFile(file, def->columns, model.fields(), model.rows());
+        if (!r.ok)
+            return fail(r.message);
+        out() << "wrote " << model.rowCount() << " rows to " << file << Qt::endl;
+    } catch (const SqlError &e) {
+        return fail(QString::fromStdString(e.what()));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -133,14 +158,17 @@ int main(int argc, char *argv[])
         "         PostgreSQL server named in garagedesk.ini)\n"
         "  info   print the schema version and the row count of every table\n"
         "  settings  print the settings rows (softsetup, softcheck)\n"
-        "  print  --template NAME --pdf FILE: a print template against its sample data, as PDF"));
+        "  print  --template NAME --pdf FILE: a print template against its sample data, as PDF\n"
+        "  export --query NAME --out FILE: one of the program's lists as a spreadsheet (.xls)"));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("dir"),
                       QStringLiteral("the program folder (data file and garagedesk.ini)"),
                       QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("template"), QStringLiteral("print template name"), QStringLiteral("NAME")});
     parser.addOption({QStringLiteral("pdf"), QStringLiteral("PDF file to write"), QStringLiteral("FILE")});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | info | settings | print"));
+    parser.addOption({QStringLiteral("query"), QStringLiteral("list name"), QStringLiteral("NAME")});
+    parser.addOption({QStringLiteral("out"), QStringLiteral("spreadsheet file to write"), QStringLiteral("FILE")});
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | info | settings | print | export"));
     parser.process(app);
     if (parser.isSet(QStringLiteral("dir")))
         AppSettings::setProgramDir(QFileInfo(parser.value(QStringLiteral("dir"))).absoluteFilePath());
@@ -153,6 +181,8 @@ int main(int argc, char *argv[])
         return info();
     if (command == QLatin1String("settings"))
         return settings();
+    if (command == QLatin1String("export"))
+        return exportList(parser.value(QStringLiteral("query")), parser.value(QStringLiteral("out")));
     if (command == QLatin1String("print"))
         return print(parser.value(QStringLiteral("template")), parser.value(QStringLiteral("pdf")));
     parser.showHelp(2);
