@@ -225,7 +225,8 @@ TJB_ckFrm::TJB_ckFrm(QWidget *parent) : QDialog(parent)
     m_retail = edit("edtxs", true);
     m_requisition = edit("edtll", true);
     m_agent = edit("edtdl", true);
-    m_code = edit("edtcode", false);
+    m_code = edit("edtcode", false); // the code the band will get; kept out of sight
+    m_code->setParent(this);
     m_code->hide();
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("仓库名称："), m_name);

@@ -1,0 +1,278 @@
+#include "app/connection.h"
+#include "masterdata/employees.h"
+#include "masterdata/lookuplists.h"
+#include "masterdata/ui/employeescreens.h"
+#include "masterdata/ui/lookupdialogs.h"
+#include "masterdata/warehouses.h"
+#include "support/scriptedprompt.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+int count(const QString &sql, const QVariantList &params = {})
+{
+    return Sql::value(Connection::database(), sql, params, 0).toInt();
+}
+
+void onNextModal(std::function<void(QWidget *)> step)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            step(modal);
+        }
+    });
+    timer->start();
+}
+
+WarehouseBand band(const char *name, double from, double to, double retail = 0.3)
+{
+    WarehouseBand b;
+    b.kfname = QString::fromUtf8(name);
+    b.ks_je = from;
+    b.js_je = to;
+    b.xsjjv = retail;
+    return b;
+}
+} // namespace
+
+class TestMasterData : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void employeeNumbers();
+    void employeeEditorModes();
+    void lookupLists_data();
+    void lookupLists();
+    void lookupDialogKeepsFieldsRight();
+    void warehouseBands();
+    void warehouseDialog();
+};
+
+void TestMasterData::employeeNumbers()
+{
+    TestDb t;
+    const QSqlDatabase db = t.db();
+    QCOMPARE(Employees::nextNumber(db), 1001);
+    QCOMPARE(Employees::add(db, {"", "张三"}).message, QString("编号，姓名不能为空。"));
+    for (const char *name : {"张三", "李四", "王五"})
+        QVERIFY(Employees::add(db, {QString::number(Employees::nextNumber(db)), QString::fromUtf8(name), "男"}).ok);
+    QCOMPARE(count("SELECT max(rycode) FROM employee"), 1003);
+    QCOMPARE(Employees::add(db, {"1002", "重复"}).message, QString("编号重复。"));
+    QVERIFY(Employees::remove(db, 1003).ok);
+    QCOMPARE(Employees::nextNumber(db), 1003);
+    QVERIFY(Employees::remove(db, 1001).ok);
+    QCOMPARE(Employees::nextNumber(db), 1003); // never reuses a number below the highest
+    QCOMPARE(Employees::modify(db, {"1001", "已删除"}).message, QString("修改失败。"));
+    QVERIFY(Employees::modify(db, {"1002", "李四", "女", "", "", "", "二组", "技师", ""}).ok);
+    QCOMPARE(count("SELECT count(*) FROM employee WHERE rycode = 1002 AND team = '二组' AND ryduty = '技师'"), 1);
+}
+
+void TestMasterData::employeeEditorModes()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    TJB_ygFrm list;
+    auto *grid = list.findChild<QTableView *>("DBGrid1");
+    QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(list.findChild<QLabel *>("status")->text(), QString("员工记录数：0 条。"));
+
+    // Add: the editor proposes 1001, then 1002, and stays open.
+    onNextModal([](QWidget *m) {
+        auto *code = m->findChild<QLineEdit *>("edtcode");
+        QCOMPARE(code->text(), QString("1001"));
+        QVERIFY(code->isReadOnly());
+        m->findChild<QLineEdit *>("edtname")->setText("张三");
+        m->findChild<QLineEdit *>("edtteam")->setText("一组");
+        m->findChild<QPushButton *>("btnok")->click();
+        QCOMPARE(code->text(), QString("1002"));
+        QCOMPARE(m->findChild<QLineEdit *>("edtname")->text(), QString());
+        m->findChild<QPushButton *>("btnok")->click(); // no name
+        static_cast<QDialog *>(m)->reject();
+    });
+    list.findChild<QAction *>("tbadd")->trigger();
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(prompt.last(), QString("编号，姓名不能为空。"));
+    QCOMPARE(list.findChild<QLabel *>("status")->text(), QString("员工记录数：1 条。"));
+
+    // Modify closes after saving; the number cannot change.
+    onNextModal([](QWidget *m) {
+        QCOMPARE(m->findChild<QPushButton *>("btnok")->text(), QString("修改"));
+        QCOMPARE(m->findChild<QLineEdit *>("edtteam")->text(), QString("一组"));
+        m->findChild<QComboBox *>("cbsex")->setCurrentText("女");
+        m->findChild<QPushButton *>("btnok")->click();
+    });
+    list.findChild<QAction *>("tbedit")->trigger();
+    QCOMPARE(count("SELECT count(*) FROM employee WHERE rycode = 1001 AND rysex = '女'"), 1);
+
+    // View shows without a button.
+    onNextModal([](QWidget *m) {
+        QVERIFY(m->findChild<QPushButton *>("btnok")->isHidden());
+        QVERIFY(m->findChild<QLineEdit *>("edtname")->isReadOnly());
+        static_cast<QDialog *>(m)->reject();
+    });
+    list.findChild<QAction *>("tbview")->trigger();
+
+    prompt.answer(Prompt::Accepted);
+    list.findChild<QAction *>("tbdel")->trigger();
+    QCOMPARE(prompt.last(), QString("确定删除当前记录吗？"));
+    QCOMPARE(grid->model()->rowCount(), 0);
+    QCOMPARE(list.findChild<QLabel *>("status")->text(), QString("员工记录数：0 条。"));
+}
+
+void TestMasterData::lookupLists_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("empty");
+    QTest::addColumn<QString>("duplicateKey");
+    QTest::newRow("brands") << "TJB_ppFrm" << QStringList{"丰田", "日系"} << QStringList{" ", ""} << " 丰田 ";
+    QTest::newRow("series") << "TJB_chexiFrm" << QStringList{"卡罗拉", ""} << QStringList{"", "x"} << "卡罗拉";
+    QTest::newRow("models") << "TJB_chexingFrm" << QStringList{"1.6L", ""} << QStringList{"", ""} << "1.6L";
+    QTest::newRow("origins") << "TJB_cdFrm" << QStringList{"国产", "备注"} << QStringList{"", "备注"} << " 国产";
+    QTest::newRow("labour standards") << "TJB_gssfFrm" << QStringList{"标准一", "80"} << QStringList{"", "80"} << "标准一";
+    QTest::newRow("order categories") << "TJB_wxdflFrm" << QStringList{"01", "保养"} << QStringList{"02", ""} << "01";
+    QTest::newRow("business categories") << "TJB_ywflFrm" << QStringList{"01", "索赔"} << QStringList{"", "x"} << "01";
+    QTest::newRow("labour items") << "TJB_wxxmFrm" << QStringList{"X1", "更换机油", "0.5"} << QStringList{"X2", "", "1"} << "X1";
+    QTest::newRow("invoice types") << "TJB_fplxFrm" << QStringList{"增值税票", "0.17", "17%"} << QStringList{"", "0", ""} << "增值税票";
+    QTest::newRow("settlement methods") << "TJB_jsfsFrm" << QStringList{"现金", ""} << QStringList{"", ""} << "现金";
+    QTest::newRow("discounts") << "TJB_yhglFrm" << QStringList{"1", "九折", "比例", "0.1", ""}
+                               << QStringList{"2", "满减", "固定值", "0", ""} << "1";
+}
+
+void TestMasterData::lookupLists()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, empty);
+    QFETCH(QString, duplicateKey);
+    TestDb t;
+    const LookupList *list = LookupLists::find(dialog);
+    QVERIFY(list);
+    const QString countSql = "SELECT count(*) FROM " + list->table;
+
+    QVERIFY(LookupLists::add(t.db(), *list, values).ok);
+    QCOMPARE(count(countSql), 1);
+    const LookupOutcome missing = LookupLists::add(t.db(), *list, empty);
+    QCOMPARE(missing.message, list->emptyMessage);
+    QCOMPARE(missing.icon, list->emptyIcon);
+    QStringList again = values;
+    again[0] = duplicateKey;
+    const LookupOutcome duplicate = LookupLists::add(t.db(), *list, again);
+    QCOMPARE(duplicate.message, list->duplicateMessage);
+    QCOMPARE(count(countSql), 1);
+
+    QVERIFY(LookupLists::remove(t.db(), *list, values.first()).ok);
+    QCOMPARE(count(countSql), 0);
+    const LookupOutcome gone = LookupLists::remove(t.db(), *list, values.first());
+    QCOMPARE(gone.ok, list->notFoundMessage.isEmpty());
+    QCOMPARE(gone.message, list->notFoundMessage);
+}
+
+void TestMasterData::lookupDialogKeepsFieldsRight()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    LookupDialog items(*LookupLists::find("TJB_wxxmFrm"));
+    QCOMPARE(static_cast<QLineEdit *>(items.fields().at(2))->text(), QString("0"));
+    static_cast<QLineEdit *>(items.fields().at(0))->setText("X1");
+    static_cast<QLineEdit *>(items.fields().at(1))->setText("更换机油滤清器");
+    static_cast<QLineEdit *>(items.fields().at(2))->setText("0.5");
+    QTest::keyClick(items.fields().at(2), Qt::Key_Return); // Enter in the last field adds
+    QCOMPARE(count("SELECT count(*) FROM wxxm WHERE xmdm = 'X1' AND xmpy = 'GHJYLQQ' AND man_haur = 0.5"), 1);
+    QCOMPARE(static_cast<QLineEdit *>(items.fields().at(0))->text(), QString());
+
+    LookupDialog invoices(*LookupLists::find("TJB_fplxFrm"));
+    static_cast<QLineEdit *>(invoices.fields().at(0))->setText("普通发票");
+    static_cast<QLineEdit *>(invoices.fields().at(2))->setText("手写");
+    invoices.add();
+    QCOMPARE(static_cast<QLineEdit *>(invoices.fields().at(1))->text(), QString("0"));
+    QCOMPARE(static_cast<QLineEdit *>(invoices.fields().at(2))->text(), QString("手写")); // the remark stays
+
+    LookupDialog discounts(*LookupLists::find("TJB_yhglFrm"));
+    discounts.findChild<QPushButton *>("btnhelp")->click();
+    QVERIFY(prompt.last().startsWith("说明：比例是结款金额按设置的比例进行打折优惠。"));
+}
+
+void TestMasterData::warehouseBands()
+{
+    TestDb t;
+    const QSqlDatabase db = t.db();
+    QVERIFY(Warehouses::add(db, band("总库", 0, 100)).ok);
+    QVERIFY(Warehouses::add(db, band("总库", 100, 999999)).ok);
+    QCOMPARE(count("SELECT count(DISTINCT kfcode) FROM depot WHERE kfname = '总库'"), 1);
+    QCOMPARE(Warehouses::add(db, band("总库", 0, 100)).message, QString("仓库设置完全重复，请重新设置。"));
+    QCOMPARE(Warehouses::add(db, band("总库", 50, 200)).message, QString("价格区间与已有区间重叠，请重新设置。"));
+    QCOMPARE(Warehouses::add(db, band("", 0, 1)).message, QString("名称不能为空，起始金额不能大于截止金额。"));
+    QCOMPARE(Warehouses::add(db, band("分库", 10, 1)).message, QString("名称不能为空，起始金额不能大于截止金额。"));
+
+    // A new warehouse after a band was added to an older one still gets a code of its own.
+    QVERIFY(Warehouses::add(db, band("分库", 0, 999999)).ok);
+    QVERIFY(Warehouses::add(db, band("三库", 0, 999999)).ok);
+    QCOMPARE(count("SELECT kfcode FROM depot WHERE kfname = '分库'"), 2);
+    QCOMPARE(count("SELECT kfcode FROM depot WHERE kfname = '三库'"), 3);
+    Sql::exec(db, "INSERT INTO depot (kfcode, kfname, ks_je, js_je) VALUES (-1, '保留', 0, 0)");
+    bool exists = false;
+    QCOMPARE(Warehouses::codeForName(db, "四库", &exists), 4);
+    QVERIFY(!exists);
+
+    // Renaming one band renames the warehouse; another warehouse's name is refused.
+    QVERIFY(Warehouses::modify(db, 1, 100, band("中心库", 100, 999999, 0.5)).ok);
+    QCOMPARE(count("SELECT count(*) FROM depot WHERE kfcode = 1 AND kfname = '中心库'"), 2);
+    QCOMPARE(count("SELECT count(*) FROM depot WHERE kfcode = 1 AND xsjjv = 0.5"), 1);
+    QCOMPARE(Warehouses::modify(db, 1, 0, band("分库", 0, 100)).message, QString("存在同名仓库，请正确设置价格区间。"));
+    QCOMPARE(Warehouses::modify(db, 1, 0, band("中心库", 0, 150)).message, QString("价格区间与已有区间重叠，请重新设置。"));
+
+    // Stock keeps a warehouse; stock rows at 0 do not.
+    Sql::exec(db, "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty) VALUES ('P1', '国产', 2, 3), ('P2', '国产', 3, 0)");
+    QCOMPARE(Warehouses::remove(db, 2, 0).message, QString("存在库存，不能删除。"));
+    QVERIFY(Warehouses::remove(db, 3, 0).ok);
+    QCOMPARE(Warehouses::names(db).size(), 2);
+}
+
+void TestMasterData::warehouseDialog()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    QVERIFY(Warehouses::add(t.db(), band("总库", 0, 999999)).ok);
+    TJB_ckFrm dialog;
+    auto *name = dialog.findChild<QLineEdit *>("edtname");
+    QCOMPARE(dialog.findChild<QLineEdit *>("edtend")->text(), QString("999999"));
+    name->setText("总库");
+    dialog.nameLeft();
+    QCOMPARE(prompt.last(), QString("存在同名仓库，请正确设置价格区间。"));
+    QCOMPARE(dialog.findChild<QLineEdit *>("edtcode")->text(), QString("1"));
+    name->setText("新库");
+    dialog.nameLeft();
+    QCOMPARE(dialog.findChild<QLineEdit *>("edtcode")->text(), QString("2"));
+    dialog.addBand();
+    QCOMPARE(dialog.findChild<QTableView *>("DBGrid1")->model()->rowCount(), 2);
+
+    dialog.findChild<QTableView *>("DBGrid1")->selectRow(0);
+    dialog.startModify();
+    QVERIFY(!dialog.findChild<QPushButton *>("btnconfirm")->isHidden());
+    name->setText("总仓");
+    dialog.confirmModify();
+    QCOMPARE(count("SELECT count(*) FROM depot WHERE kfcode = 1 AND kfname = '总仓'"), 1);
+    QVERIFY(dialog.findChild<QPushButton *>("btnconfirm")->isHidden());
+
+    prompt.answer(Prompt::Rejected);
+    dialog.findChild<QTableView *>("DBGrid1")->selectRow(1);
+    dialog.removeCurrent();
+    QVERIFY(prompt.last().endsWith("\n\n确定删除吗？"));
+    QCOMPARE(count("SELECT count(*) FROM depot"), 2);
+}
+
+GARAGE_TEST_MAIN(TestMasterData)
+#include "tst_masterdata.moc"
