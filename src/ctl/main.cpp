@@ -1,6 +1,7 @@
 // garagectl: the core of garagedesk from the command line.
 #include "app/connection.h"
 #include "app/gridexport.h"
+#include "app/integrity.h"
 #include "app/lists.h"
 #include "app/paint/reportpainter.h"
 #include "app/report/printing.h"
@@ -141,6 +142,25 @@ int exportList(const QString &name, const QString &file)
     return 0;
 }
 
+int check()
+{
+    QString error;
+    if (!Connection::open(AppSettings::connection(), &error))
+        return fail(error);
+    try {
+        const QStringList problems = Integrity::problems(Connection::database());
+        for (const QString &p : problems)
+            out() << p << Qt::endl;
+        out() << (problems.isEmpty() ? "no problems found" : "problems found: ") ;
+        if (!problems.isEmpty())
+            out() << problems.size();
+        out() << Qt::endl;
+        return problems.isEmpty() ? 0 : 3;
+    } catch (const SqlError &e) {
+        return fail(QString::fromStdString(e.what()));
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -159,7 +179,8 @@ int main(int argc, char *argv[])
         "  info   print the schema version and the row count of every table\n"
         "  settings  print the settings rows (softsetup, softcheck)\n"
         "  print  --template NAME --pdf FILE: a print template against its sample data, as PDF\n"
-        "  export --query NAME --out FILE: one of the program's lists as a spreadsheet (.xls)"));
+        "  export --query NAME --out FILE: one of the program's lists as a spreadsheet (.xls)\n"
+        "  check  report broken invariants (party totals, entries, stock rows); exit 3 when any"));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("dir"),
                       QStringLiteral("the program folder (data file and garagedesk.ini)"),
@@ -168,7 +189,7 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("pdf"), QStringLiteral("PDF file to write"), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("query"), QStringLiteral("list name"), QStringLiteral("NAME")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("spreadsheet file to write"), QStringLiteral("FILE")});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | info | settings | print | export"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | info | settings | print | export | check"));
     parser.process(app);
     if (parser.isSet(QStringLiteral("dir")))
         AppSettings::setProgramDir(QFileInfo(parser.value(QStringLiteral("dir"))).absoluteFilePath());
@@ -181,6 +202,8 @@ int main(int argc, char *argv[])
         return info();
     if (command == QLatin1String("settings"))
         return settings();
+    if (command == QLatin1String("check"))
+        return check();
     if (command == QLatin1String("export"))
         return exportList(parser.value(QStringLiteral("query")), parser.value(QStringLiteral("out")));
     if (command == QLatin1String("print"))

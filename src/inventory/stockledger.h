@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/connection.h"
+
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+// The stock on hand (pjkctabx) and every posting that changes it. Postings run inside the
+// document's own write transaction and never begin or commit one: a refusal throws, the
+// caller rolls the whole document back and shows the refusal.
+enum class StockMode { Ordinary = 0, CostLot = 1 };
+
+struct StockKey
+{
+    QString pjcode, parea;
+    int kfcode = 0;
+};
+
+struct StockPrices
+{
+    double xsprice = 0, pfprice = 0, llprice = 0, dlprice = 0;
+};
+
+// "配件编号：…\n配件产地：…\n" + the calling document's ending; caption "提示", warning icon.
+class StockRefused : public std::runtime_error
+{
+public:
+    StockRefused(QString pjcode, QString parea, QString ending);
+    QString message() const;
+    QString pjcode, parea, ending;
+};
+
+namespace StockEndings {
+inline const QString receipt = QStringLiteral("的配件，库存数<0，请修正后退库。");
+inline const QString supplierReturn = QStringLiteral("的配件，库存数小于退库数，请修正后退库。");
+inline const QString sale = QStringLiteral("的配件，库存数小于销售数，请修正后销售。");
+inline const QString requisition = QStringLiteral("的配件，库存数小于领料数，请修正后领料。");
+inline const QString transfer = QStringLiteral("的配件，库存数小于调拨数，请修正后调拨。");
+} // namespace StockEndings
+
+class StockLedger
+{
+public:
+    // Reads the stock-keeping mode (softsetup.pjdatasetup) itself.
+    explicit StockLedger(QSqlDatabase db);
+    StockLedger(QSqlDatabase db, StockMode mode);
+
+    StockMode mode() const { return m_mode; }
+
+    // Receive q > 0 at unit price p; `amount` is the line amount (q × p). Ordinary mode keeps a
+    // moving average cost; cost-lot mode a row per cost. `withRequisitionPrice` false: the
+    // pending-execution variant that leaves llprice alone.
+    void inbound(const StockKey &key, const QString &rkNo, double q, double p, double amount,
+                 const StockPrices &prices, bool withRequisitionPrice = true);
+    // Take q out, refused with `ending` when short. `cost`: the cost-lot row to draw from
+    // (otherwise first in, first out across the lots).
+    void issue(const StockKey &key, double q, const QString &ending, std::optional<double> cost = {});
+    // Return q; a missing row is created with the line's cost and rk_no (not in warehouse −1).
+    void putBack(const StockKey &key, double q, double cost, const QString &rkNo);
+    // Issue from the source, then add to (or create) the target row at the transfer price.
+    void transfer(const StockKey &from, int toKfcode, double q, double price, const StockPrices &prices,
+                  const QString &rkNo, const QString &ending);
+    void setQuantity(const StockKey &key, double qty);
+    void setPrices(const StockKey &key, double xsprice, double pfprice, double dlprice);
+    void deleteEmpty(const StockKey &key);
+
+    // Quantity on hand of a position (all lots).
+    double quantity(const StockKey &key) const;
+
+    static bool enough(double onHand, double wanted) { return wanted <= onHand + 1e-6; }
+    static double roundQty(double q);
+
+private:
+    void checkQuantity(double q) const;
+    QSqlDatabase m_db;
+    StockMode m_mode;
+};

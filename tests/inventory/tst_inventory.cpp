@@ -1,0 +1,260 @@
+#include "app/integrity.h"
+#include "inventory/stockledger.h"
+#include "support/testdb.h"
+
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace {
+const StockKey kKey{"P1", "国产", 1};
+const StockPrices kPrices{12, 11, 10, 9};
+
+struct Row
+{
+    double qty, cost, xs, ll;
+    QString rk;
+};
+
+QList<Row> rows(const QSqlDatabase &db, const StockKey &k = kKey)
+{
+    QList<Row> out;
+    for (const QVariantList &r : Sql::rows(db, "SELECT qty, costprice, xsprice, llprice, rk_no FROM pjkctabx WHERE pjcode = ? "
+                                               "AND parea = ? AND kfcode = ? ORDER BY id",
+                                           {k.pjcode, k.parea, k.kfcode}))
+        out << Row{r.at(0).toDouble(), r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble(), r.at(4).toString()};
+    return out;
+}
+
+void noProblems(const QSqlDatabase &db)
+{
+    const QStringList p = Integrity::problems(db);
+    QVERIFY2(p.isEmpty(), qPrintable(p.join('\n')));
+}
+} // namespace
+
+class TestInventory : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void inbound_data();
+    void inbound();
+    void inboundOntoNegativeIsRefused();
+    void issue();
+    void costLotIssues();
+    void putBackAndTransfer();
+    void badQuantitiesAreRefused();
+    void refusedLineRollsBackTheDocument();
+    void lastUnitsGoOnce();
+};
+
+void TestInventory::inbound_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("startQty");   // < -1000: no row yet
+    QTest::addColumn<double>("startCost");
+    QTest::addColumn<QList<Row>>("expected");
+    QTest::newRow("new position") << 0 << -9999.0 << 0.0 << QList<Row>{{5, 8, 12, 10, "RK2013050001"}};
+    QTest::newRow("moving average") << 0 << 10.0 << 5.0 << QList<Row>{{15, 6, 12, 10, "RK2013040001"}};
+    QTest::newRow("from zero") << 0 << 0.0 << 5.0 << QList<Row>{{5, 8, 12, 10, "RK2013040001"}};
+    QTest::newRow("cost lot, new cost") << 1 << 10.0 << 5.0
+                                        << QList<Row>{{10, 5, 1, 1, "RK2013040001"}, {5, 8, 12, 10, "RK2013050001"}};
+    QTest::newRow("cost lot, same cost") << 1 << 10.0 << 8.0 << QList<Row>{{15, 8, 12, 10, "RK2013040001"}};
+}
+
+void TestInventory::inbound()
+{
+    QFETCH(int, mode);
+    QFETCH(double, startQty);
+    QFETCH(double, startCost);
+    QFETCH(QList<Row>, expected);
+    TestDb t;
+    Sql::exec(t.db(), "UPDATE softsetup SET pjdatasetup = ?", {mode});
+    if (startQty > -1000)
+        Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, rk_no, qty, costprice, xsprice, llprice) "
+                          "VALUES ('P1', '国产', 1, 'RK2013040001', ?, ?, 1, 1)",
+                  {startQty, startCost});
+    StockLedger ledger(t.db());
+    QCOMPARE(int(ledger.mode()), mode);
+    ledger.inbound(kKey, "RK2013050001", 5, 8, 40, kPrices);
+    const QList<Row> got = rows(t.db());
+    QCOMPARE(got.size(), expected.size());
+    for (int i = 0; i < got.size(); ++i) {
+        QCOMPARE(got[i].qty, expected[i].qty);
+        QCOMPARE(got[i].cost, expected[i].cost);
+        QCOMPARE(got[i].xs, expected[i].xs);
+        QCOMPARE(got[i].ll, expected[i].ll);
+        QCOMPARE(got[i].rk, expected[i].rk);
+    }
+    // The pending-execution variant leaves the requisition price alone.
+    ledger.inbound(kKey, "RK2013050002", 1, 8, 8, StockPrices{20, 20, 20, 20}, false);
+    QCOMPARE(rows(t.db()).last().ll, expected.last().ll);
+    noProblems(t.db());
+}
+
+void TestInventory::inboundOntoNegativeIsRefused()
+{
+    TestDb t;
+    Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice) VALUES ('P1', '国产', 1, -1, 5)");
+    StockLedger ledger(t.db());
+    try {
+        ledger.inbound(kKey, "RK2013050001", 5, 8, 40, kPrices);
+        QFAIL("not refused");
+    } catch (const StockRefused &r) {
+        QCOMPARE(r.message(), QString("配件编号：P1\n配件产地：国产\n的配件，库存数<0，请修正后退库。"));
+    }
+    QCOMPARE(rows(t.db()).first().qty, -1.0);
+}
+
+void TestInventory::issue()
+{
+    TestDb t;
+    StockLedger ledger(t.db());
+    QVERIFY_THROWS_EXCEPTION(StockRefused, ledger.issue(kKey, 1, StockEndings::sale)); // no row reads as 0
+    ledger.inbound(kKey, "RK1", 0.3, 10, 3, kPrices);
+    ledger.issue(kKey, 0.1, StockEndings::sale);
+    ledger.issue(kKey, 0.2, StockEndings::sale); // 0.3 − 0.1 still covers 0.2
+    QCOMPARE(rows(t.db()).first().qty, 0.0);    // the empty position stays
+    try {
+        ledger.issue(kKey, 0.01, StockEndings::requisition);
+        QFAIL("not refused");
+    } catch (const StockRefused &r) {
+        QVERIFY(r.message().endsWith("的配件，库存数小于领料数，请修正后领料。"));
+    }
+    QCOMPARE(rows(t.db()).first().cost, 10.0); // issues leave cost and prices alone
+    noProblems(t.db());
+}
+
+void TestInventory::costLotIssues()
+{
+    TestDb t;
+    Sql::exec(t.db(), "UPDATE softsetup SET pjdatasetup = 1");
+    StockLedger ledger(t.db());
+    ledger.inbound(kKey, "RK1", 3, 5, 15, kPrices);
+    ledger.inbound(kKey, "RK2", 4, 8, 32, kPrices);
+    ledger.issue(kKey, 5, StockEndings::sale); // first in, first out: 3 at 5, then 2 at 8
+    QList<Row> r = rows(t.db());
+    QCOMPARE(r.at(0).qty, 0.0);
+    QCOMPARE(r.at(1).qty, 2.0);
+    QVERIFY_THROWS_EXCEPTION(StockRefused, ledger.issue(kKey, 1, StockEndings::supplierReturn, 5.0)); // that lot is empty
+    ledger.issue(kKey, 2, StockEndings::supplierReturn, 8.0);
+    QCOMPARE(ledger.quantity(kKey), 0.0);
+    QVERIFY_THROWS_EXCEPTION(StockRefused, ledger.issue(kKey, 0.5, StockEndings::sale));
+    ledger.putBack(kKey, 1, 8, "RK2"); // back into its own lot
+    QCOMPARE(rows(t.db()).at(1).qty, 1.0);
+    QCOMPARE(rows(t.db()).size(), 2);
+}
+
+void TestInventory::putBackAndTransfer()
+{
+    TestDb t;
+    StockLedger ledger(t.db());
+    // The position was deleted meanwhile: the returned parts come back on a new row.
+    ledger.putBack(kKey, 2, 7.5, "RK2013050009");
+    QList<Row> r = rows(t.db());
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.first().qty, 2.0);
+    QCOMPARE(r.first().cost, 7.5);
+    QCOMPARE(r.first().xs, 0.0);
+    QCOMPARE(r.first().rk, QString("RK2013050009"));
+    ledger.putBack(kKey, 1, 99, "RKx"); // onto the row, cost unchanged
+    QCOMPARE(rows(t.db()).first().qty, 3.0);
+    QCOMPARE(rows(t.db()).first().cost, 7.5);
+    ledger.putBack(StockKey{"P1", "国产", -1}, 1, 5, "RK1"); // the reserved warehouse keeps nothing
+    QCOMPARE(rows(t.db(), StockKey{"P1", "国产", -1}).size(), 0);
+
+    ledger.transfer(kKey, 2, 2, 7.8, kPrices, "RK2013050009", StockEndings::transfer);
+    const StockKey target{"P1", "国产", 2};
+    QCOMPARE(rows(t.db(), target).first().qty, 2.0);
+    QCOMPARE(rows(t.db(), target).first().cost, 7.8);
+    QCOMPARE(rows(t.db(), target).first().rk, QString("RK2013050009"));
+    ledger.transfer(kKey, 2, 1, 1.0, kPrices, "X", StockEndings::transfer);
+    QCOMPARE(rows(t.db(), target).first().qty, 3.0);
+    QCOMPARE(rows(t.db(), target).first().cost, 7.8); // an existing row keeps its cost
+    QVERIFY_THROWS_EXCEPTION(StockRefused, ledger.transfer(kKey, 2, 1, 1.0, kPrices, "X", StockEndings::transfer));
+
+    ledger.setQuantity(kKey, 4);
+    QCOMPARE(rows(t.db()).first().qty, 4.0);
+    ledger.setPrices(kKey, 20, 18, 15);
+    QCOMPARE(rows(t.db()).first().xs, 20.0);
+    ledger.deleteEmpty(kKey); // not empty: stays
+    QCOMPARE(rows(t.db()).size(), 1);
+    ledger.setQuantity(kKey, 0);
+    ledger.deleteEmpty(kKey);
+    QCOMPARE(rows(t.db()).size(), 0);
+    noProblems(t.db());
+}
+
+void TestInventory::badQuantitiesAreRefused()
+{
+    TestDb t;
+    StockLedger ledger(t.db());
+    for (double q : {0.0, -1.0, std::nan(""), double(INFINITY)}) {
+        QVERIFY_THROWS_EXCEPTION(SqlError, ledger.inbound(kKey, "RK1", q, 5, 5 * q, kPrices));
+        QVERIFY_THROWS_EXCEPTION(SqlError, ledger.issue(kKey, q, StockEndings::sale));
+        QVERIFY_THROWS_EXCEPTION(SqlError, ledger.putBack(kKey, q, 5, "RK1"));
+    }
+    QCOMPARE(rows(t.db()).size(), 0);
+}
+
+void TestInventory::refusedLineRollsBackTheDocument()
+{
+    TestDb t;
+    {
+        StockLedger ledger(t.db());
+        ledger.inbound(kKey, "RK1", 5, 5, 25, kPrices);
+    }
+    try {
+        WriteTransaction tx(t.db());
+        StockLedger ledger(t.db());
+        ledger.issue(kKey, 3, StockEndings::sale);
+        ledger.issue(StockKey{"P2", "国产", 1}, 1, StockEndings::sale);
+        tx.commit();
+        QFAIL("not refused");
+    } catch (const StockRefused &r) {
+        QCOMPARE(r.pjcode, QString("P2"));
+    }
+    QCOMPARE(rows(t.db()).first().qty, 5.0);
+}
+
+void TestInventory::lastUnitsGoOnce()
+{
+    TestDb t;
+    {
+        StockLedger ledger(t.db());
+        ledger.inbound(kKey, "RK1", 5, 5, 25, kPrices);
+    }
+    std::atomic<int> sold{0}, refused{0}, failed{0};
+    auto workstation = [&](const QString &name) {
+        {
+            QSqlDatabase db = t.open(name);
+            try {
+                WriteTransaction tx(db);
+                StockLedger ledger(db);
+                ledger.issue(kKey, 5, StockEndings::sale);
+                QThread::msleep(20);
+                tx.commit();
+                ++sold;
+            } catch (const StockRefused &) {
+                ++refused;
+            } catch (const SqlError &) {
+                ++failed;
+            }
+        }
+        Connection::close(name);
+    };
+    std::thread a(workstation, QStringLiteral("ws-a")), b(workstation, QStringLiteral("ws-b"));
+    a.join();
+    b.join();
+    QCOMPARE(sold.load(), 1);
+    QCOMPARE(refused.load(), 1);
+    QCOMPARE(failed.load(), 0);
+    QCOMPARE(rows(t.db()).first().qty, 0.0);
+}
+
+GARAGE_CORE_TEST_MAIN(TestInventory)
+#include "tst_inventory.moc"
