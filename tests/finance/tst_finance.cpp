@@ -1,0 +1,193 @@
+#include "app/integrity.h"
+#include "finance/partyledger.h"
+#include "support/testdb.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+const QDateTime kWhen(QDate(2013, 5, 6), QTime(7, 8, 9));
+
+double value(const QString &sql, const QVariantList &params = {})
+{
+    return Sql::value(Connection::database(), sql, params, 0).toDouble();
+}
+
+void noProblems(const QSqlDatabase &db)
+{
+    const QStringList p = Integrity::problems(db);
+    QVERIFY2(p.isEmpty(), qPrintable(p.join('\n')));
+}
+
+// A customer owing the given entries, through the ledger's own posting.
+QList<qlonglong> customerOwing(const QSqlDatabase &db, const QList<double> &amounts)
+{
+    Sql::exec(db, "INSERT INTO khinfo (khcode, khmc, khysk) VALUES ('KH_1', '张三', 0)");
+    QList<qlonglong> ids;
+    for (int i = 0; i < amounts.size(); ++i) {
+        WriteTransaction tx(db);
+        PartyLedger::receivables().addEntry(db, QString("XS201305000%1").arg(i + 1), "KH_1", "张三",
+                                            QString("2013-05-0%1 10:00:00").arg(i + 1), amounts.at(i));
+        tx.commit();
+        ids << Sql::value(db, "SELECT max(id) FROM cw_yskmx").toLongLong();
+    }
+    return ids;
+}
+} // namespace
+
+class TestFinance : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void roundingTiesToEven_data();
+    void roundingTiesToEven();
+    void entriesMoveTheTotal();
+    void paymentsAreCapped();
+    void settleAllClearsEverything();
+    void centsAddUpToCleared();
+    void refusedAmounts();
+    void payables();
+    void racingSettlementsLoseNothing();
+};
+
+void TestFinance::roundingTiesToEven_data()
+{
+    QTest::addColumn<double>("in");
+    QTest::addColumn<double>("out");
+    QTest::newRow("0.125") << 0.125 << 0.12;
+    QTest::newRow("0.135") << 0.135 << 0.14;
+    QTest::newRow("2.675") << 2.675 << 2.68; // 2.67499999… in binary, a tie all the same
+    QTest::newRow("1.005") << 1.005 << 1.0;
+    QTest::newRow("-0.125") << -0.125 << -0.12;
+    QTest::newRow("plain") << 3.14159 << 3.14;
+}
+
+void TestFinance::roundingTiesToEven()
+{
+    QFETCH(double, in);
+    QFETCH(double, out);
+    QCOMPARE(Money::round2(in), out);
+}
+
+void TestFinance::entriesMoveTheTotal()
+{
+    TestDb t;
+    customerOwing(t.db(), {120, 80});
+    QCOMPARE(value("SELECT khysk FROM khinfo"), 200.0);
+    QCOMPARE(PartyLedger::receivables().outstanding(t.db(), "KH_1").size(), 2);
+    QCOMPARE(value("SELECT count(*) FROM cw_yskmx WHERE jqbj = 1"), 2.0);
+    noProblems(t.db());
+}
+
+void TestFinance::paymentsAreCapped()
+{
+    TestDb t;
+    const QList<qlonglong> ids = customerOwing(t.db(), {300, 50});
+    Sql::exec(t.db(), "UPDATE cw_yskmx SET yjjine = 100 WHERE id = ?", {ids.first()});
+    Sql::exec(t.db(), "UPDATE khinfo SET khysk = 250");
+    const PartyLedger::Entry e = PartyLedger::receivables().outstanding(t.db(), "KH_1").first();
+    QCOMPARE(PartyLedger::clamp(e, 500), 200.0);
+    QCOMPARE(PartyLedger::clamp(e, -5), 0.0);
+    QVERIFY(PartyLedger::receivables().settle(t.db(), "KH_1", {{ids.at(0), 500}, {ids.at(1), 0}}, "现金结清", kWhen).ok);
+    QCOMPARE(value("SELECT yjjine FROM cw_yskmx WHERE id = ?", {ids.at(0)}), 300.0);
+    QCOMPARE(value("SELECT jqbj FROM cw_yskmx WHERE id = ?", {ids.at(0)}), 0.0);
+    QCOMPARE(value("SELECT khysk FROM khinfo"), 50.0);
+    // The unpaid entry keeps its amounts but takes the remark and, still open, the date.
+    QCOMPARE(value("SELECT yjjine FROM cw_yskmx WHERE id = ?", {ids.at(1)}), 0.0);
+    QCOMPARE(Sql::value(t.db(), "SELECT ysremark FROM cw_yskmx WHERE id = ?", {ids.at(1)}).toString(), QString("现金结清"));
+    QCOMPARE(Sql::value(t.db(), "SELECT jk_date FROM cw_yskmx WHERE id = ?", {ids.at(1)}).toString(),
+             QString("2013-05-06 07:08:09"));
+    QCOMPARE(PartyLedger::receivables().outstanding(t.db(), "KH_1").size(), 1);
+    noProblems(t.db());
+}
+
+void TestFinance::settleAllClearsEverything()
+{
+    TestDb t;
+    const QList<qlonglong> ids = customerOwing(t.db(), {120, 80});
+    QVERIFY(PartyLedger::receivables().settle(t.db(), "KH_1", {{ids.at(0), 99999999999.0}, {ids.at(1), 99999999999.0}},
+                                              "", kWhen).ok);
+    QCOMPARE(value("SELECT khysk FROM khinfo"), 0.0);
+    QCOMPARE(value("SELECT count(*) FROM cw_yskmx WHERE jqbj = 0"), 2.0);
+    QVERIFY(PartyLedger::receivables().outstanding(t.db(), "KH_1").isEmpty());
+    noProblems(t.db());
+}
+
+void TestFinance::centsAddUpToCleared()
+{
+    TestDb t;
+    const QList<qlonglong> ids = customerOwing(t.db(), {1.20});
+    QVERIFY(PartyLedger::receivables().settle(t.db(), "KH_1", {{ids.first(), 0.14}}, "", kWhen).ok);
+    QCOMPARE(value("SELECT jqbj FROM cw_yskmx"), 1.0);
+    QVERIFY(PartyLedger::receivables().settle(t.db(), "KH_1", {{ids.first(), 1.06}}, "", kWhen).ok);
+    QCOMPARE(value("SELECT jqbj FROM cw_yskmx"), 0.0);
+    QCOMPARE(value("SELECT yjjine FROM cw_yskmx"), 1.2);
+    QVERIFY(qAbs(value("SELECT khysk FROM khinfo")) < 0.005);
+    noProblems(t.db());
+}
+
+void TestFinance::refusedAmounts()
+{
+    TestDb t;
+    const QList<qlonglong> ids = customerOwing(t.db(), {100});
+    const QString message = "结款金额不能大于应收合计、并且不能小于等于0。";
+    QCOMPARE(PartyLedger::receivables().settle(t.db(), "KH_1", {{ids.first(), 0}}, "", kWhen).message, message);
+    // The customer's total says 50 (wrong data): paying 100 is more than total + 1.
+    Sql::exec(t.db(), "UPDATE khinfo SET khysk = 50");
+    QCOMPARE(PartyLedger::receivables().settle(t.db(), "KH_1", {{ids.first(), 100}}, "", kWhen).message, message);
+    QCOMPARE(value("SELECT yjjine FROM cw_yskmx"), 0.0);
+    // An entry that is gone fails the whole settlement.
+    QCOMPARE(PartyLedger::receivables().settle(t.db(), "KH_1", {{ids.first(), 10}, {9999, 10}}, "", kWhen).message,
+             QString("结算失败。"));
+    QCOMPARE(value("SELECT yjjine FROM cw_yskmx"), 0.0);
+}
+
+void TestFinance::payables()
+{
+    TestDb t;
+    Sql::exec(t.db(), "INSERT INTO gysinfo (gcode, gname, gysyfk) VALUES ('GYS_1', '配件商行', 0)");
+    {
+        WriteTransaction tx(t.db());
+        PartyLedger::payables().addEntry(t.db(), "RK2013050001", "GYS_1", "配件商行", "2013-05-01 10:00:00", 500);
+        // A return to the supplier leaves a negative entry.
+        PartyLedger::payables().addEntry(t.db(), "RK2013050002", "GYS_1", "配件商行", "2013-05-02 10:00:00", -100);
+        tx.commit();
+    }
+    QCOMPARE(value("SELECT gysyfk FROM gysinfo"), 400.0);
+    const QList<PartyLedger::Entry> open = PartyLedger::payables().outstanding(t.db(), "GYS_1");
+    QCOMPARE(open.size(), 2);
+    QCOMPARE(PartyLedger::clamp(open.at(1), -500), -100.0); // the negative entry clamps the other way
+    QCOMPARE(PartyLedger::clamp(open.at(1), 50), 0.0);
+    QVERIFY(PartyLedger::payables().settle(t.db(), "GYS_1", {{open.at(0).id, 500}, {open.at(1).id, -100}}, "", kWhen).ok);
+    QCOMPARE(value("SELECT gysyfk FROM gysinfo"), 0.0);
+    QCOMPARE(value("SELECT count(*) FROM cw_yfkmx WHERE jqbj = 0"), 2.0);
+    noProblems(t.db());
+}
+
+void TestFinance::racingSettlementsLoseNothing()
+{
+    TestDb t;
+    const QList<qlonglong> ids = customerOwing(t.db(), {100});
+    std::atomic<int> ok{0};
+    auto workstation = [&](const QString &name) {
+        {
+            QSqlDatabase db = t.open(name);
+            if (PartyLedger::receivables().settle(db, "KH_1", {{ids.first(), 60}}, "", kWhen).ok)
+                ++ok;
+        }
+        Connection::close(name);
+    };
+    std::thread a(workstation, QStringLiteral("ws-a")), b(workstation, QStringLiteral("ws-b"));
+    a.join();
+    b.join();
+    QCOMPARE(ok.load(), 2); // the second pays what was left: 40
+    QCOMPARE(value("SELECT yjjine FROM cw_yskmx"), 100.0);
+    QCOMPARE(value("SELECT khysk FROM khinfo"), 0.0);
+    noProblems(t.db());
+}
+
+GARAGE_CORE_TEST_MAIN(TestFinance)
+#include "tst_finance.moc"
