@@ -2,6 +2,8 @@
 
 #include "masterdata/employees.h"
 #include "masterdata/lookuplists.h"
+#include "masterdata/parties.h"
+#include "masterdata/parts.h"
 #include "masterdata/warehouses.h"
 
 namespace Lists {
@@ -13,6 +15,7 @@ QList<ListDefinition> all()
     out << Employees::list();
     out << LookupLists::listDefinitions();
     out << Warehouses::list();
+    out << Parts::list() << Parties::customers().list << Parties::suppliers().list;
     return out;
 }
 

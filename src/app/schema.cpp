@@ -254,7 +254,7 @@ void insertShippedRows(const QSqlDatabase &db)
 
 } // namespace
 
-int currentVersion() { return 2; }
+int currentVersion() { return 3; }
 
 const QList<Table> &tables()
 {
@@ -330,6 +330,11 @@ void migrate(const QSqlDatabase &db)
         tx.commit();
     };
     step(2, [&] { Printing::installBaseTemplates(db); }); // the shipped print templates
+    // A part's key takes in its cost price when stock is kept by cost lot.
+    step(3, [&] {
+        Sql::exec(db, QStringLiteral("DROP INDEX IF EXISTS ix_pjdata_26"));
+        Sql::exec(db, QStringLiteral("CREATE UNIQUE INDEX ix_pjdata_key ON pjdata (pjcode, parea, costprice)"));
+    });
 }
 
 bool createSqliteFile(const QString &path, QString *error)

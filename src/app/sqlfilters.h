@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// Building filtered list queries: the conditions are ours, the typed texts are always bound.
+class SqlFilter
+{
+public:
+    // "column contains text" (case-insensitive); an empty text matches every row, NULLs too.
+    // Several columns: any of them may contain it.
+    void contains(const QStringList &columns, const QString &text);
+    void contains(const QString &column, const QString &text) { contains(QStringList{column}, text); }
+    // A condition of our own with its values.
+    void add(const QString &condition, const QVariantList &values = {});
+
+    QString where() const; // " WHERE …" or empty
+    const QVariantList &values() const { return m_values; }
+
+private:
+    QStringList m_conditions;
+    QVariantList m_values;
+};
