@@ -143,19 +143,26 @@ Outcome modify(const QSqlDatabase &db, const QVariantMap &values)
     }
 }
 
+QString historyMessage() { return QStringLiteral("此配件存在入库记录，不能删除，\n不再使用的配件，可将配件修改为停用。"); }
+
+bool hasInboundHistory(const QSqlDatabase &db, const QString &pjcode, const QString &parea, double costprice)
+{
+    QString sql = QStringLiteral("SELECT count(*) FROM rkmx WHERE pjcode = ? AND parea = ?");
+    QVariantList key = {pjcode.trimmed(), parea.trimmed()};
+    if (costLotMode(db)) {
+        sql += QStringLiteral(" AND abs(rkdj - ?) < 0.000001");
+        key << costprice;
+    }
+    return Sql::value(db, sql, key).toInt() > 0;
+}
+
 Outcome remove(const QSqlDatabase &db, const QString &pjcode, const QString &parea, double costprice)
 {
     try {
         WriteTransaction tx(db);
         const bool lots = costLotMode(db);
-        QString sql = QStringLiteral("SELECT count(*) FROM rkmx WHERE pjcode = ? AND parea = ?");
-        QVariantList key = {pjcode.trimmed(), parea.trimmed()};
-        if (lots) {
-            sql += QStringLiteral(" AND abs(rkdj - ?) < 0.000001");
-            key << costprice;
-        }
-        if (Sql::value(db, sql, key).toInt() > 0)
-            return {false, QStringLiteral("此配件存在入库记录，不能删除，\n不再使用的配件，可将配件修改为停用。")};
+        if (hasInboundHistory(db, pjcode, parea, costprice))
+            return {false, historyMessage()};
         QString del = QStringLiteral("DELETE FROM pjdata WHERE pjcode = ? AND parea = ?");
         QVariantList delKey = {pjcode.trimmed(), parea.trimmed()};
         if (lots) {

@@ -19,6 +19,9 @@ bool costLotMode(const QSqlDatabase &db);
 Outcome add(const QSqlDatabase &db, const QVariantMap &values);
 // Every column but the key (code, origin, cost price).
 Outcome modify(const QSqlDatabase &db, const QVariantMap &values);
+// Inbound lines name the part (it can then only be set out of use).
+bool hasInboundHistory(const QSqlDatabase &db, const QString &pjcode, const QString &parea, double costprice);
+QString historyMessage();
 // Refused while inbound lines name the part.
 Outcome remove(const QSqlDatabase &db, const QString &pjcode, const QString &parea, double costprice);
 

@@ -27,6 +27,13 @@ bool file(const QString &path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }
 
+bool url(const QString &link)
+{
+    if (hook())
+        return hook()(link);
+    return QDesktopServices::openUrl(QUrl(link));
+}
+
 bool program(const QString &commandLine)
 {
     QStringList parts = QProcess::splitCommand(commandLine);

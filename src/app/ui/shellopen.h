@@ -9,6 +9,8 @@ namespace ShellOpen {
 
 // Opens an existing regular file with the desktop's program for it.
 bool file(const QString &path);
+// Opens a link built by the program itself from a checked value (a chat link).
+bool url(const QString &link);
 // Starts a program named in the settings (program and arguments, split like a shell would).
 bool program(const QString &commandLine);
 
