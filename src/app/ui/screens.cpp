@@ -4,6 +4,7 @@
 #include "app/ui/permissioneditor.h"
 #include "app/ui/settingsdialogs.h"
 #include "app/ui/templatedialog.h"
+#include "finance/ui/financescreens.h"
 #include "masterdata/ui/masterdatascreens.h"
 
 #include <QHash>
@@ -42,6 +43,7 @@ void registerAll()
     add(QStringLiteral("TXT_qyxxFrm"), [](QWidget *p) { return new TXT_qyxxFrm(p); });
     add(QStringLiteral("TXT_dyszFrm"), [](QWidget *p) { return new TXT_dyszFrm(p); });
     MasterDataScreens::registerAll();
+    FinanceScreens::registerAll();
 }
 
 } // namespace Screens

@@ -1,0 +1,14 @@
+#include "finance/ui/financescreens.h"
+
+#include "app/ui/screens.h"
+#include "finance/ui/settlementdialogs.h"
+
+namespace FinanceScreens {
+
+void registerAll()
+{
+    Screens::add(QStringLiteral("TCW_yskFrm"), [](QWidget *p) { return new TCW_yskFrm(p); });
+    Screens::add(QStringLiteral("TCW_yfkFrm"), [](QWidget *p) { return new TCW_yfkFrm(p); });
+}
+
+} // namespace FinanceScreens
