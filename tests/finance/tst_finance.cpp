@@ -1,5 +1,12 @@
 #include "app/integrity.h"
 #include "finance/partyledger.h"
+#include "finance/ui/settlementdialogs.h"
+#include "support/scriptedprompt.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
 #include "support/testdb.h"
 
 #include <QtTest>
@@ -51,6 +58,7 @@ private Q_SLOTS:
     void refusedAmounts();
     void payables();
     void racingSettlementsLoseNothing();
+    void settlementDialog();
 };
 
 void TestFinance::roundingTiesToEven_data()
@@ -189,5 +197,47 @@ void TestFinance::racingSettlementsLoseNothing()
     noProblems(t.db());
 }
 
-GARAGE_CORE_TEST_MAIN(TestFinance)
+void TestFinance::settlementDialog()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    Sql::exec(t.db(), "INSERT INTO fplbxx (fplb, shl) VALUES ('普通发票', 0)");
+    Sql::exec(t.db(), "INSERT INTO jsfsxx (jsfs) VALUES ('现金')");
+    {
+        TCW_yskFrm dialog;
+        dialog.lookUp();
+        QCOMPARE(prompt.last(), QString("此客户无欠款。"));
+    }
+    customerOwing(t.db(), {120, 80});
+    TCW_yskFrm dialog;
+    dialog.setParty("KH_1", "张三", 200);
+    QCOMPARE(dialog.grid()->rowCount(), 2);
+    dialog.grid()->item(0, 4)->setText("500"); // typed too much: capped at what the entry owes
+    QCOMPARE(dialog.grid()->item(0, 4)->text(), QString("120.00"));
+    dialog.settle();
+    QCOMPARE(prompt.last(), QString("请选择发票类型、付款方式。"));
+    dialog.findChild<QComboBox *>("cbfplx")->setCurrentIndex(0);
+    dialog.findChild<QComboBox *>("cbjsfs")->setCurrentIndex(0);
+    dialog.findChild<QLineEdit *>("edtremark")->setText("转账");
+    prompt.answer(Prompt::Rejected);
+    dialog.settle();
+    QCOMPARE(prompt.last(), QString("本次结款总金额：120.00 元，确定结算吗？"));
+    QCOMPARE(value("SELECT khysk FROM khinfo"), 200.0);
+    dialog.settle();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(value("SELECT khysk FROM khinfo"), 80.0);
+    QCOMPARE(value("SELECT count(*) FROM cw_yskmx WHERE ysremark = '转账'"), 2.0);
+
+    // Settling everything of the other entry in one go.
+    TCW_yskFrm again;
+    again.setParty("KH_1", "张三", 80);
+    again.findChild<QComboBox *>("cbfplx")->setCurrentIndex(0);
+    again.findChild<QComboBox *>("cbjsfs")->setCurrentIndex(0);
+    again.settleAll();
+    QCOMPARE(prompt.last(), QString("本次结款总金额：80.00 元，确定结算吗？"));
+    QCOMPARE(value("SELECT khysk FROM khinfo"), 0.0);
+    noProblems(t.db());
+}
+
+GARAGE_TEST_MAIN(TestFinance)
 #include "tst_finance.moc"

@@ -1,6 +1,12 @@
 #include "app/connection.h"
 #include "masterdata/employees.h"
 #include "masterdata/lookuplists.h"
+#include "masterdata/parties.h"
+#include "masterdata/parts.h"
+#include "masterdata/ui/partscreens.h"
+#include "masterdata/ui/partyscreens.h"
+#include "app/ui/shellopen.h"
+#include "app/settings.h"
 #include "masterdata/ui/employeescreens.h"
 #include "masterdata/ui/lookupdialogs.h"
 #include "masterdata/warehouses.h"
@@ -8,6 +14,7 @@
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +65,10 @@ private Q_SLOTS:
     void lookupDialogKeepsFieldsRight();
     void warehouseBands();
     void warehouseDialog();
+    void partiesCodedAndSearched();
+    void partyDeleteAndChat();
+    void partsCatalog();
+    void partEditorHandsThePartBack();
 };
 
 void TestMasterData::employeeNumbers()
@@ -272,6 +283,127 @@ void TestMasterData::warehouseDialog()
     dialog.removeCurrent();
     QVERIFY(prompt.last().endsWith("\n\n确定删除吗？"));
     QCOMPARE(count("SELECT count(*) FROM depot"), 2);
+}
+
+void TestMasterData::partiesCodedAndSearched()
+{
+    TestDb t;
+    const QDateTime now(QDate(2013, 5, 6), QTime(7, 8, 9));
+    const PartyKind &kh = Parties::customers();
+    QCOMPARE(Parties::newCode(kh, now), QString("KH_20130506070809"));
+    QCOMPARE(Parties::newCode(Parties::suppliers(), now), QString("GYS_20130506070809"));
+    QVERIFY(Parties::add(t.db(), kh, {{"khcode", Parties::newCode(kh, now)}, {"khmc", " 张三 "}, {"lxr1", "老张"}}).ok);
+    // A second customer in the same second gets the same code and is refused.
+    QCOMPARE(Parties::add(t.db(), kh, {{"khcode", Parties::newCode(kh, now)}, {"khmc", "张三丰"}}).message, QString("编号重复。"));
+    QCOMPARE(Parties::add(t.db(), kh, {{"khcode", "KH_x"}, {"khmc", " "}}).message, QString("编号，名称不能为空。"));
+    QVERIFY(Parties::add(t.db(), kh, {{"khcode", "KH_2"}, {"khmc", "李四"}}).ok);
+    QCOMPARE(Sql::value(t.db(), "SELECT khpinyin FROM khinfo WHERE khcode = 'KH_20130506070809'").toString(), QString("ZS"));
+    QCOMPARE(count("SELECT count(*) FROM khinfo WHERE khysk = 0"), 2);
+
+    TJB_khFrm list;
+    QCOMPARE(list.model()->rowCount(), 2);
+    list.findChild<QLineEdit *>("edtname")->setText("zs"); // by pinyin initials, any case
+    QCOMPARE(list.model()->rowCount(), 1);
+    list.findChild<QLineEdit *>("edtname")->setText("四");
+    QCOMPARE(list.model()->rowCount(), 1);
+    QCOMPARE(list.model()->value(0, "khmc").toString(), QString("李四"));
+    list.findChild<QLineEdit *>("edtname")->clear();
+    list.findChild<QLineEdit *>("edtcontact")->setText("老");
+    QCOMPARE(list.model()->rowCount(), 1);
+
+    QVERIFY(Parties::modify(t.db(), kh, {{"khcode", "KH_2"}, {"khmc", "王五"}}).ok);
+    QCOMPARE(Sql::value(t.db(), "SELECT khpinyin FROM khinfo WHERE khcode = 'KH_2'").toString(), QString("WW"));
+    QCOMPARE(Parties::modify(t.db(), kh, {{"khcode", "KH_gone"}, {"khmc", "无"}}).message, QString("修改失败。"));
+}
+
+void TestMasterData::partyDeleteAndChat()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    const PartyKind &gys = Parties::suppliers();
+    QVERIFY(Parties::add(t.db(), gys, {{"gcode", "GYS_1"}, {"gname", "配件商行"}, {"qqcode", " 12345 "}, {"ywlx", "存在"}}).ok);
+    QVERIFY(Parties::add(t.db(), gys, {{"gcode", "GYS_2"}, {"gname", "轮胎店"}, {"qqcode", "12a45"}}).ok);
+    Sql::exec(t.db(), "UPDATE gysinfo SET gysyfk = 10 WHERE gcode = 'GYS_1'");
+    QCOMPARE(Parties::remove(t.db(), gys, "GYS_1").message, QString("存在未结款项，不能删除。"));
+    QVERIFY(Parties::remove(t.db(), gys, "GYS_2").ok);
+
+    QCOMPARE(Parties::chatLink("1234"), QString());
+    QCOMPARE(Parties::chatLink("1234567890123"), QString());
+    QCOMPARE(Parties::chatLink("1234a"), QString());
+    QCOMPARE(Parties::chatLink(" 12345 "), AppSettings::chatLinkPrefix() + "12345");
+
+    QStringList opened;
+    ShellOpen::setHook([&](const QString &link) {
+        opened << link;
+        return true;
+    });
+    TJB_gysFrm list;
+    list.grid()->selectRow(0);
+    list.chat();
+    QCOMPARE(opened, QStringList{AppSettings::chatLinkPrefix() + "12345"});
+    Sql::exec(t.db(), "UPDATE gysinfo SET qqcode = '12345&x=1'");
+    list.refresh();
+    list.chat();
+    QCOMPARE(prompt.last(), QString("QQ号不存在。"));
+    QCOMPARE(opened.size(), 1);
+    ShellOpen::setHook({});
+}
+
+void TestMasterData::partsCatalog()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    QVariantMap part = {{"pjcode", "0123"}, {"pjname", "机油滤清器"}, {"parea", "国产"}, {"costprice", "10"},
+                        {"useys", "是"}, {"units", "个"}, {"wdprice", "12.5"}};
+    QVERIFY(Parties::customers().table == "khinfo");
+    QVERIFY(Parts::add(t.db(), part).ok);
+    QVariantMap again = part;
+    again["costprice"] = "12";
+    QCOMPARE(Parts::add(t.db(), again).message, QString("配件资料重复。")); // ordinary mode: code + origin
+    Sql::exec(t.db(), "UPDATE softsetup SET pjdatasetup = 1");
+    QVERIFY(Parts::add(t.db(), again).ok); // cost-lot mode: another cost, another part
+    QCOMPARE(Parts::add(t.db(), again).message, QString("配件资料重复。"));
+    QCOMPARE(Parts::add(t.db(), {{"pjcode", "X"}, {"pjname", "y"}, {"parea", ""}, {"costprice", "1"}}).message,
+             QString("配件编号、配件名称、产地、成本价（参与定位时）不能为空。"));
+    QVERIFY(Parts::add(t.db(), {{"pjcode", "A12"}, {"pjname", "刹车片"}, {"parea", "进口"}, {"costprice", "0"}, {"useys", "否"}}).ok);
+    QCOMPARE(Sql::value(t.db(), "SELECT pjnamepy FROM pjdata WHERE pjcode = 'A12'").toString(), QString("SCP"));
+
+    TJB_pjzlFrm list;
+    QCOMPARE(list.model()->rowCount(), 2); // the part out of use is hidden
+    list.findChild<QCheckBox *>("chcall")->setChecked(true);
+    list.findChild<QLineEdit *>("edtcode")->setText("12");
+    list.refresh();
+    QCOMPARE(list.model()->rowCount(), 3); // 0123 twice and A12: substring matches
+
+    Sql::exec(t.db(), "INSERT INTO rkmx (rk_no, pjcode, parea, rkdj) VALUES ('RK1', '0123', '国产', 10)");
+    QCOMPARE(Parts::remove(t.db(), "0123", "国产", 10).message, Parts::historyMessage());
+    QVERIFY(Parts::remove(t.db(), "0123", "国产", 12).ok); // the other cost lot has no history
+    QVERIFY(Parts::modify(t.db(), {{"pjcode", "0123"}, {"pjname", "机滤"}, {"parea", "国产"}, {"costprice", "10"}, {"useys", "否"}}).ok);
+    QCOMPARE(Sql::value(t.db(), "SELECT pjnamepy FROM pjdata WHERE pjcode = '0123'").toString(), QString("JL"));
+}
+
+void TestMasterData::partEditorHandsThePartBack()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    Sql::exec(t.db(), "INSERT INTO cdtab (parea) VALUES ('国产')");
+    TGX_pjbjFrm editor(RecordEditor::Mode::Add, "RK");
+    QVERIFY(!editor.findChild<QLineEdit *>("edtcostprice")->isEnabled()); // ordinary mode
+    QVariantMap handed;
+    connect(&editor, &RecordEditor::saved, [&] { handed = editor.values(); });
+    editor.findChild<QLineEdit *>("edtpjcode")->setText("P9");
+    editor.findChild<QLineEdit *>("edtpjname")->setText("火花塞");
+    editor.findChild<QComboBox *>("cbparea")->setCurrentText("国产");
+    editor.findChild<QLineEdit *>("edtwdprice")->setText("25");
+    editor.findChild<QPushButton *>("btnok")->click();
+    QCOMPARE(handed.value("pjcode").toString(), QString("P9"));
+    QCOMPARE(editor.purpose(), QString("RK"));
+    QCOMPARE(count("SELECT count(*) FROM pjdata WHERE pjcode = 'P9' AND wdprice = 25 AND useys = '是'"), 1);
+
+    TGX_pjbjFrm view(RecordEditor::Mode::View, "XG");
+    view.setValues({{"pjcode", "P9"}, {"pjname", "火花塞"}, {"parea", "国产"}, {"wdprice", 25.0}});
+    QVERIFY(view.findChild<QPushButton *>("btnok")->isHidden());
+    QCOMPARE(view.findChild<QLineEdit *>("edtwdprice")->text(), QString("25"));
 }
 
 GARAGE_TEST_MAIN(TestMasterData)

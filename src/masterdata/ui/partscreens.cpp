@@ -175,6 +175,7 @@ TJB_pjzlFrm::TJB_pjzlFrm(QWidget *parent) : ListScreen(Parts::list(), parent)
     addTool("tbdel", QStringLiteral("删除"), [this] { removeCurrent(); });
     addRefreshTool();
     addExportTool();
+    addTool("tbimport", QStringLiteral("导入"), [] {})->setEnabled(false); // the spreadsheet import comes later
     addCloseTool();
     setActivate([this] { openEditor(RecordEditor::Mode::Modify); });
     setQuery([this] {

@@ -129,6 +129,7 @@ PartyList::PartyList(const PartyKind &kind, QWidget *parent) : ListScreen(kind.l
     addTool("tbdel", QStringLiteral("删除"), [this] { removeCurrent(); });
     addRefreshTool();
     addExportTool();
+    addTool("tbimport", QStringLiteral("导入"), [] {})->setEnabled(false); // the spreadsheet import comes later
     addCloseTool();
     setActivate([this] { openEditor(RecordEditor::Mode::Modify); });
 
@@ -145,7 +146,7 @@ PartyList::PartyList(const PartyKind &kind, QWidget *parent) : ListScreen(kind.l
         f.contains({m_kind.name, m_kind.pinyin}, m_name->text());
         f.contains(contact, m_contact->text());
         f.contains(address, m_address->text());
-        return qMakePair(QStringLiteral("SELECT * FROM %1").arg(m_kind.table) + f.where() + QStringLiteral(" ORDER BY id"),
+        return qMakePair(QString(QStringLiteral("SELECT * FROM %1").arg(m_kind.table) + f.where() + QStringLiteral(" ORDER BY id")),
                          f.values());
     });
     refresh();
