@@ -55,6 +55,7 @@ PartyEditor::PartyEditor(const PartyKind &kind, Mode mode, QWidget *parent)
             w = new QLineEdit;
         }
         w->setObjectName(QStringLiteral("edt") + f.column);
+        w->setMinimumWidth(170);
         g->addRow(f.label, w);
         m_fields.insert(f.column, w);
         if (f.column == kind.key) {
