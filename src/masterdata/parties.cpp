@@ -201,6 +201,23 @@ Outcome remove(const QSqlDatabase &db, const PartyKind &kind, const QString &cod
     }
 }
 
+QString resolveName(const QSqlDatabase &db, const PartyKind &kind, const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    const QList<QVariantList> exact = Sql::rows(
+        db, QStringLiteral("SELECT %1 FROM %2 WHERE trim(%3) = ? ORDER BY id").arg(kind.key, kind.table, kind.name), {t});
+    if (!exact.isEmpty())
+        return exact.first().at(0).toString().trimmed();
+    const QString pattern = QLatin1Char('%') + t + QLatin1Char('%');
+    const QList<QVariantList> like = Sql::rows(
+        db, QStringLiteral("SELECT %1 FROM %2 WHERE upper(%3) LIKE upper(?) OR upper(%4) LIKE upper(?) OR upper(%1) LIKE upper(?)")
+                .arg(kind.key, kind.table, kind.name, kind.pinyin),
+        {pattern, pattern, pattern});
+    return like.size() == 1 ? like.first().at(0).toString().trimmed() : QString();
+}
+
 QString chatLink(const QString &account)
 {
     static const QRegularExpression digits(QStringLiteral("^\\d{5,12}$"));

@@ -40,6 +40,10 @@ Outcome modify(const QSqlDatabase &db, const PartyKind &kind, const QVariantMap 
 // Refused while the party owes or is owed anything, so no entry is left without its party.
 Outcome remove(const QSqlDatabase &db, const PartyKind &kind, const QString &code);
 
+// The code a typed name stands for: an exact name first, else a "contains" match (name or
+// pinyin initials) only when there is exactly one. Empty when it stands for none or several.
+QString resolveName(const QSqlDatabase &db, const PartyKind &kind, const QString &text);
+
 // The chat link for an account number (5 to 12 digits), empty when it is not one.
 QString chatLink(const QString &account);
 

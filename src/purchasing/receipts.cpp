@@ -1,0 +1,200 @@
+#include "purchasing/receipts.h"
+
+#include "app/documentnumbers.h"
+#include "app/money.h"
+#include "finance/partyledger.h"
+
+#include <cmath>
+
+namespace Receipts {
+
+StockPrices bandPrices(const QList<WarehouseBand> &bands, double base, double unitPrice, StockPrices current)
+{
+    for (const WarehouseBand &b : bands)
+        if (b.ks_je <= unitPrice && unitPrice <= b.js_je)
+            current = StockPrices{Money::round2(b.xsjjv * base), Money::round2(b.pfjjv * base),
+                                  Money::round2(b.lljjv * base), Money::round2(b.dljjv * base)};
+    return current;
+}
+
+QList<WarehouseBand> bands(const QSqlDatabase &db, int kfcode)
+{
+    QList<WarehouseBand> out;
+    for (const QVariantList &r : Sql::rows(db,
+                                           QStringLiteral("SELECT kfcode, kfname, ks_je, js_je, xsjjv, pfjjv, lljjv, dljjv FROM depot "
+                                                          "WHERE kfcode = ? ORDER BY id"),
+                                           {kfcode}))
+        out << WarehouseBand{r.at(0).toInt(),    r.at(1).toString(),  r.at(2).toDouble(), r.at(3).toDouble(),
+                             r.at(4).toDouble(), r.at(5).toDouble(), r.at(6).toDouble(), r.at(7).toDouble()};
+    return out;
+}
+
+StockRow stockRow(const QSqlDatabase &db, const StockKey &key)
+{
+    StockRow s;
+    const QList<QVariantList> r = Sql::rows(db,
+                                            QStringLiteral("SELECT qty, costprice, xsprice, pfprice, llprice, dlprice FROM pjkctabx "
+                                                           "WHERE pjcode = ? AND parea = ? AND kfcode = ? ORDER BY id"),
+                                            {key.pjcode, key.parea, key.kfcode});
+    if (r.isEmpty())
+        return s;
+    s.exists = true;
+    s.qty = r.first().at(0).toDouble();
+    s.cost = r.first().at(1).toDouble();
+    s.prices = StockPrices{r.first().at(2).toDouble(), r.first().at(3).toDouble(), r.first().at(4).toDouble(),
+                           r.first().at(5).toDouble()};
+    return s;
+}
+
+StockPrices proposePrices(int rule, const QList<WarehouseBand> &bands, double unitPrice, double quantity,
+                          const StockRow &stock)
+{
+    switch (rule) {
+    case 0:
+        if (stock.exists && stock.cost != 0)
+            return stock.prices;
+        return bandPrices(bands, unitPrice, unitPrice, stock.prices);
+    case 2: {
+        const double qty = stock.exists ? stock.qty : 0, cost = stock.exists ? stock.cost : 0;
+        const double base = qty + quantity > 0 ? (qty * cost + quantity * unitPrice) / (qty + quantity) : unitPrice;
+        return bandPrices(bands, base, unitPrice, stock.prices);
+    }
+    default:
+        return bandPrices(bands, unitPrice, unitPrice, stock.prices);
+    }
+}
+
+DocumentTotals applyInvoiceType(QList<ReceiptLine> &lines, double rate)
+{
+    QList<ReceiptLine> kept;
+    for (ReceiptLine l : lines) {
+        l.rkjine = Money::round2(l.rkqty * l.rkdj);
+        if (l.pjcode.trimmed().isEmpty() || l.pjname.trimmed().isEmpty() || l.parea.trimmed().isEmpty() || !(l.rkjine > 0))
+            continue;
+        l.sl = rate;
+        l.se = Money::round2(rate * l.rkjine);
+        l.rkjine_hs = l.rkjine + l.se;
+        kept << l;
+    }
+    lines = kept;
+    DocumentTotals t;
+    for (const ReceiptLine &l : lines)
+        t.amount += l.rkjine;
+    t.amount = Money::round2(t.amount);
+    t.tax = Money::round2(rate * t.amount);
+    t.total = t.amount + t.tax;
+    return t;
+}
+
+QString statusText(const QList<ReceiptLine> &lines, const DocumentTotals &t)
+{
+    return QStringLiteral("入库配件记录数：%1条，合计金额：%2元，税额：%3元，总金额：%4元。")
+        .arg(lines.size())
+        .arg(t.amount)
+        .arg(t.tax)
+        .arg(t.total);
+}
+
+namespace {
+
+Completion failed() { return {false, {}, QStringLiteral("提交失败。"), false}; }
+
+void writeLines(const QSqlDatabase &db, const QString &number, const QList<ReceiptLine> &lines, double rate)
+{
+    for (const ReceiptLine &l : lines) {
+        // Stored as computed, unrounded.
+        const double amount = l.rkqty * l.rkdj, tax = rate * amount;
+        Sql::exec(db,
+                  QStringLiteral("INSERT INTO rkmx (rk_no, pjcode, parea, pjname, units, chexi, chexing, rkqty, rkdj, rkjine, sl, se, "
+                                 "rkjine_hs, xsprice, pfprice, llprice, dlprice) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {number, l.pjcode.trimmed(), l.parea.trimmed(), l.pjname, l.units, l.chexi, l.chexing, l.rkqty, l.rkdj, amount,
+                   rate, tax, amount + tax, l.prices.xsprice, l.prices.pfprice, l.prices.llprice, l.prices.dlprice});
+    }
+}
+
+bool validate(const ReceiptHeader &h, const QList<ReceiptLine> &lines, Completion *out)
+{
+    if (lines.isEmpty()) {
+        *out = {false, {}, QStringLiteral("请输入配件信息。"), false};
+        return false;
+    }
+    if (h.gname.trimmed().isEmpty() || h.fplb.trimmed().isEmpty()) {
+        *out = {false, {}, QStringLiteral("供应商、发票类型不能为空。"), false};
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Completion complete(const QSqlDatabase &db, ReceiptHeader h, QList<ReceiptLine> lines, const QString &operatorName)
+{
+    Completion c;
+    if (!validate(h, lines, &c))
+        return c;
+    try {
+        WriteTransaction tx(db);
+        const DocumentTotals t = applyInvoiceType(lines, h.shl);
+        if (lines.isEmpty())
+            return {false, {}, QStringLiteral("请输入配件信息。"), false};
+        const QString number = DocumentNumbers::next(db, QStringLiteral("RK"));
+        StockLedger ledger(db);
+        for (const ReceiptLine &l : lines)
+            ledger.inbound(StockKey{l.pjcode.trimmed(), l.parea.trimmed(), h.kfcode}, number, l.rkqty, l.rkdj, l.rkqty * l.rkdj,
+                           l.prices);
+        const int yfbj = Sql::value(db, QStringLiteral("SELECT jhyfbj FROM softsetup"), {}, 0).toInt() == 1 ? 1 : 0;
+        Sql::exec(db,
+                  QStringLiteral("INSERT INTO rkmxsum (rk_no, rk_date, gcode, gname, glxr, glxphone, rkremark, hjjine, fplb, shl, she, "
+                                 "hjjine_hs, cg_name, rkjd, kfcode, czy, cg_no, yfbj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)"),
+                  {number, h.rkDate, h.gcode, h.gname.trimmed(), h.glxr, h.glxphone, h.rkremark.trimmed(), t.amount, h.fplb, h.shl, t.tax,
+                   t.total, h.cgName.trimmed(), h.kfcode, operatorName, h.mode == QLatin1String("CG") ? h.cgNo : QString(), yfbj});
+        DocumentNumbers::markUsed(db, QStringLiteral("RK"));
+        writeLines(db, number, lines, h.shl);
+        // Receipts that count towards payables add to the supplier's at once (as executing a
+        // held receipt does).
+        if (yfbj == 1)
+            PartyLedger::payables().addEntry(db, number, h.gcode, h.gname.trimmed(), h.rkDate, t.amount);
+        tx.commit();
+        return {true, number, {}, false};
+    } catch (const StockRefused &r) {
+        return {false, {}, r.message(), true};
+    } catch (const std::exception &) {
+        return failed();
+    }
+}
+
+Completion completeChange(const QSqlDatabase &db, ReceiptHeader h, QList<ReceiptLine> lines, const QString &operatorName)
+{
+    Completion c;
+    if (!validate(h, lines, &c))
+        return c;
+    try {
+        WriteTransaction tx(db);
+        const DocumentTotals t = applyInvoiceType(lines, h.shl);
+        if (lines.isEmpty())
+            return {false, {}, QStringLiteral("请输入配件信息。"), false};
+        const int yfbj = Sql::value(db, QStringLiteral("SELECT jhyfbj FROM softsetup"), {}, 0).toInt() == 1 ? 1 : 0;
+        // Only a receipt still held may change: executed or deleted meanwhile, nothing is written.
+        if (Sql::change(db,
+                        QStringLiteral("UPDATE rkmxsum SET rk_date = ?, gcode = ?, gname = ?, glxr = ?, glxphone = ?, rkremark = ?, "
+                                       "hjjine = ?, fplb = ?, shl = ?, she = ?, hjjine_hs = ?, cg_name = ?, rkjd = 1, kfcode = ?, czy = ?, "
+                                       "yfbj = ? WHERE rk_no = ? AND rkjd = 1"),
+                        {h.rkDate, h.gcode, h.gname.trimmed(), h.glxr, h.glxphone, h.rkremark.trimmed(), t.amount, h.fplb, h.shl, t.tax,
+                         t.total, h.cgName.trimmed(), h.kfcode, operatorName, yfbj, h.rkNo}) != 1)
+            return failed();
+        Sql::exec(db, QStringLiteral("DELETE FROM rkmx WHERE rk_no = ?"), {h.rkNo});
+        writeLines(db, h.rkNo, lines, h.shl);
+        tx.commit();
+        return {true, h.rkNo, {}, false};
+    } catch (const std::exception &) {
+        return failed();
+    }
+}
+
+Report::DataSets printData(const QSqlDatabase &db, const QString &rkNo)
+{
+    return {{QStringLiteral("frxsum"), Report::DataSet::fromQuery(db, QStringLiteral("SELECT * FROM rkmxsum WHERE rk_no = ?"), {rkNo})},
+            {QStringLiteral("frxmx"), Report::DataSet::fromQuery(db, QStringLiteral("SELECT * FROM rkmx WHERE rk_no = ? ORDER BY id"), {rkNo})}};
+}
+
+} // namespace Receipts

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "inventory/stockledger.h"
+#include "app/report/reportlayout.h"
+#include "masterdata/warehouses.h"
+
+#include <QDateTime>
+
+// Inbound receipts (rkmxsum, rkmx): parts in from a supplier, priced from the warehouse's bands.
+struct ReceiptLine
+{
+    QString pjcode, parea, pjname, units, chexi, chexing;
+    double rkqty = 0, rkdj = 0;
+    StockPrices prices;
+    double rkjine = 0, sl = 0, se = 0, rkjine_hs = 0; // filled by the invoice-type step
+};
+
+struct ReceiptHeader
+{
+    QString mode = QStringLiteral("RK"); // RK new, XG a held receipt changed, CG from a purchase order
+    QString rkNo;                        // the held receipt's number (XG)
+    QString rkDate;                      // "yyyy-MM-dd HH:mm:ss" as shown
+    QString gcode, gname, glxr, glxphone, rkremark, fplb, cgName, cgNo;
+    double shl = 0;
+    int kfcode = 0;
+};
+
+struct DocumentTotals
+{
+    double amount = 0, tax = 0, total = 0, cost = 0;
+};
+
+// What a completion came to: the number, or the message to show (a stock refusal is shown as
+// the ledger's warning box).
+struct Completion
+{
+    bool ok = false;
+    QString number;
+    QString message;
+    bool refused = false;
+};
+
+namespace Receipts {
+
+// Band prices: every band with ks_je ≤ unitPrice ≤ js_je sets the four prices from `base`
+// (rounded, ties to even); the last matching band wins; no match leaves `current` as it is.
+StockPrices bandPrices(const QList<WarehouseBand> &bands, double base, double unitPrice, StockPrices current);
+QList<WarehouseBand> bands(const QSqlDatabase &db, int kfcode);
+
+struct StockRow
+{
+    bool exists = false;
+    double qty = 0, cost = 0;
+    StockPrices prices;
+};
+StockRow stockRow(const QSqlDatabase &db, const StockKey &key);
+
+// The selling-price rule (softcheck.rksjfs): 0 keep the stock row's prices (bands when it has
+// no cost), 1 bands on the new price, 2 bands on the moving average cost (the unit price when
+// stock + quantity is not above 0).
+StockPrices proposePrices(int rule, const QList<WarehouseBand> &bands, double unitPrice, double quantity,
+                          const StockRow &stock);
+
+// The invoice-type step: drops incomplete lines and lines without an amount, fills the line
+// tax fields and returns the totals (tax on the total).
+DocumentTotals applyInvoiceType(QList<ReceiptLine> &lines, double rate);
+QString statusText(const QList<ReceiptLine> &lines, const DocumentTotals &t);
+
+// "单据完成" of a new receipt (RK, CG): number, lines, inbound postings, header, month flag,
+// and, when receipts count towards payables, the payable entry — one transaction.
+Completion complete(const QSqlDatabase &db, ReceiptHeader header, QList<ReceiptLine> lines, const QString &operatorName);
+// "单据完成" of a held receipt (XG): header and lines rewritten, stock untouched; refused when the
+// receipt was executed or deleted meanwhile.
+Completion completeChange(const QSqlDatabase &db, ReceiptHeader header, QList<ReceiptLine> lines,
+                          const QString &operatorName);
+
+// The receipt's print data: frxsum (its header row) and frxmx (its lines).
+Report::DataSets printData(const QSqlDatabase &db, const QString &rkNo);
+
+} // namespace Receipts

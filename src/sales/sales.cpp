@@ -1,0 +1,115 @@
+#include "sales/sales.h"
+
+#include "app/documentnumbers.h"
+#include "app/money.h"
+#include "finance/partyledger.h"
+
+namespace Sales {
+
+double floorPrice(double cost, int markupPercent)
+{
+    return markupPercent == 0 ? 0 : Money::round2(cost * (1 + markupPercent / 100.0));
+}
+
+int operatorMarkup(const QSqlDatabase &db, const QString &operatorNo)
+{
+    return Sql::value(db, QStringLiteral("SELECT pjfd FROM czytab WHERE xh = ?"), {operatorNo.trimmed()}, 0).toInt();
+}
+
+QString checkLine(double quantity, double price, double stock, double floor, int markupPercent)
+{
+    const bool priceOk = markupPercent == 0 || price + 0.01 >= floor - 1e-9;
+    if (quantity > 0 && StockLedger::enough(stock, quantity) && priceOk)
+        return {};
+    return QStringLiteral("数量不能为零、且不能大于库存数，单价不能低于") + QString::number(markupPercent == 0 ? price : floor);
+}
+
+bool alreadyListed(const QList<SaleLine> &lines, const SaleLine &line, bool costLot)
+{
+    for (const SaleLine &l : lines)
+        if (l.kfcode == line.kfcode && l.pjcode == line.pjcode && l.parea == line.parea &&
+            (!costLot || qAbs(l.costprice - line.costprice) < 1e-6))
+            return true;
+    return false;
+}
+
+double lastPrice(const QSqlDatabase &db, const QString &khcode, const QString &pjcode, const QString &parea)
+{
+    return Sql::value(db,
+                      QStringLiteral("SELECT m.xsprice FROM pjxsmx m JOIN pjxsmxsum s ON s.xs_no = m.xs_no WHERE s.khcode = ? "
+                                     "AND m.pjcode = ? AND m.parea = ? ORDER BY s.xs_date DESC, m.id DESC"),
+                      {khcode, pjcode, parea}, 0)
+        .toDouble();
+}
+
+DocumentTotals applyInvoiceType(QList<SaleLine> &lines, double rate)
+{
+    DocumentTotals t;
+    for (SaleLine &l : lines) {
+        l.xsjine = Money::round2(l.xsqty * l.xsprice);
+        l.sl = rate;
+        l.se = Money::round2(rate * l.xsjine);
+        l.xsjine_hs = l.xsjine + l.se;
+        t.amount += l.xsjine;
+        t.cost += Money::round2(l.xsqty * l.costprice);
+    }
+    t.amount = Money::round2(t.amount);
+    t.cost = Money::round2(t.cost);
+    t.tax = Money::round2(rate * t.amount);
+    t.total = t.amount + t.tax;
+    return t;
+}
+
+QString statusText(const QList<SaleLine> &lines, const DocumentTotals &t)
+{
+    return QStringLiteral("销售配件记录数：%1条，合计金额：%2元，税额：%3元，总金额：%4元。")
+        .arg(lines.size())
+        .arg(t.amount)
+        .arg(t.tax)
+        .arg(t.total);
+}
+
+Completion complete(const QSqlDatabase &db, SaleHeader h, QList<SaleLine> lines, const QString &operatorName)
+{
+    if (lines.isEmpty())
+        return {false, {}, QStringLiteral("请输入配件信息。"), false};
+    if (h.khmc.trimmed().isEmpty() || h.fplx.trimmed().isEmpty())
+        return {false, {}, QStringLiteral("名称、发票类型不能为空。"), false};
+    try {
+        WriteTransaction tx(db);
+        const DocumentTotals t = applyInvoiceType(lines, h.shl);
+        const QString number = DocumentNumbers::next(db, QStringLiteral("XS"));
+        StockLedger ledger(db);
+        for (const SaleLine &l : lines)
+            ledger.issue(StockKey{l.pjcode, l.parea, l.kfcode}, l.xsqty, StockEndings::sale,
+                         ledger.mode() == StockMode::CostLot ? std::optional<double>(l.costprice) : std::nullopt);
+        for (const SaleLine &l : lines)
+            Sql::exec(db,
+                      QStringLiteral("INSERT INTO pjxsmx (xs_no, kfcode, pjcode, parea, pjname, units, chexi, chexing, hplace, rk_no, "
+                                     "xsqty, xsprice, xsjine, costprice, sl, se, xsjine_hs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {number, l.kfcode, l.pjcode, l.parea, l.pjname, l.units, l.chexi, l.chexing, l.hplace, l.rkNo, l.xsqty, l.xsprice,
+                       l.xsjine, l.costprice, l.sl, l.se, l.xsjine_hs});
+        Sql::exec(db,
+                  QStringLiteral("INSERT INTO pjxsmxsum (xs_no, xs_date, khmc, khcode, fplx, shl, she, xsdjine, xscbe, xsdjine_hs, jbr, "
+                                 "xsremark, czy, hy_no) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                  {number, h.xsDate, h.khmc.trimmed(), h.khcode, h.fplx, h.shl, t.tax, t.amount, t.cost, t.total, h.jbr.trimmed(),
+                   h.xsremark.trimmed(), operatorName});
+        if (Sql::value(db, QStringLiteral("SELECT xsysbj FROM softsetup"), {}, 0).toInt() == 1)
+            PartyLedger::receivables().addEntry(db, number, h.khcode, h.khmc.trimmed(), h.xsDate, t.amount);
+        DocumentNumbers::markUsed(db, QStringLiteral("XS"));
+        tx.commit();
+        return {true, number, {}, false};
+    } catch (const StockRefused &r) {
+        return {false, {}, r.message(), true};
+    } catch (const std::exception &) {
+        return {false, {}, QStringLiteral("提交失败。"), false};
+    }
+}
+
+Report::DataSets printData(const QSqlDatabase &db, const QString &xsNo)
+{
+    return {{QStringLiteral("frxsum"), Report::DataSet::fromQuery(db, QStringLiteral("SELECT * FROM pjxsmxsum WHERE xs_no = ?"), {xsNo})},
+            {QStringLiteral("frxmx"), Report::DataSet::fromQuery(db, QStringLiteral("SELECT * FROM pjxsmx WHERE xs_no = ? ORDER BY id"), {xsNo})}};
+}
+
+} // namespace Sales

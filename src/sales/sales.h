@@ -1,0 +1,41 @@
+#pragma once
+
+#include "purchasing/receipts.h"
+
+// Parts sales (pjxsmxsum, pjxsmx): stock rows of one warehouse sold to a customer.
+struct SaleLine
+{
+    int kfcode = 0;
+    QString pjcode, parea, pjname, units, chexi, chexing, hplace, rkNo;
+    double xsqty = 0, xsprice = 0, costprice = 0;
+    double xsjine = 0, sl = 0, se = 0, xsjine_hs = 0;
+};
+
+struct SaleHeader
+{
+    QString xsDate, khmc, khcode, fplx, jbr, xsremark;
+    double shl = 0;
+};
+
+namespace Sales {
+
+// The operator's floor: cost × (1 + markup %), rounded; no floor (0) without a markup.
+double floorPrice(double cost, int markupPercent);
+int operatorMarkup(const QSqlDatabase &db, const QString &operatorNo);
+// Empty when the line may go in, else the message to show.
+QString checkLine(double quantity, double price, double stock, double floor, int markupPercent);
+// The same stock row twice (with its cost in cost-lot mode)?
+bool alreadyListed(const QList<SaleLine> &lines, const SaleLine &line, bool costLot);
+// The customer's most recent price for the part; 0 when never sold to him.
+double lastPrice(const QSqlDatabase &db, const QString &khcode, const QString &pjcode, const QString &parea);
+
+// Line taxes, and the totals (tax on the amount, cost of goods).
+DocumentTotals applyInvoiceType(QList<SaleLine> &lines, double rate);
+QString statusText(const QList<SaleLine> &lines, const DocumentTotals &t);
+
+// "完成": number, guarded issues, lines, header, receivable (when sales count towards
+// receivables), month flag — one transaction.
+Completion complete(const QSqlDatabase &db, SaleHeader header, QList<SaleLine> lines, const QString &operatorName);
+Report::DataSets printData(const QSqlDatabase &db, const QString &xsNo);
+
+} // namespace Sales
