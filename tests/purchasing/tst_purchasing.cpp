@@ -1,0 +1,226 @@
+#include "app/integrity.h"
+#include "app/money.h"
+#include "purchasing/receipts.h"
+#include "support/testdb.h"
+
+#include <QtTest>
+
+namespace {
+double value(const QString &sql, const QVariantList &params = {})
+{
+    return Sql::value(Connection::database(), sql, params, 0).toDouble();
+}
+
+void noProblems(const QSqlDatabase &db)
+{
+    const QStringList p = Integrity::problems(db);
+    QVERIFY2(p.isEmpty(), qPrintable(p.join('\n')));
+}
+
+// A warehouse with two bands meeting at 100, a supplier, invoice types.
+void shop(const QSqlDatabase &db)
+{
+    Sql::exec(db, "INSERT INTO depot (kfcode, kfname, ks_je, js_je, xsjjv, pfjjv, lljjv, dljjv) VALUES "
+                  "(1, '总库', 0, 100, 1.5, 1.3, 1.2, 1.1), (1, '总库', 100, 999999, 1.25, 1.2, 1.1, 1.05)");
+    Sql::exec(db, "INSERT INTO gysinfo (gcode, gname, gysyfk) VALUES ('GYS_1', '配件商行', 0)");
+}
+
+ReceiptLine line(const char *code, double qty, double price, const char *origin = "国产")
+{
+    ReceiptLine l;
+    l.pjcode = QString::fromUtf8(code);
+    l.parea = QString::fromUtf8(origin);
+    l.pjname = "配件" + l.pjcode;
+    l.units = "个";
+    l.rkqty = qty;
+    l.rkdj = price;
+    l.prices = StockPrices{qty * 2, qty * 2, qty * 2, qty * 2};
+    return l;
+}
+
+ReceiptHeader header(double rate = 0)
+{
+    ReceiptHeader h;
+    h.rkDate = "2013-05-06 07:08:09";
+    h.gcode = "GYS_1";
+    h.gname = "配件商行";
+    h.fplb = rate > 0 ? "增值税票" : "普通发票";
+    h.shl = rate;
+    h.kfcode = 1;
+    return h;
+}
+} // namespace
+
+class TestPurchasing : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void bandPrices_data();
+    void bandPrices();
+    void priceRules_data();
+    void priceRules();
+    void invoiceTypeStep();
+    void receipts_data();
+    void receipts();
+    void refusedReceiptLeavesNothing();
+    void heldReceiptChangedOnlyWhileHeld();
+};
+
+void TestPurchasing::bandPrices_data()
+{
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("retail");
+    QTest::newRow("first band") << 10.0 << 15.0;
+    QTest::newRow("where bands meet, the later wins") << 100.0 << 125.0;
+    QTest::newRow("small price") << 0.1 << 0.15;
+    QTest::newRow("outside every band") << 2000000.0 << 7.0; // left as it was
+}
+
+void TestPurchasing::bandPrices()
+{
+    QFETCH(double, price);
+    QFETCH(double, retail);
+    TestDb t;
+    shop(t.db());
+    const StockPrices p = Receipts::bandPrices(Receipts::bands(t.db(), 1), price, price, StockPrices{7, 7, 7, 7});
+    QCOMPARE(p.xsprice, retail);
+    // Rounding ties to even: 1.25 × 0.1 = 0.125 → 0.12.
+    QCOMPARE(Receipts::bandPrices({WarehouseBand{1, "x", 0, 10, 1.25, 0, 0, 0}}, 0.1, 0.1, {}).xsprice, 0.12);
+}
+
+void TestPurchasing::priceRules_data()
+{
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<bool>("stock");
+    QTest::addColumn<double>("stockCost");
+    QTest::addColumn<double>("stockQty");
+    QTest::addColumn<double>("retail");
+    QTest::newRow("keep: stock prices") << 0 << true << 5.0 << 10.0 << 99.0;
+    QTest::newRow("keep: cost 0 uses bands") << 0 << true << 0.0 << 10.0 << 12.0; // 8 × 1.5
+    QTest::newRow("keep: no stock uses bands") << 0 << false << 0.0 << 0.0 << 12.0;
+    QTest::newRow("new replaces old") << 1 << true << 5.0 << 10.0 << 12.0;
+    QTest::newRow("moving average") << 2 << true << 5.0 << 10.0 << 9.0; // (10×5 + 5×8) / 15 = 6 → 9
+    QTest::newRow("moving average, stock below zero") << 2 << true << 5.0 << -5.0 << 12.0; // unit price
+}
+
+void TestPurchasing::priceRules()
+{
+    QFETCH(int, rule);
+    QFETCH(bool, stock);
+    QFETCH(double, stockCost);
+    QFETCH(double, stockQty);
+    QFETCH(double, retail);
+    const QList<WarehouseBand> bands = {WarehouseBand{1, "总库", 0, 100, 1.5, 1.3, 1.2, 1.1}};
+    Receipts::StockRow row{stock, stockQty, stockCost, StockPrices{99, 98, 97, 96}};
+    QCOMPARE(Receipts::proposePrices(rule, bands, 8, 5, row).xsprice, retail);
+}
+
+void TestPurchasing::invoiceTypeStep()
+{
+    QList<ReceiptLine> lines = {line("P1", 0.5, 0.25), line("P2", 2, 10, ""), line("P3", 1, 0), line("P4", 2, 10.5)};
+    const DocumentTotals t = Receipts::applyInvoiceType(lines, 0.17);
+    QCOMPARE(lines.size(), 2); // no origin, no amount: dropped
+    QCOMPARE(lines.at(0).rkjine, 0.12); // 0.125 to the even hundredth
+    QCOMPARE(lines.at(1).se, 3.57);
+    QCOMPARE(t.amount, 21.12);
+    QCOMPARE(t.tax, 3.59); // on the total: 0.17 × 21.12 = 3.5904
+    QCOMPARE(Receipts::statusText(lines, t), QString("入库配件记录数：2条，合计金额：21.12元，税额：3.59元，总金额：24.71元。"));
+}
+
+void TestPurchasing::receipts_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("payables");
+    QTest::addColumn<double>("rate");
+    QTest::newRow("ordinary, no payables") << 0 << false << 0.0;
+    QTest::newRow("ordinary, payables, VAT") << 0 << true << 0.17;
+    QTest::newRow("cost lot, payables") << 1 << true << 0.0;
+}
+
+void TestPurchasing::receipts()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, payables);
+    QFETCH(double, rate);
+    TestDb t;
+    const QSqlDatabase db = t.db();
+    shop(db);
+    Sql::exec(db, "UPDATE softsetup SET pjdatasetup = ?, jhyfbj = ?", {mode, payables ? 1 : 0});
+    Sql::exec(db, "UPDATE datedh SET year_month = ?", {QDate::currentDate().toString("yyyyMM")});
+    Sql::exec(db, "INSERT INTO pjkctabx (pjcode, parea, kfcode, rk_no, qty, costprice) VALUES ('P1', '国产', 1, 'RK0', 10, 5)");
+    const QString month = QDate::currentDate().toString("yyyyMM");
+
+    const Completion first = Receipts::complete(db, header(rate), {line("P1", 5, 8), line("P2", 0.5, 0.25)}, "管理员");
+    QVERIFY2(first.ok, qPrintable(first.message));
+    QCOMPARE(first.number, "RK" + month + "0001");
+    const Completion second = Receipts::complete(db, header(rate), {line("P1", 1, 8)}, "管理员");
+    QCOMPARE(second.number, "RK" + month + "0002");
+
+    QCOMPARE(value("SELECT hjjine FROM rkmxsum WHERE rk_no = ?", {first.number}), 40.12);
+    QCOMPARE(value("SELECT she FROM rkmxsum WHERE rk_no = ?", {first.number}), Money::round2(rate * 40.12));
+    QCOMPARE(value("SELECT rkjd FROM rkmxsum WHERE rk_no = ?", {first.number}), 0.0);
+    QCOMPARE(value("SELECT rkjine FROM rkmx WHERE pjcode = 'P2'"), 0.125); // the line as computed
+    QCOMPARE(Sql::value(db, "SELECT czy FROM rkmxsum WHERE rk_no = ?", {first.number}).toString(), QString("管理员"));
+    QCOMPARE(value("SELECT rk_bj FROM datedh"), 1.0);
+    if (mode == 0) {
+        QCOMPARE(value("SELECT qty FROM pjkctabx WHERE pjcode = 'P1'"), 16.0);
+        QCOMPARE(value("SELECT costprice FROM pjkctabx WHERE pjcode = 'P1'"), (10 * 5 + 40 + 8) / 16.0);
+    } else {
+        QCOMPARE(value("SELECT count(*) FROM pjkctabx WHERE pjcode = 'P1'"), 2.0);
+        QCOMPARE(value("SELECT qty FROM pjkctabx WHERE pjcode = 'P1' AND costprice = 8"), 6.0);
+    }
+    QCOMPARE(Sql::value(db, "SELECT rk_no FROM pjkctabx WHERE pjcode = 'P2'").toString(), first.number);
+    // Payables: the receipt's amount before tax, at once.
+    QCOMPARE(value("SELECT gysyfk FROM gysinfo"), payables ? 48.12 : 0.0);
+    QCOMPARE(value("SELECT count(*) FROM cw_yfkmx WHERE jqbj = 1"), payables ? 2.0 : 0.0);
+    QCOMPARE(value("SELECT yfbj FROM rkmxsum WHERE rk_no = ?", {first.number}), payables ? 1.0 : 0.0);
+    noProblems(db);
+}
+
+void TestPurchasing::refusedReceiptLeavesNothing()
+{
+    TestDb t;
+    shop(t.db());
+    Sql::exec(t.db(), "UPDATE softsetup SET jhyfbj = 1");
+    Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice) VALUES ('P2', '国产', 1, -1, 5)");
+    const Completion c = Receipts::complete(t.db(), header(), {line("P1", 5, 8), line("P2", 1, 8)}, "管理员");
+    QVERIFY(!c.ok && c.refused);
+    QCOMPARE(c.message, QString("配件编号：P2\n配件产地：国产\n的配件，库存数<0，请修正后退库。"));
+    QCOMPARE(value("SELECT count(*) FROM rkmxsum"), 0.0);
+    QCOMPARE(value("SELECT count(*) FROM rkmx"), 0.0);
+    QCOMPARE(value("SELECT count(*) FROM pjkctabx"), 1.0);
+    QCOMPARE(value("SELECT gysyfk FROM gysinfo"), 0.0);
+    QCOMPARE(value("SELECT rk_bj FROM datedh"), 0.0);
+    QCOMPARE(Receipts::complete(t.db(), header(), {}, "x").message, QString("请输入配件信息。"));
+    ReceiptHeader noType = header();
+    noType.fplb.clear();
+    QCOMPARE(Receipts::complete(t.db(), noType, {line("P1", 1, 1)}, "x").message, QString("供应商、发票类型不能为空。"));
+}
+
+void TestPurchasing::heldReceiptChangedOnlyWhileHeld()
+{
+    TestDb t;
+    shop(t.db());
+    Sql::exec(t.db(), "INSERT INTO rkmxsum (rk_no, rkjd, gcode, gname, kfcode) VALUES ('RK2013050003', 1, 'GYS_1', '配件商行', 1)");
+    Sql::exec(t.db(), "INSERT INTO rkmx (rk_no, pjcode, parea, rkqty, rkdj) VALUES ('RK2013050003', 'P1', '国产', 1, 1)");
+    ReceiptHeader h = header(0.17);
+    h.mode = "XG";
+    h.rkNo = "RK2013050003";
+    h.rkremark = "改过";
+    const Completion c = Receipts::completeChange(t.db(), h, {line("P1", 3, 4), line("P9", 1, 2)}, "管理员");
+    QVERIFY2(c.ok, qPrintable(c.message));
+    QCOMPARE(value("SELECT count(*) FROM rkmx WHERE rk_no = 'RK2013050003'"), 2.0);
+    QCOMPARE(value("SELECT hjjine FROM rkmxsum"), 14.0);
+    QCOMPARE(value("SELECT rkjd FROM rkmxsum"), 1.0);
+    QCOMPARE(value("SELECT count(*) FROM pjkctabx"), 0.0); // stock is not touched
+    // Executed meanwhile on another workstation: the change is refused and nothing is written.
+    Sql::exec(t.db(), "UPDATE rkmxsum SET rkjd = 0");
+    h.rkremark = "再改";
+    QCOMPARE(Receipts::completeChange(t.db(), h, {line("P1", 1, 1)}, "管理员").message, QString("提交失败。"));
+    QCOMPARE(value("SELECT count(*) FROM rkmx WHERE rk_no = 'RK2013050003'"), 2.0);
+    QCOMPARE(Sql::value(t.db(), "SELECT rkremark FROM rkmxsum").toString(), QString("改过"));
+}
+
+GARAGE_CORE_TEST_MAIN(TestPurchasing)
+#include "tst_purchasing.moc"

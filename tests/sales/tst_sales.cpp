@@ -1,0 +1,192 @@
+#include "app/integrity.h"
+#include "masterdata/parties.h"
+#include "app/money.h"
+#include "sales/sales.h"
+#include "support/testdb.h"
+
+#include <QtTest>
+
+namespace {
+double value(const QString &sql, const QVariantList &params = {})
+{
+    return Sql::value(Connection::database(), sql, params, 0).toDouble();
+}
+
+void noProblems(const QSqlDatabase &db)
+{
+    const QStringList p = Integrity::problems(db);
+    QVERIFY2(p.isEmpty(), qPrintable(p.join('\n')));
+}
+
+void shop(const QSqlDatabase &db)
+{
+    Sql::exec(db, "INSERT INTO khinfo (khcode, khmc, khpinyin, khysk) VALUES ('KH_1', '张三', 'ZS', 0), ('KH_2', '张三丰', 'ZSF', 0)");
+    Sql::exec(db, "INSERT INTO pjkctabx (pjcode, parea, kfcode, rk_no, qty, costprice, xsprice) VALUES "
+                  "('P1', '国产', 1, 'RK1', 5, 10, 15), ('P2', '国产', 1, 'RK2', 2, 0.02, 0.05)");
+}
+
+SaleLine line(const char *code, double qty, double price, double cost)
+{
+    SaleLine l;
+    l.kfcode = 1;
+    l.pjcode = QString::fromUtf8(code);
+    l.parea = "国产";
+    l.pjname = "配件" + l.pjcode;
+    l.xsqty = qty;
+    l.xsprice = price;
+    l.costprice = cost;
+    return l;
+}
+
+SaleHeader header(double rate)
+{
+    SaleHeader h;
+    h.xsDate = "2013-05-06 07:08:09";
+    h.khmc = "张三";
+    h.khcode = "KH_1";
+    h.fplx = rate > 0 ? "增值税票" : "普通发票";
+    h.shl = rate;
+    return h;
+}
+} // namespace
+
+class TestSales : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void floorPrices_data();
+    void floorPrices();
+    void taxOnTheTotal();
+    void sales_data();
+    void sales();
+    void refusedSecondLineLeavesNothing();
+    void lastPriceAndDuplicates();
+    void customersByName();
+};
+
+void TestSales::floorPrices_data()
+{
+    QTest::addColumn<int>("markup");
+    QTest::addColumn<double>("qty");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("at the floor") << 10 << 1.0 << 11.0 << true;
+    QTest::newRow("a cent below") << 10 << 1.0 << 10.99 << true;
+    QTest::newRow("more below") << 10 << 1.0 << 10.98 << false;
+    QTest::newRow("no markup, any price") << 0 << 1.0 << 0.0 << true;
+    QTest::newRow("all the stock") << 0 << 5.0 << 1.0 << true;
+    QTest::newRow("one more than stock") << 0 << 5.01 << 1.0 << false;
+    QTest::newRow("zero quantity") << 0 << 0.0 << 1.0 << false;
+}
+
+void TestSales::floorPrices()
+{
+    QFETCH(int, markup);
+    QFETCH(double, qty);
+    QFETCH(double, price);
+    QFETCH(bool, accepted);
+    const double floor = Sales::floorPrice(10, markup);
+    QCOMPARE(floor, markup ? 11.0 : 0.0);
+    const QString message = Sales::checkLine(qty, price, 5, floor, markup);
+    QCOMPARE(message.isEmpty(), accepted);
+    if (!accepted)
+        QVERIFY(message.startsWith("数量不能为零、且不能大于库存数，单价不能低于"));
+}
+
+void TestSales::taxOnTheTotal()
+{
+    QList<SaleLine> lines = {line("P1", 1, 10, 8), line("P2", 1, 0.05, 0.02)};
+    const DocumentTotals t = Sales::applyInvoiceType(lines, 0.17);
+    QCOMPARE(lines.at(0).se, 1.70);
+    QCOMPARE(lines.at(1).se, 0.01);
+    QCOMPARE(t.tax, 1.71);
+    QCOMPARE(t.amount, 10.05);
+    QCOMPARE(t.cost, 8.02);
+    QCOMPARE(Sales::statusText(lines, t), QString("销售配件记录数：2条，合计金额：10.05元，税额：1.71元，总金额：11.76元。"));
+}
+
+void TestSales::sales_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<bool>("receivables");
+    QTest::newRow("no tax, cash") << 0.0 << false;
+    QTest::newRow("VAT, on account") << 0.17 << true;
+}
+
+void TestSales::sales()
+{
+    QFETCH(double, rate);
+    QFETCH(bool, receivables);
+    TestDb t;
+    shop(t.db());
+    Sql::exec(t.db(), "UPDATE softsetup SET xsysbj = ?", {receivables ? 1 : 0});
+    const Completion c = Sales::complete(t.db(), header(rate), {line("P1", 5, 15, 10), line("P2", 1, 0.05, 0.02)}, "管理员");
+    QVERIFY2(c.ok, qPrintable(c.message));
+    QCOMPARE(c.number, "XS" + QDate::currentDate().toString("yyyyMM") + "0001");
+    QCOMPARE(value("SELECT qty FROM pjkctabx WHERE pjcode = 'P1'"), 0.0);
+    QCOMPARE(value("SELECT xsdjine FROM pjxsmxsum"), 75.05);
+    QCOMPARE(value("SELECT xscbe FROM pjxsmxsum"), 50.02);
+    QCOMPARE(value("SELECT she FROM pjxsmxsum"), Money::round2(rate * 75.05));
+    QCOMPARE(value("SELECT count(*) FROM pjxsmx WHERE xs_no = ?", {c.number}), 2.0);
+    QCOMPARE(Sql::value(t.db(), "SELECT rk_no FROM pjxsmx WHERE pjcode = 'P1'").toString(), QString());
+    QCOMPARE(value("SELECT khysk FROM khinfo WHERE khcode = 'KH_1'"), receivables ? 75.05 : 0.0);
+    QCOMPARE(value("SELECT count(*) FROM cw_yskmx"), receivables ? 1.0 : 0.0);
+    QCOMPARE(value("SELECT xs_bj FROM datedh"), 1.0);
+    noProblems(t.db());
+}
+
+void TestSales::refusedSecondLineLeavesNothing()
+{
+    TestDb t;
+    shop(t.db());
+    Sql::exec(t.db(), "UPDATE softsetup SET xsysbj = 1");
+    const Completion c = Sales::complete(t.db(), header(0), {line("P1", 1, 15, 10), line("P2", 3, 1, 0.02)}, "管理员");
+    QVERIFY(c.refused);
+    QCOMPARE(c.message, QString("配件编号：P2\n配件产地：国产\n的配件，库存数小于销售数，请修正后销售。"));
+    QCOMPARE(value("SELECT qty FROM pjkctabx WHERE pjcode = 'P1'"), 5.0);
+    QCOMPARE(value("SELECT count(*) FROM pjxsmxsum"), 0.0);
+    QCOMPARE(value("SELECT count(*) FROM pjxsmx"), 0.0);
+    QCOMPARE(value("SELECT khysk FROM khinfo WHERE khcode = 'KH_1'"), 0.0);
+    SaleHeader noType = header(0);
+    noType.fplx.clear();
+    QCOMPARE(Sales::complete(t.db(), noType, {line("P1", 1, 1, 1)}, "x").message, QString("名称、发票类型不能为空。"));
+}
+
+void TestSales::lastPriceAndDuplicates()
+{
+    TestDb t;
+    shop(t.db());
+    QCOMPARE(Sales::lastPrice(t.db(), "KH_1", "P1", "国产"), 0.0);
+    SaleHeader h = header(0);
+    QVERIFY(Sales::complete(t.db(), h, {line("P1", 1, 14, 10)}, "x").ok);
+    h.xsDate = "2013-05-07 08:00:00";
+    QVERIFY(Sales::complete(t.db(), h, {line("P1", 1, 13.5, 10)}, "x").ok);
+    QCOMPARE(Sales::lastPrice(t.db(), "KH_1", "P1", "国产"), 13.5);
+    QCOMPARE(Sales::lastPrice(t.db(), "KH_2", "P1", "国产"), 0.0);
+
+    const QList<SaleLine> listed = {line("P1", 1, 1, 10)};
+    QVERIFY(Sales::alreadyListed(listed, line("P1", 2, 2, 10), false));
+    QVERIFY(Sales::alreadyListed(listed, line("P1", 2, 2, 12), false));
+    QVERIFY(!Sales::alreadyListed(listed, line("P1", 2, 2, 12), true)); // another cost lot
+    SaleLine other = line("P1", 1, 1, 10);
+    other.kfcode = 2;
+    QVERIFY(!Sales::alreadyListed(listed, other, false));
+    Sql::exec(t.db(), "UPDATE czytab SET pjfd = 10 WHERE xh = '100'");
+    QCOMPARE(Sales::operatorMarkup(t.db(), "100"), 10);
+}
+
+void TestSales::customersByName()
+{
+    TestDb t;
+    shop(t.db());
+    const PartyKind &kh = Parties::customers();
+    QCOMPARE(Parties::resolveName(t.db(), kh, "张三"), QString("KH_1"));   // exact first, never 张三丰
+    QCOMPARE(Parties::resolveName(t.db(), kh, "三丰"), QString("KH_2"));   // one contains match
+    QCOMPARE(Parties::resolveName(t.db(), kh, "张"), QString());           // several: none chosen
+    QCOMPARE(Parties::resolveName(t.db(), kh, "zsf"), QString("KH_2"));   // pinyin initials
+    QCOMPARE(Parties::resolveName(t.db(), kh, "李"), QString());
+}
+
+GARAGE_CORE_TEST_MAIN(TestSales)
+#include "tst_sales.moc"
