@@ -42,3 +42,8 @@ bool Prompt::yesNoDefaultNo(const QString &text, const QString &caption)
 {
     return ask(Question, caption, text, YesNoDefaultNo) == Accepted;
 }
+
+bool Prompt::confirmWarning(const QString &text, const QString &caption)
+{
+    return ask(Warning, caption, text, OkCancel) == Accepted;
+}

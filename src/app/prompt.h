@@ -20,6 +20,7 @@ public:
     static void warning(const QString &text, const QString &caption = defaultCaption());
     static void error(const QString &text, const QString &caption = defaultCaption());
     static bool confirm(const QString &text, const QString &caption = defaultCaption()); // OK/Cancel
+    static bool confirmWarning(const QString &text, const QString &caption = defaultCaption()); // OK/Cancel, warning icon
     static bool yesNo(const QString &text, const QString &caption = defaultCaption());
     static bool yesNoDefaultNo(const QString &text, const QString &caption = defaultCaption());
     static QString defaultCaption() { return QStringLiteral("提示"); }

@@ -122,7 +122,7 @@ void TestAppUi::permissionsShowOnlyGrantedItems()
         QVERIFY2(w.item(name) && !w.item(name)->isVisible(), qPrintable(name));
     // Navigation follows the menu: 配件入库 has a (test) screen here.
     QCOMPARE(w.findChild<QToolButton *>("dhlrkd")->isEnabled(), checked.contains("A03"));
-    QVERIFY(!w.findChild<QToolButton *>("dhlxsd")->isEnabled());
+    QVERIFY(!w.findChild<QToolButton *>("dhlthd")->isEnabled());
 }
 
 void TestAppUi::commandsWithoutScreensAreDisabled()
@@ -132,9 +132,9 @@ void TestAppUi::commandsWithoutScreensAreDisabled()
     w.applyPermissions(Permissions::codes());
     QVERIFY(w.item("H03")->isEnabled()); // 操作员信息管理 is built
     QVERIFY(w.item("N97")->isEnabled());
-    QVERIFY(!w.item("B03")->isEnabled()); // 配件销售 arrives later: present, disabled
-    QVERIFY(w.item("B03")->isVisible());
-    QVERIFY(!w.item("tobxs")->isEnabled());
+    QVERIFY(!w.item("B04")->isEnabled()); // 配件退货 arrives later: present, disabled
+    QVERIFY(w.item("B04")->isVisible());
+    QVERIFY(!w.item("tobth")->isEnabled());
     QVERIFY(!w.item("C08")->isEnabled());
     // A first-use button needs its menu code as well as its screen.
     QVERIFY(w.findChild<QPushButton *>("btnczy")->isEnabled());

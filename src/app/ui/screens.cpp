@@ -6,6 +6,7 @@
 #include "app/ui/templatedialog.h"
 #include "finance/ui/financescreens.h"
 #include "masterdata/ui/masterdatascreens.h"
+#include "purchasing/ui/purchasingscreens.h"
 
 #include <QHash>
 
@@ -44,6 +45,7 @@ void registerAll()
     add(QStringLiteral("TXT_dyszFrm"), [](QWidget *p) { return new TXT_dyszFrm(p); });
     MasterDataScreens::registerAll();
     FinanceScreens::registerAll();
+    PurchasingScreens::registerAll();
 }
 
 } // namespace Screens

@@ -5,6 +5,7 @@
 #include "app/rowsmodel.h"
 #include "app/ui/gridview.h"
 #include "app/ui/keys.h"
+#include "app/ui/numberedit.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -22,35 +23,6 @@ QValidator *numberValidator(QObject *parent)
 {
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), parent);
 }
-
-// A number field: digits and "."; "0" is cleared on entering it, and empty becomes "0" on leaving.
-class NumberEdit : public QLineEdit
-{
-public:
-    NumberEdit()
-    {
-        setText(QStringLiteral("0"));
-        setValidator(numberValidator(this));
-        connect(this, &QLineEdit::editingFinished, this, [this] {
-            if (text().isEmpty())
-                setText(QStringLiteral("0"));
-        });
-    }
-
-protected:
-    void focusInEvent(QFocusEvent *e) override
-    {
-        if (text() == QLatin1String("0"))
-            clear();
-        QLineEdit::focusInEvent(e);
-    }
-    void focusOutEvent(QFocusEvent *e) override
-    {
-        if (text().isEmpty())
-            setText(QStringLiteral("0"));
-        QLineEdit::focusOutEvent(e);
-    }
-};
 
 QPushButton *button(QBoxLayout *row, const char *name, const QString &caption)
 {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QVariantMap>
+
+// The lines of a document not yet completed: held on the client, shown and edited in a grid.
+class LinesModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    struct Column
+    {
+        QString field;
+        QString title;
+        bool editable = false;
+        int decimals = -1; // numbers shown with fixed decimals
+    };
+
+    explicit LinesModel(QList<Column> columns, QObject *parent = nullptr);
+
+    void setRows(QList<QVariantMap> rows);
+    const QList<QVariantMap> &rows() const { return m_rows; }
+    QVariantMap row(int i) const { return m_rows.value(i); }
+    void append(const QVariantMap &row);
+    void removeAt(int i);
+    void setValue(int row, const QString &field, const QVariant &value);
+    void clear() { setRows({}); }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+Q_SIGNALS:
+    // A cell the user typed into.
+    void edited(int row, const QString &field);
+
+private:
+    QList<Column> m_columns;
+    QList<QVariantMap> m_rows;
+};

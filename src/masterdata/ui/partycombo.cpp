@@ -1,0 +1,88 @@
+#include "masterdata/ui/partycombo.h"
+
+#include "app/connection.h"
+#include "masterdata/ui/partylookup.h"
+#include "masterdata/ui/partyscreens.h"
+
+PartyCombo::PartyCombo(const PartyKind &kind, const QString &newText, const QString &lookText, QWidget *parent)
+    : QComboBox(parent), m_kind(kind), m_newText(newText), m_lookText(lookText)
+{
+    setMinimumWidth(220);
+    setMaxVisibleItems(20);
+    reload();
+    connect(this, &QComboBox::activated, this, &PartyCombo::picked);
+}
+
+void PartyCombo::reload()
+{
+    QSignalBlocker block(this);
+    clear();
+    addItem(m_newText);
+    addItem(m_lookText);
+    try {
+        const QList<QVariantList> rows = Sql::rows(
+            Connection::database(), QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY id").arg(m_kind.key, m_kind.name, m_kind.table));
+        for (int i = 0; i < rows.size() && i < 100; ++i)
+            addItem(rows.at(i).at(1).toString().trimmed(), rows.at(i).at(0).toString().trimmed());
+    } catch (const SqlError &) {
+    }
+    setCurrentIndex(-1);
+    m_party.clear();
+}
+
+void PartyCombo::clearChoice()
+{
+    {
+        QSignalBlocker block(this);
+        setCurrentIndex(-1);
+    }
+    m_party.clear();
+    Q_EMIT partyChanged();
+}
+
+void PartyCombo::choose(const QVariantMap &party)
+{
+    const QString code = party.value(m_kind.key).toString().trimmed();
+    int index = findData(code);
+    if (index < 0) {
+        addItem(party.value(m_kind.name).toString().trimmed(), code);
+        index = count() - 1;
+    }
+    {
+        QSignalBlocker block(this);
+        setCurrentIndex(index);
+    }
+    m_party = party;
+    Q_EMIT partyChanged();
+}
+
+void PartyCombo::picked(int index)
+{
+    if (index == 0 || index == 1) {
+        QVariantMap chosen;
+        if (index == 0) {
+            PartyEditor editor(m_kind, RecordEditor::Mode::Add, this);
+            connect(&editor, &RecordEditor::saved, this, [&] {
+                chosen = Parties::read(Connection::database(), m_kind, editor.values().value(m_kind.key).toString().trimmed());
+                editor.accept();
+            });
+            editor.exec();
+        } else {
+            PartyLookup lookup(m_kind, true, this);
+            if (lookup.exec() == QDialog::Accepted)
+                chosen = lookup.chosen();
+        }
+        if (chosen.isEmpty())
+            clearChoice();
+        else
+            choose(chosen);
+        return;
+    }
+    const QString code = itemData(index).toString();
+    const QVariantMap party = Parties::read(Connection::database(), m_kind,
+                                            code.isEmpty() ? Parties::resolveName(Connection::database(), m_kind, itemText(index)) : code);
+    if (party.isEmpty())
+        clearChoice();
+    else
+        choose(party);
+}

@@ -1,0 +1,15 @@
+#include "purchasing/ui/purchasingscreens.h"
+
+#include "app/ui/screens.h"
+#include "purchasing/ui/receiptscreens.h"
+#include "sales/ui/salesscreens.h"
+
+namespace PurchasingScreens {
+
+void registerAll()
+{
+    Screens::add(QStringLiteral("TJH_rkFrm"), [](QWidget *p) { return new TJH_rkFrm(p); });
+    Screens::add(QStringLiteral("TXH_pjxsFrm"), [](QWidget *p) { return new TXH_pjxsFrm(p); });
+}
+
+} // namespace PurchasingScreens

@@ -1,0 +1,607 @@
+#include "purchasing/ui/receiptscreens.h"
+
+#include "app/connection.h"
+#include "app/datetimefmt.h"
+#include "app/documentnumbers.h"
+#include "app/money.h"
+#include "app/prompt.h"
+#include "app/report/printing.h"
+#include "app/rowsmodel.h"
+#include "app/session.h"
+#include "app/sqlfilters.h"
+#include "app/ui/documentprinter.h"
+#include "app/ui/gridview.h"
+#include "app/ui/keys.h"
+#include "app/ui/numberedit.h"
+#include "app/ui/shellopen.h"
+#include "masterdata/employees.h"
+#include "masterdata/ui/partscreens.h"
+#include "masterdata/ui/partycombo.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QList<LinesModel::Column> lineColumns(bool editable)
+{
+    return {{"pjcode", "配件编号"},          {"pjname", "配件名称"},          {"parea", "产地"},
+            {"units", "单位"},              {"rkqty", "入库数量", editable, 2}, {"rkdj", "入库单价", editable, 2},
+            {"rkjine", "入库金额", false, 2}, {"pfprice", "批发价", editable, 2}, {"xsprice", "零售价", editable, 2},
+            {"llprice", "领料价", editable, 2}, {"dlprice", "代理价", editable, 2}, {"chexi", "车系"}, {"chexing", "车型"}};
+}
+
+int sellingRule() { return Sql::value(Connection::database(), QStringLiteral("SELECT rksjfs FROM softcheck"), {}, 0).toInt(); }
+
+QLineEdit *readOnly(const QString &text, const char *name)
+{
+    auto *e = new QLineEdit(text);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+} // namespace
+
+QVariantMap toRow(const ReceiptLine &l)
+{
+    return {{"pjcode", l.pjcode}, {"parea", l.parea}, {"pjname", l.pjname}, {"units", l.units}, {"chexi", l.chexi},
+            {"chexing", l.chexing}, {"rkqty", l.rkqty}, {"rkdj", l.rkdj}, {"rkjine", Money::round2(l.rkqty * l.rkdj)},
+            {"xsprice", l.prices.xsprice}, {"pfprice", l.prices.pfprice}, {"llprice", l.prices.llprice},
+            {"dlprice", l.prices.dlprice}};
+}
+
+ReceiptLine fromRow(const QVariantMap &r)
+{
+    ReceiptLine l;
+    l.pjcode = r.value("pjcode").toString();
+    l.parea = r.value("parea").toString();
+    l.pjname = r.value("pjname").toString();
+    l.units = r.value("units").toString();
+    l.chexi = r.value("chexi").toString();
+    l.chexing = r.value("chexing").toString();
+    l.rkqty = r.value("rkqty").toDouble();
+    l.rkdj = r.value("rkdj").toDouble();
+    l.prices = StockPrices{r.value("xsprice").toDouble(), r.value("pfprice").toDouble(), r.value("llprice").toDouble(),
+                           r.value("dlprice").toDouble()};
+    return l;
+}
+
+// ---- line editor ----
+
+TJH_pjxzFrm::TJH_pjxzFrm(const QVariantMap &part, int kfcode, const QString &warehouse, const QList<ReceiptLine> &pending,
+                         QWidget *parent)
+    : QDialog(parent), m_pending(pending)
+{
+    setWindowTitle(QStringLiteral("入库配件编辑"));
+    m_line.pjcode = part.value("pjcode").toString().trimmed();
+    m_line.parea = part.value("parea").toString().trimmed();
+    m_line.pjname = part.value("pjname").toString().trimmed();
+    m_line.units = part.value("units").toString().trimmed();
+    m_line.chexi = part.value("chexi").toString().trimmed();
+    m_line.chexing = part.value("chexing").toString().trimmed();
+    try {
+        m_bands = Receipts::bands(Connection::database(), kfcode);
+        m_stock = Receipts::stockRow(Connection::database(), StockKey{m_line.pjcode, m_line.parea, kfcode});
+        m_rule = sellingRule();
+    } catch (const SqlError &) {
+    }
+
+    auto *info = new QGridLayout;
+    const QList<QPair<QString, QString>> shown = {
+        {QStringLiteral("配件编号："), m_line.pjcode},  {QStringLiteral("配件名称："), m_line.pjname},
+        {QStringLiteral("配件产地："), m_line.parea},   {QStringLiteral("计量单位："), m_line.units},
+        {QStringLiteral("配件车系："), m_line.chexi},   {QStringLiteral("配件车型："), m_line.chexing},
+        {QStringLiteral("当前库存："), QString::number(m_stock.qty)},
+        {QStringLiteral("通用说明："), part.value("tongyong").toString().trimmed()},
+        {QStringLiteral("入库仓库："), warehouse}};
+    for (int i = 0; i < shown.size(); ++i) {
+        info->addWidget(new QLabel(shown.at(i).first), i / 2, (i % 2) * 2);
+        info->addWidget(readOnly(shown.at(i).second, "info"), i / 2, (i % 2) * 2 + 1);
+    }
+    auto *reference = new QLabel(QStringLiteral("当前库存价格参考：成本价 %1  批发价 %2  零售价 %3  领料价 %4  代理价 %5")
+                                     .arg(m_stock.cost)
+                                     .arg(m_stock.prices.pfprice)
+                                     .arg(m_stock.prices.xsprice)
+                                     .arg(m_stock.prices.llprice)
+                                     .arg(m_stock.prices.dlprice));
+    reference->setStyleSheet(QStringLiteral("color: #2f5280"));
+
+    auto number = [](const char *name) {
+        auto *e = new NumberEdit(2);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    m_qty = number("edtrkqty");
+    m_price = number("edtrkdj");
+    m_price->setValue(part.value("wdprice").toDouble());
+    m_pf = number("edtpf");
+    m_xs = number("edtxs");
+    m_ll = number("edtll");
+    m_dl = number("edtdl");
+    m_pf->setValue(m_stock.prices.pfprice);
+    m_xs->setValue(m_stock.prices.xsprice);
+    m_ll->setValue(m_stock.prices.llprice);
+    m_dl->setValue(m_stock.prices.dlprice);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("入库数量："), m_qty);
+    form->addRow(QStringLiteral("入库单价："), m_price);
+    form->addRow(QStringLiteral("批发价格："), m_pf);
+    form->addRow(QStringLiteral("零售价格："), m_xs);
+    form->addRow(QStringLiteral("领料价格："), m_ll);
+    form->addRow(QStringLiteral("代理价格："), m_dl);
+
+    auto *ok = new QPushButton(QStringLiteral("确定"));
+    ok->setObjectName(QStringLiteral("btnok"));
+    auto *cancel = new QPushButton(QStringLiteral("取消"));
+    cancel->setObjectName(QStringLiteral("btncancel"));
+    for (QPushButton *b : {ok, cancel})
+        b->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(info);
+    layout->addWidget(reference);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &TJH_pjxzFrm::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_price, &QLineEdit::editingFinished, this, &TJH_pjxzFrm::propose);
+    new EnterNavigation({m_qty, m_price, m_pf, m_xs, m_ll, m_dl}, ok, this);
+    m_qty->setFocus();
+}
+
+void TJH_pjxzFrm::propose()
+{
+    const StockPrices p = Receipts::proposePrices(m_rule, m_bands, m_price->value(), m_qty->value(), m_stock);
+    m_pf->setValue(p.pfprice);
+    m_xs->setValue(p.xsprice);
+    m_ll->setValue(p.llprice);
+    m_dl->setValue(p.dlprice);
+}
+
+void TJH_pjxzFrm::confirm()
+{
+    if (!(m_qty->value() > 0) || !(m_price->value() > 0)) {
+        Prompt::information(QStringLiteral("入库数量、入库单价不能为0。"));
+        return;
+    }
+    for (const ReceiptLine &l : m_pending)
+        if (l.pjcode == m_line.pjcode && l.parea == m_line.parea) {
+            Prompt::information(QStringLiteral("此配件已存在于入库单中。"));
+            return;
+        }
+    m_line.rkqty = m_qty->value();
+    m_line.rkdj = m_price->value();
+    m_line.prices = StockPrices{m_xs->value(), m_pf->value(), m_ll->value(), m_dl->value()};
+    accept();
+}
+
+// ---- document dialog ----
+
+TJH_rkdFrm::TJH_rkdFrm(const ReceiptHeader &header, const QList<ReceiptLine> &lines, const QString &warehouse, QWidget *parent)
+    : DocumentDialog(QStringLiteral("入库单"), lineColumns(true), parent), m_header(header), m_warehouse(warehouse)
+{
+    setObjectName(QStringLiteral("TJH_rkdFrm"));
+    const QSqlDatabase db = Connection::database();
+    QString forecast = header.rkNo;
+    try {
+        if (header.mode != QLatin1String("XG")) {
+            m_header.rkDate = DateFmt::stampOf(QDateTime::currentDateTime());
+            forecast = DocumentNumbers::next(db, QStringLiteral("RK")); // shown only; drawn again at completion
+        }
+        m_bands = Receipts::bands(db, header.kfcode);
+        m_rule = sellingRule();
+    } catch (const SqlError &) {
+    }
+    m_invoice = new QComboBox;
+    m_invoice->setObjectName(QStringLiteral("cbfplb"));
+    m_buyer = new QComboBox;
+    m_buyer->setObjectName(QStringLiteral("cbcgy"));
+    m_buyer->setEditable(true);
+    try {
+        for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT fplb FROM fplbxx ORDER BY id")))
+            m_invoice->addItem(r.at(0).toString().trimmed());
+        m_buyer->addItems(Employees::names(db));
+    } catch (const SqlError &) {
+    }
+    m_invoice->setCurrentIndex(-1);
+    m_buyer->setCurrentText(header.cgName);
+    m_rate = readOnly(QString(), "edtshl");
+    m_remark = new QLineEdit(header.rkremark);
+    m_remark->setObjectName(QStringLiteral("edtremark"));
+
+    auto *grid = new QGridLayout;
+    const QList<QPair<QString, QWidget *>> fields = {
+        {QStringLiteral("入库单号："), readOnly(forecast, "edtrkno")},
+        {QStringLiteral("入库日期："), readOnly(m_header.rkDate, "edtrkdate")},
+        {QStringLiteral("供应商："), readOnly(header.gname, "edtgys")},
+        {QStringLiteral("联系人："), readOnly(header.glxr, "edtlxr")},
+        {QStringLiteral("手  机："), readOnly(header.glxphone, "edtphone")},
+        {QStringLiteral("仓库："), readOnly(warehouse, "edtck")},
+        {QStringLiteral("发票类型："), m_invoice},
+        {QStringLiteral("税率："), m_rate},
+        {QStringLiteral("采 购 员："), m_buyer},
+        {QStringLiteral("备  注："), m_remark}};
+    for (int i = 0; i < fields.size(); ++i) {
+        grid->addWidget(new QLabel(fields.at(i).first), i / 3, (i % 3) * 2);
+        grid->addWidget(fields.at(i).second, i / 3, (i % 3) * 2 + 1);
+    }
+    this->header()->addRow(grid);
+
+    QList<QVariantMap> rows;
+    for (const ReceiptLine &l : lines)
+        rows << toRow(l);
+    this->lines()->setRows(rows);
+    auto *remove = new QShortcut(QKeySequence::Delete, this->grid());
+    connect(remove, &QShortcut::activated, this, &TJH_rkdFrm::removeCurrent);
+    this->grid()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *removeAction = new QAction(QStringLiteral("入错删除"), this);
+    removeAction->setObjectName(QStringLiteral("mndelete"));
+    connect(removeAction, &QAction::triggered, this, &TJH_rkdFrm::removeCurrent);
+    this->grid()->addAction(removeAction);
+    completeButton()->setText(QStringLiteral("单据完成"));
+    if (header.mode == QLatin1String("XG"))
+        question = QStringLiteral("确定完成修改吗？");
+
+    connect(m_invoice, &QComboBox::activated, this, &TJH_rkdFrm::chooseInvoiceType);
+    connect(this->lines(), &LinesModel::edited, this, &TJH_rkdFrm::lineEdited);
+}
+
+QList<ReceiptLine> TJH_rkdFrm::receiptLines() const
+{
+    QList<ReceiptLine> out;
+    for (const QVariantMap &r : lines()->rows())
+        out << fromRow(r);
+    return out;
+}
+
+void TJH_rkdFrm::clearInvoiceType()
+{
+    m_invoice->setCurrentIndex(-1);
+    m_rate->clear();
+    setTotals(QString());
+}
+
+void TJH_rkdFrm::lineEdited(int row, const QString &field)
+{
+    QVariantMap r = lines()->row(row);
+    if (field == QLatin1String("rkdj") || field == QLatin1String("rkqty")) {
+        lines()->setValue(row, "rkjine", Money::round2(r.value("rkqty").toDouble() * r.value("rkdj").toDouble()));
+        if (field == QLatin1String("rkdj") && r.value("rkqty").toDouble() > 0) {
+            const Receipts::StockRow stock =
+                Receipts::stockRow(Connection::database(), StockKey{r.value("pjcode").toString(), r.value("parea").toString(), m_header.kfcode});
+            const StockPrices p = Receipts::proposePrices(m_rule, m_bands, r.value("rkdj").toDouble(), r.value("rkqty").toDouble(), stock);
+            lines()->setValue(row, "xsprice", p.xsprice);
+            lines()->setValue(row, "pfprice", p.pfprice);
+            lines()->setValue(row, "llprice", p.llprice);
+            lines()->setValue(row, "dlprice", p.dlprice);
+        }
+    }
+    clearInvoiceType(); // amounts changed: the invoice type must be chosen again
+}
+
+void TJH_rkdFrm::chooseInvoiceType(int index)
+{
+    if (index < 0)
+        return;
+    m_header.fplb = m_invoice->itemText(index);
+    m_header.shl = Sql::value(Connection::database(), QStringLiteral("SELECT shl FROM fplbxx WHERE fplb = ?"), {m_header.fplb}, 0).toDouble();
+    m_rate->setText(QString::number(m_header.shl));
+    QList<ReceiptLine> kept = receiptLines();
+    const DocumentTotals t = Receipts::applyInvoiceType(kept, m_header.shl);
+    QList<QVariantMap> rows;
+    for (const ReceiptLine &l : kept)
+        rows << toRow(l);
+    lines()->setRows(rows);
+    setTotals(Receipts::statusText(kept, t));
+}
+
+void TJH_rkdFrm::removeCurrent()
+{
+    const int row = grid()->currentIndex().row();
+    if (completed() || row < 0 || !Prompt::confirm(QStringLiteral("确定删除吗？")))
+        return;
+    lines()->removeAt(row);
+    clearInvoiceType();
+    if (lines()->rowCount() == 0)
+        reject();
+}
+
+QString TJH_rkdFrm::check()
+{
+    if (lines()->rowCount() == 0)
+        return QStringLiteral("请输入配件信息。");
+    if (m_header.gname.trimmed().isEmpty() || m_invoice->currentIndex() < 0 || m_rate->text().isEmpty())
+        return QStringLiteral("供应商、发票类型不能为空。");
+    return {};
+}
+
+Completion TJH_rkdFrm::complete()
+{
+    ReceiptHeader h = m_header;
+    h.rkremark = m_remark->text();
+    h.cgName = m_buyer->currentText();
+    const QString op = Session::instance().currentOperatorName;
+    return h.mode == QLatin1String("XG") ? Receipts::completeChange(Connection::database(), h, receiptLines(), op)
+                                         : Receipts::complete(Connection::database(), h, receiptLines(), op);
+}
+
+bool TJH_rkdFrm::print()
+{
+    try {
+        const Report::DataSets data = Receipts::printData(Connection::database(), number());
+        const double amount = data.value("frxsum").value(0, "hjjine").toDouble();
+        return DocumentPrinter::print(Printing::invoiceTemplate(QStringLiteral("入库单"), m_header.shl), data,
+                                      {{"Memo1", QStringLiteral("入 库 单")}, {"Memo4", m_warehouse},
+                                       {"Memo28", Printing::capitalsLine(amount)}},
+                                      this);
+    } catch (const SqlError &) {
+        return false;
+    }
+}
+
+// ---- screen ----
+
+TJH_rkFrm::TJH_rkFrm(QWidget *parent) : QWidget(parent)
+{
+    auto *tools = new QToolBar;
+    auto tool = [&](const char *name, const QString &caption, std::function<void()> f) {
+        QAction *a = tools->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [f = std::move(f)] { f(); });
+        return a;
+    };
+    tool("tbopen", QStringLiteral("单据打开"), [] {})->setEnabled(false); // held receipts and purchase orders come later
+    tool("tbnewpart", QStringLiteral("新增配件"), [this] { addPart(); });
+    tool("tbdelete", QStringLiteral("入错删除"), [this] { removeLine(); });
+    tool("tbimport", QStringLiteral("数据导入"), [] {})->setEnabled(false);
+    tool("tbcomplete", QStringLiteral("完成入库"), [this] { completeReceipt(); });
+    tool("tbcancel", QStringLiteral("单据取消"), [this] { reset(); });
+    tool("tbexit", QStringLiteral("退出编辑"), [this] { close(); });
+
+    m_suppliers = new PartyCombo(Parties::suppliers(), QStringLiteral("...< 新增供应商 >..."), QStringLiteral("...< 查询供应商 >..."));
+    m_suppliers->setObjectName(QStringLiteral("cbgys"));
+    m_contact = new QLabel;
+    m_contact->setObjectName(QStringLiteral("labcontact"));
+    m_mobile = new QLabel;
+    m_mobile->setObjectName(QStringLiteral("labmobile"));
+    auto *chat = new QPushButton(QStringLiteral("QQ联系"));
+    chat->setObjectName(QStringLiteral("btnqq"));
+    chat->setAutoDefault(false);
+    m_warehouses = new QComboBox;
+    m_warehouses->setObjectName(QStringLiteral("cbck"));
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("供应商：")));
+    top->addWidget(m_suppliers);
+    top->addWidget(new QLabel(QStringLiteral("联系人：")));
+    top->addWidget(m_contact);
+    top->addWidget(new QLabel(QStringLiteral("手  机：")));
+    top->addWidget(m_mobile);
+    top->addWidget(chat);
+    top->addSpacing(20);
+    top->addWidget(new QLabel(QStringLiteral("需入库仓库：")));
+    top->addWidget(m_warehouses);
+    top->addStretch();
+
+    m_filter = new QLineEdit;
+    m_filter->setObjectName(QStringLiteral("edtcx"));
+    auto *searchRow = new QHBoxLayout;
+    searchRow->addWidget(new QLabel(QStringLiteral("查询条件(F3)：")));
+    searchRow->addWidget(m_filter, 1);
+    searchRow->addWidget(new QLabel(QStringLiteral("条件可以是：配件编号、名称、型号、规格。")));
+    m_parts = new RowsModel({{"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"parea", "产地"}, {"qty", "当前库存"},
+                             {"costprice", "成本价"}, {"wdprice", "参考价"}, {"chexi", "车系"}, {"chexing", "车型"}},
+                            this);
+    m_partGrid = new QTableView;
+    m_partGrid->setObjectName(QStringLiteral("dbgpj"));
+    GridView::setup(m_partGrid, m_parts);
+    m_pending = new LinesModel(lineColumns(false), this);
+    m_lineGrid = new QTableView;
+    m_lineGrid->setObjectName(QStringLiteral("dbgrk"));
+    m_lineGrid->setModel(m_pending);
+    m_lineGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lineGrid->verticalHeader()->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(tools);
+    layout->addLayout(top);
+    auto *found = new QGroupBox(QStringLiteral("配件查询"));
+    auto *foundLayout = new QVBoxLayout(found);
+    foundLayout->addLayout(searchRow);
+    foundLayout->addWidget(m_partGrid);
+    auto *listed = new QGroupBox(QStringLiteral("入库配件"));
+    auto *listedLayout = new QVBoxLayout(listed);
+    listedLayout->addWidget(m_lineGrid);
+    layout->addWidget(found, 3);
+    layout->addWidget(listed, 2);
+
+    connect(m_suppliers, &PartyCombo::partyChanged, this, [this] {
+        const QVariantMap &p = m_suppliers->party();
+        m_contact->setText(p.value("glxr").toString().trimmed());
+        m_mobile->setText(p.value("ghandset").toString().trimmed());
+    });
+    connect(chat, &QPushButton::clicked, this, [this] {
+        const QString link = Parties::chatLink(m_suppliers->party().value("qqcode").toString());
+        if (link.isEmpty())
+            Prompt::warning(QStringLiteral("QQ号不存在。"));
+        else
+            ShellOpen::url(link);
+    });
+    connect(m_warehouses, &QComboBox::activated, this, &TJH_rkFrm::warehouseChosen);
+    connect(m_filter, &QLineEdit::textChanged, this, &TJH_rkFrm::search);
+    connect(m_filter, &QLineEdit::returnPressed, this, [this] { m_partGrid->setFocus(); });
+    connect(m_partGrid, &QTableView::doubleClicked, this, &TJH_rkFrm::openLine);
+    auto *f3 = new QShortcut(Qt::Key_F3, this);
+    connect(f3, &QShortcut::activated, m_filter, [this] { m_filter->setFocus(); });
+    auto *enter = new QShortcut(Qt::Key_Return, m_partGrid);
+    enter->setContext(Qt::WidgetShortcut);
+    connect(enter, &QShortcut::activated, this, &TJH_rkFrm::openLine);
+    reset();
+}
+
+void TJH_rkFrm::reset()
+{
+    m_header = ReceiptHeader();
+    m_pending->clear();
+    m_suppliers->reload();
+    m_contact->clear();
+    m_mobile->clear();
+    m_warehouses->clear();
+    m_kfcode = 0;
+    try {
+        for (const auto &[code, name] : Warehouses::names(Connection::database()))
+            m_warehouses->addItem(name, code);
+    } catch (const SqlError &) {
+    }
+    m_warehouses->setCurrentIndex(-1);
+    search();
+}
+
+void TJH_rkFrm::warehouseChosen(int index)
+{
+    m_kfcode = index < 0 ? 0 : m_warehouses->itemData(index).toInt();
+    reprice();
+    search();
+}
+
+void TJH_rkFrm::reprice()
+{
+    if (m_pending->rowCount() == 0 || m_kfcode == 0)
+        return;
+    const QList<WarehouseBand> bands = Receipts::bands(Connection::database(), m_kfcode);
+    for (int r = 0; r < m_pending->rowCount(); ++r) {
+        const ReceiptLine l = fromRow(m_pending->row(r));
+        const StockPrices p = Receipts::bandPrices(bands, l.rkdj, l.rkdj, l.prices);
+        m_pending->setValue(r, "xsprice", p.xsprice);
+        m_pending->setValue(r, "pfprice", p.pfprice);
+        m_pending->setValue(r, "llprice", p.llprice);
+        m_pending->setValue(r, "dlprice", p.dlprice);
+    }
+}
+
+void TJH_rkFrm::search()
+{
+    SqlFilter f;
+    f.contains({"d.pjcode", "d.pjname", "d.pjnamepy", "d.parea"}, m_filter->text());
+    const QString sql = QStringLiteral(
+        "SELECT d.pjcode, d.pjname, d.parea, k.qty, k.costprice, d.wdprice, d.chexi, d.chexing, d.units, d.tongyong "
+        "FROM pjdata d LEFT JOIN pjkctabx k ON k.pjcode = d.pjcode AND k.parea = d.parea AND k.kfcode = ?");
+    QVariantList params = {m_kfcode};
+    params << f.values();
+    try {
+        m_parts->load(Connection::database(), sql + f.where() + QStringLiteral(" ORDER BY d.pjcode"), params);
+    } catch (const SqlError &) {
+        m_parts->clear();
+    }
+}
+
+QList<ReceiptLine> TJH_rkFrm::lines() const
+{
+    QList<ReceiptLine> out;
+    for (const QVariantMap &r : m_pending->rows())
+        out << fromRow(r);
+    return out;
+}
+
+void TJH_rkFrm::addLine(const ReceiptLine &line) { m_pending->append(toRow(line)); }
+
+void TJH_rkFrm::openLine()
+{
+    const int row = m_partGrid->currentIndex().row();
+    if (m_suppliers->code().isEmpty() || m_kfcode == 0) {
+        Prompt::information(QStringLiteral("请选择供应商、仓库。"));
+        m_warehouses->setFocus();
+        return;
+    }
+    if (row < 0)
+        return;
+    QVariantMap part;
+    for (const QString &f : m_parts->fields())
+        part.insert(f, m_parts->value(row, f));
+    TJH_pjxzFrm editor(part, m_kfcode, m_warehouses->currentText(), lines(), this);
+    if (editor.exec() == QDialog::Accepted)
+        addLine(editor.line());
+}
+
+void TJH_rkFrm::addPart()
+{
+    if (m_kfcode == 0) {
+        Prompt::information(QStringLiteral("请选择仓库。"));
+        return;
+    }
+    TGX_pjbjFrm editor(RecordEditor::Mode::Add, QStringLiteral("RK"), this);
+    QVariantMap saved;
+    connect(&editor, &RecordEditor::saved, this, [&] {
+        saved = editor.values();
+        editor.accept();
+    });
+    editor.exec();
+    if (saved.isEmpty())
+        return;
+    search();
+    if (m_suppliers->code().isEmpty())
+        return;
+    TJH_pjxzFrm line(saved, m_kfcode, m_warehouses->currentText(), lines(), this);
+    if (line.exec() == QDialog::Accepted)
+        addLine(line.line());
+}
+
+void TJH_rkFrm::removeLine()
+{
+    const int row = m_lineGrid->currentIndex().row();
+    if (row < 0 || !Prompt::confirm(QStringLiteral("确定删除吗？")))
+        return;
+    m_pending->removeAt(row);
+}
+
+void TJH_rkFrm::completeReceipt()
+{
+    if (m_pending->rowCount() == 0 || m_suppliers->code().isEmpty() || m_kfcode == 0) {
+        Prompt::information(QStringLiteral("请选择供应商、仓库，并且入库信息不能为空。"));
+        return;
+    }
+    ReceiptHeader h = m_header;
+    const QVariantMap &p = m_suppliers->party();
+    h.gcode = m_suppliers->code();
+    h.gname = p.value("gname").toString().trimmed();
+    h.glxr = m_contact->text();
+    h.glxphone = m_mobile->text();
+    h.kfcode = m_kfcode;
+    TJH_rkdFrm dialog(h, lines(), m_warehouses->currentText(), this);
+    if (dialog.exec() == QDialog::Accepted || dialog.completed()) {
+        if (dialog.completed()) {
+            reset();
+            return;
+        }
+    }
+    // 取消返回: the lines as the dialog left them stay pending.
+    QList<QVariantMap> rows;
+    for (const ReceiptLine &l : dialog.receiptLines())
+        rows << toRow(l);
+    m_pending->setRows(rows);
+}
+
+void TJH_rkFrm::closeEvent(QCloseEvent *event)
+{
+    if (m_pending->rowCount() > 0 && !Prompt::confirmWarning(QStringLiteral("确定作废此入库单吗？"))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

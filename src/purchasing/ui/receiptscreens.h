@@ -1,0 +1,104 @@
+#pragma once
+
+#include "app/ui/documentdialog.h"
+#include "purchasing/receipts.h"
+
+#include <QDialog>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class NumberEdit;
+class PartyCombo;
+class RowsModel;
+
+// The columns of a pending receipt line, shared by the screen and the document dialog.
+QVariantMap toRow(const ReceiptLine &l);
+ReceiptLine fromRow(const QVariantMap &row);
+
+// 入库配件编辑: one line for the chosen part.
+class TJH_pjxzFrm : public QDialog
+{
+    Q_OBJECT
+public:
+    TJH_pjxzFrm(const QVariantMap &part, int kfcode, const QString &warehouse, const QList<ReceiptLine> &pending,
+                QWidget *parent = nullptr);
+    ReceiptLine line() const { return m_line; }
+    void propose();
+    void confirm();
+    NumberEdit *quantity() const { return m_qty; }
+    NumberEdit *price() const { return m_price; }
+
+private:
+    ReceiptLine m_line;
+    QList<ReceiptLine> m_pending;
+    QList<WarehouseBand> m_bands;
+    Receipts::StockRow m_stock;
+    int m_rule = 0;
+    NumberEdit *m_qty, *m_price, *m_pf, *m_xs, *m_ll, *m_dl;
+};
+
+// 入库单: completes the receipt.
+class TJH_rkdFrm : public DocumentDialog
+{
+    Q_OBJECT
+public:
+    TJH_rkdFrm(const ReceiptHeader &header, const QList<ReceiptLine> &lines, const QString &warehouse, QWidget *parent = nullptr);
+    void chooseInvoiceType(int index);
+    void removeCurrent();
+    QList<ReceiptLine> receiptLines() const;
+
+protected:
+    Completion complete() override;
+    bool print() override;
+    QString check() override;
+
+private:
+    void lineEdited(int row, const QString &field);
+    void clearInvoiceType();
+
+    ReceiptHeader m_header;
+    QString m_warehouse;
+    QList<WarehouseBand> m_bands;
+    int m_rule = 0;
+    QComboBox *m_invoice, *m_buyer;
+    QLineEdit *m_rate, *m_remark;
+};
+
+// 配件入库
+class TJH_rkFrm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TJH_rkFrm(QWidget *parent = nullptr);
+
+    void search();
+    void warehouseChosen(int index);
+    void openLine();
+    void addPart();
+    void removeLine();
+    void completeReceipt();
+    void reset();
+    LinesModel *pending() const { return m_pending; }
+    PartyCombo *suppliers() const { return m_suppliers; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void addLine(const ReceiptLine &line);
+    void reprice();
+    QList<ReceiptLine> lines() const;
+
+    ReceiptHeader m_header;
+    int m_kfcode = 0;
+    PartyCombo *m_suppliers;
+    QLabel *m_contact, *m_mobile;
+    QComboBox *m_warehouses;
+    QLineEdit *m_filter;
+    RowsModel *m_parts;
+    QTableView *m_partGrid, *m_lineGrid;
+    LinesModel *m_pending;
+};

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "app/ui/documentdialog.h"
+#include "sales/sales.h"
+
+#include <QDialog>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class NumberEdit;
+class PartyCombo;
+class RowsModel;
+
+QVariantMap toRow(const SaleLine &l);
+SaleLine saleFromRow(const QVariantMap &row);
+
+// 销售编辑: quantity and price of one stock row.
+class TXH_xsbjFrm : public QDialog
+{
+    Q_OBJECT
+public:
+    TXH_xsbjFrm(const QVariantMap &stockRow, const QString &warehouse, double proposedPrice, double lastPrice,
+                QWidget *parent = nullptr);
+    NumberEdit *quantity() const { return m_qty; }
+    NumberEdit *price() const { return m_price; }
+    double stock() const { return m_stock; }
+
+private:
+    NumberEdit *m_qty, *m_price;
+    double m_stock = 0;
+};
+
+// 销售单
+class TXH_xsdFrm : public DocumentDialog
+{
+    Q_OBJECT
+public:
+    TXH_xsdFrm(const SaleHeader &header, const QList<SaleLine> &lines, QWidget *parent = nullptr);
+    void chooseInvoiceType(int index);
+    void removeCurrent();
+    QList<SaleLine> saleLines() const;
+
+protected:
+    Completion complete() override;
+    bool print() override;
+    QString check() override;
+
+private:
+    SaleHeader m_header;
+    QComboBox *m_invoice, *m_seller;
+    QLineEdit *m_rate, *m_remark;
+};
+
+// 配件基本信息: the part with its inbound and outbound history.
+class TXH_pjxxFrm : public QDialog
+{
+    Q_OBJECT
+public:
+    TXH_pjxxFrm(const QString &pjcode, const QString &parea, QWidget *parent = nullptr);
+    bool hasHistory() const;
+    void filterOutbound();
+
+private:
+    QString m_pjcode, m_parea;
+    QLineEdit *m_customer;
+    RowsModel *m_in, *m_out;
+};
+
+// 配件销售
+class TXH_pjxsFrm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TXH_pjxsFrm(QWidget *parent = nullptr);
+
+    void search();
+    void openLine();
+    void removeLine();
+    void completeSale();
+    void showHistory();
+    void reset();
+    PartyCombo *customers() const { return m_customers; }
+    LinesModel *pending() const { return m_pending; }
+    RowsModel *found() const { return m_found; }
+    // Adds a line as the line dialog would; the message when refused.
+    QString addLine(int foundRow, double quantity, double price);
+
+private:
+    void priceLevelChosen();
+    QList<SaleLine> lines() const;
+    QString priceField() const;
+
+    int m_kfcode = 0;
+    bool m_costLot = false;
+    PartyCombo *m_customers;
+    QLabel *m_contact, *m_mobile;
+    QComboBox *m_warehouses, *m_series, *m_models, *m_level;
+    QLineEdit *m_other;
+    QCheckBox *m_zero, *m_cost;
+    RowsModel *m_found;
+    QTableView *m_foundGrid, *m_lineGrid;
+    LinesModel *m_pending;
+};
