@@ -113,8 +113,10 @@ QVariantMap read(const QSqlDatabase &db, const PartyKind &kind, const QString &c
 {
     QVariantMap out;
     QSqlQuery q = Sql::exec(db, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(kind.table, kind.key), {code});
+    QStringList columns = columnsOf(kind);
+    columns << kind.balance;
     if (q.next())
-        for (const QString &c : columnsOf(kind) << kind.balance)
+        for (const QString &c : std::as_const(columns))
             out.insert(c, q.value(c));
     q.finish();
     return out;

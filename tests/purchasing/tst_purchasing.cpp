@@ -1,11 +1,39 @@
 #include "app/integrity.h"
 #include "app/money.h"
 #include "purchasing/receipts.h"
+#include "support/scriptedprompt.h"
 #include "support/testdb.h"
+#include "app/session.h"
+#include "app/rowsmodel.h"
+#include "app/ui/documentprinter.h"
+#include "app/ui/numberedit.h"
+#include "masterdata/parties.h"
+#include "masterdata/ui/partycombo.h"
+#include "purchasing/ui/receiptscreens.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 
 #include <QtTest>
 
 namespace {
+void onNextModal(std::function<void(QWidget *)> step)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            step(modal);
+        }
+    });
+    timer->start();
+}
+
 double value(const QString &sql, const QVariantList &params = {})
 {
     return Sql::value(Connection::database(), sql, params, 0).toDouble();
@@ -65,6 +93,7 @@ private Q_SLOTS:
     void receipts();
     void refusedReceiptLeavesNothing();
     void heldReceiptChangedOnlyWhileHeld();
+    void receiptThroughTheScreen();
 };
 
 void TestPurchasing::bandPrices_data()
@@ -222,5 +251,75 @@ void TestPurchasing::heldReceiptChangedOnlyWhileHeld()
     QCOMPARE(Sql::value(t.db(), "SELECT rkremark FROM rkmxsum").toString(), QString("改过"));
 }
 
-GARAGE_CORE_TEST_MAIN(TestPurchasing)
+void TestPurchasing::receiptThroughTheScreen()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    shop(t.db());
+    Sql::exec(t.db(), "INSERT INTO pjdata (pjcode, parea, pjname, pjnamepy, units, wdprice, useys) VALUES "
+                      "('P1', '国产', '机油滤清器', 'JYLQQ', '个', 8, '是')");
+    Sql::exec(t.db(), "INSERT INTO fplbxx (fplb, shl) VALUES ('普通发票', 0)");
+    Sql::exec(t.db(), "UPDATE softcheck SET rksjfs = 1");
+    Session::instance().currentOperatorName = "管理员";
+    QString printed;
+    QStringList texts;
+    DocumentPrinter::setSink([&](const QString &name, const QList<Report::Page> &pages) {
+        printed = name;
+        for (const Report::PageItem &i : pages.first().items)
+            texts << i.text;
+    });
+
+    TJH_rkFrm screen;
+    QTest::keyClick(screen.findChild<QTableView *>("dbgpj"), Qt::Key_Return);
+    QCOMPARE(prompt.last(), QString("请选择供应商、仓库。"));
+    auto *suppliers = screen.suppliers();
+    const int s = suppliers->findText("配件商行");
+    suppliers->setCurrentIndex(s);
+    Q_EMIT suppliers->activated(s);
+    auto *warehouses = screen.findChild<QComboBox *>("cbck");
+    warehouses->setCurrentIndex(0);
+    Q_EMIT warehouses->activated(0);
+    screen.findChild<QLineEdit *>("edtcx")->setText("jylq"); // pinyin initials find the part
+    auto *parts = screen.findChild<QTableView *>("dbgpj");
+    QCOMPARE(parts->model()->rowCount(), 1);
+    parts->selectRow(0);
+    auto fill = [](QWidget *m) {
+        auto *price = m->findChild<NumberEdit *>("edtrkdj");
+        QCOMPARE(price->text(), QString("8")); // the reference price
+        m->findChild<NumberEdit *>("edtrkqty")->setText("5");
+        Q_EMIT price->editingFinished(); // leaving the price proposes the selling prices
+        QCOMPARE(m->findChild<NumberEdit *>("edtxs")->text(), QString("12"));
+        m->findChild<QPushButton *>("btnok")->click();
+    };
+    onNextModal(fill);
+    QTest::keyClick(parts, Qt::Key_Return);
+    QCOMPARE(screen.pending()->rowCount(), 1);
+    onNextModal([](QWidget *m) {
+        m->findChild<NumberEdit *>("edtrkqty")->setText("1");
+        m->findChild<QPushButton *>("btnok")->click(); // refused: the editor stays open
+        static_cast<QDialog *>(m)->reject();
+    });
+    QTest::keyClick(parts, Qt::Key_Return);
+    QCOMPARE(prompt.last(), QString("此配件已存在于入库单中。"));
+    QCOMPARE(screen.pending()->rowCount(), 1);
+
+    onNextModal([](QWidget *m) {
+        auto *type = m->findChild<QComboBox *>("cbfplb");
+        type->setCurrentIndex(0);
+        Q_EMIT type->activated(0);
+        m->findChild<QPushButton *>("btncomplete")->click();
+    });
+    screen.findChild<QAction *>("tbcomplete")->trigger();
+    QCOMPARE(value("SELECT count(*) FROM rkmxsum"), 1.0);
+    QCOMPARE(value("SELECT qty FROM pjkctabx WHERE pjcode = 'P1'"), 5.0);
+    QCOMPARE(value("SELECT xsprice FROM pjkctabx WHERE pjcode = 'P1'"), 12.0);
+    QCOMPARE(printed, QString("入库单（普通票）"));
+    QVERIFY(texts.contains("入 库 单"));
+    QVERIFY(texts.contains("总库"));        // Memo4: the warehouse
+    QVERIFY(texts.contains("※肆拾元整")); // Memo28: 5 × 8
+    QCOMPARE(screen.pending()->rowCount(), 0);
+    DocumentPrinter::setSink({});
+}
+
+GARAGE_TEST_MAIN(TestPurchasing)
 #include "tst_purchasing.moc"

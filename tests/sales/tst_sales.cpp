@@ -2,7 +2,19 @@
 #include "masterdata/parties.h"
 #include "app/money.h"
 #include "sales/sales.h"
+#include "support/scriptedprompt.h"
 #include "support/testdb.h"
+#include "app/session.h"
+#include "app/rowsmodel.h"
+#include "app/ui/documentprinter.h"
+#include "app/ui/numberedit.h"
+#include "masterdata/ui/partycombo.h"
+#include "sales/ui/salesscreens.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableView>
 
 #include <QtTest>
 
@@ -63,6 +75,8 @@ private Q_SLOTS:
     void refusedSecondLineLeavesNothing();
     void lastPriceAndDuplicates();
     void customersByName();
+    void wholeSaleThroughTheScreen();
+    void completedSaleCannotBeBookedTwice();
 };
 
 void TestSales::floorPrices_data()
@@ -188,5 +202,124 @@ void TestSales::customersByName()
     QCOMPARE(Parties::resolveName(t.db(), kh, "李"), QString());
 }
 
-GARAGE_CORE_TEST_MAIN(TestSales)
+namespace {
+void onNextModal(std::function<void(QWidget *)> step)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            step(modal);
+        }
+    });
+    timer->start();
+}
+
+void pick(QComboBox *combo, const QString &text)
+{
+    const int i = combo->findText(text);
+    QVERIFY2(i >= 0, qPrintable(text));
+    combo->setCurrentIndex(i);
+    Q_EMIT combo->activated(i);
+}
+
+// A shop ready to sell: a warehouse, a customer, a part in stock, invoice types.
+void counter(const QSqlDatabase &db)
+{
+    shop(db);
+    Sql::exec(db, "INSERT INTO depot (kfcode, kfname, ks_je, js_je) VALUES (1, '总库', 0, 999999)");
+    Sql::exec(db, "INSERT INTO pjdata (pjcode, parea, pjname, pjnamepy, units, useys) VALUES ('P1', '国产', '机油滤清器', 'JYLQQ', '个', '是')");
+    Sql::exec(db, "INSERT INTO fplbxx (fplb, shl) VALUES ('普通发票', 0), ('增值税票', 0.17)");
+    Sql::exec(db, "INSERT INTO qyxx (xingh, qymc) VALUES ('1001', '宏达汽修')");
+    Session::instance().currentOperatorNo = "100";
+    Session::instance().currentOperatorName = "管理员";
+}
+
+// Picks customer and warehouse, then sells `qty` of the first part found at its proposed price.
+void sellThroughTheScreen(TXH_pjxsFrm &screen, double qty)
+{
+    pick(screen.customers(), "张三");
+    pick(screen.findChild<QComboBox *>("cbck"), "总库");
+    auto *found = screen.findChild<QTableView *>("dbgcx");
+    QVERIFY(screen.found()->rowCount() >= 1);
+    found->selectRow(0);
+    onNextModal([qty](QWidget *m) {
+        auto *quantity = m->findChild<NumberEdit *>("edtxsqty");
+        QCOMPARE(m->findChild<NumberEdit *>("edtxsprice")->text(), QString("15"));
+        quantity->setText(QString::number(qty));
+        m->findChild<QPushButton *>("btnok")->click();
+    });
+    QTest::keyClick(found, Qt::Key_Return);
+    QCOMPARE(screen.pending()->rowCount(), 1);
+}
+} // namespace
+
+void TestSales::wholeSaleThroughTheScreen()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    counter(t.db());
+    QString printed;
+    QStringList texts;
+    DocumentPrinter::setSink([&](const QString &name, const QList<Report::Page> &pages) {
+        printed = name;
+        for (const Report::PageItem &i : pages.first().items)
+            texts << i.text;
+    });
+    TXH_pjxsFrm screen;
+    QVERIFY(screen.findChild<QWidget *>("chccost")->isVisibleTo(&screen)); // 100 holds T01
+    Sql::exec(t.db(), "DELETE FROM czy_qx WHERE qxh = 'T01'");
+    screen.reset();
+    QVERIFY(!screen.findChild<QWidget *>("chccost")->isVisibleTo(&screen)); // cost is for T01 only
+    sellThroughTheScreen(screen, 2);
+    onNextModal([](QWidget *m) {
+        auto *type = m->findChild<QComboBox *>("cbfplx");
+        type->setCurrentIndex(1);
+        Q_EMIT type->activated(1);
+        m->findChild<QPushButton *>("btncomplete")->click();
+    });
+    screen.findChild<QAction *>("tbcomplete")->trigger();
+    QCOMPARE(prompt.texts(), (QStringList{"确定完成吗？", "是否打印?"}));
+    QCOMPARE(value("SELECT qty FROM pjkctabx WHERE pjcode = 'P1'"), 3.0);
+    QCOMPARE(value("SELECT xsdjine_hs FROM pjxsmxsum"), 35.1);
+    QCOMPARE(Sql::value(t.db(), "SELECT czy FROM pjxsmxsum").toString(), QString("管理员"));
+    QCOMPARE(printed, QString("销售单（增值票）"));
+    QVERIFY(texts.contains("销 售 单"));
+    QVERIFY(texts.contains("※叁拾伍元壹角整"));
+    QVERIFY(texts.contains("宏达汽修"));
+    QCOMPARE(screen.pending()->rowCount(), 0); // the screen starts afresh
+    DocumentPrinter::setSink({});
+    noProblems(t.db());
+}
+
+void TestSales::completedSaleCannotBeBookedTwice()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    counter(t.db());
+    TXH_pjxsFrm screen;
+    sellThroughTheScreen(screen, 1);
+    QList<SaleLine> lines;
+    for (const QVariantMap &r : screen.pending()->rows())
+        lines << saleFromRow(r);
+    SaleHeader h;
+    h.xsDate = "2013-05-06 07:08:09";
+    h.khcode = "KH_1";
+    h.khmc = "张三";
+    TXH_xsdFrm dialog(h, lines);
+    dialog.show();
+    dialog.chooseInvoiceType(0);
+    // No printer here: printing fails after the sale is saved.
+    dialog.finish();
+    QCOMPARE(prompt.last(), QString("打印失败。"));
+    QVERIFY(dialog.completed());
+    QVERIFY(!dialog.completeButton()->isEnabled());
+    dialog.finish(); // nothing happens a second time
+    QCOMPARE(value("SELECT count(*) FROM pjxsmxsum"), 1.0);
+    QCOMPARE(value("SELECT qty FROM pjkctabx WHERE pjcode = 'P1'"), 4.0);
+}
+
+GARAGE_TEST_MAIN(TestSales)
 #include "tst_sales.moc"

@@ -40,3 +40,31 @@ bool EnterNavigation::eventFilter(QObject *watched, QEvent *event)
     }
     return false;
 }
+
+namespace {
+class EnterFilter : public QObject
+{
+public:
+    EnterFilter(QWidget *widget, std::function<void()> action) : QObject(widget), m_action(std::move(action))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        m_action();
+        return true;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+} // namespace
+
+void onEnter(QWidget *widget, std::function<void()> action) { new EnterFilter(widget, std::move(action)); }

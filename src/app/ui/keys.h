@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QAbstractButton;
 class QWidget;
 
@@ -20,3 +22,6 @@ private:
     QList<QPointer<QWidget>> m_fields;
     QPointer<QAbstractButton> m_final;
 };
+
+// Enter (either key) on `widget` runs `action`; other keys go on as usual.
+void onEnter(QWidget *widget, std::function<void()> action);

@@ -3,6 +3,7 @@
 #include "app/connection.h"
 #include "app/ui/exportrunner.h"
 #include "app/ui/gridview.h"
+#include "app/ui/keys.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -24,7 +25,10 @@ ListScreen::ListScreen(ListDefinition definition, QWidget *parent)
     m_grid = new QTableView;
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     GridView::setup(m_grid, m_model);
-    m_grid->installEventFilter(this);
+    onEnter(m_grid, [this] {
+        if (m_activate && hasRows())
+            m_activate();
+    });
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
         if (m_activate)
             m_activate();
@@ -92,14 +96,3 @@ bool ListScreen::hasRows() const { return m_model->rowCount() > 0; }
 
 void ListScreen::setStatus(const QString &text) { m_status->setText(text); }
 
-bool ListScreen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_activate && hasRows()) {
-            m_activate();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}

@@ -46,9 +46,6 @@ public Q_SLOTS:
 Q_SIGNALS:
     void refreshed();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     ListDefinition m_definition;
     RowsModel *m_model;

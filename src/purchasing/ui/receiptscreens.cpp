@@ -300,6 +300,7 @@ void TJH_rkdFrm::chooseInvoiceType(int index)
 {
     if (index < 0)
         return;
+    m_invoice->setCurrentIndex(index);
     m_header.fplb = m_invoice->itemText(index);
     m_header.shl = Sql::value(Connection::database(), QStringLiteral("SELECT shl FROM fplbxx WHERE fplb = ?"), {m_header.fplb}, 0).toDouble();
     m_rate->setText(QString::number(m_header.shl));
@@ -449,9 +450,7 @@ TJH_rkFrm::TJH_rkFrm(QWidget *parent) : QWidget(parent)
     connect(m_partGrid, &QTableView::doubleClicked, this, &TJH_rkFrm::openLine);
     auto *f3 = new QShortcut(Qt::Key_F3, this);
     connect(f3, &QShortcut::activated, m_filter, [this] { m_filter->setFocus(); });
-    auto *enter = new QShortcut(Qt::Key_Return, m_partGrid);
-    enter->setContext(Qt::WidgetShortcut);
-    connect(enter, &QShortcut::activated, this, &TJH_rkFrm::openLine);
+    onEnter(m_partGrid, [this] { openLine(); });
     reset();
 }
 

@@ -196,6 +196,7 @@ void TXH_xsdFrm::chooseInvoiceType(int index)
 {
     if (index < 0)
         return;
+    m_invoice->setCurrentIndex(index);
     m_header.fplx = m_invoice->itemText(index);
     m_header.shl = Sql::value(Connection::database(), QStringLiteral("SELECT shl FROM fplbxx WHERE fplb = ?"), {m_header.fplx}, 0).toDouble();
     m_rate->setText(QString::number(m_header.shl));
@@ -431,9 +432,7 @@ TXH_pjxsFrm::TXH_pjxsFrm(QWidget *parent) : QWidget(parent)
     connect(m_level, &QComboBox::currentIndexChanged, this, &TXH_pjxsFrm::priceLevelChosen);
     connect(m_cost, &QCheckBox::toggled, this, [this](bool on) { m_foundGrid->setColumnHidden(5, !on); });
     connect(m_foundGrid, &QTableView::doubleClicked, this, &TXH_pjxsFrm::openLine);
-    auto *enter = new QShortcut(Qt::Key_Return, m_foundGrid);
-    enter->setContext(Qt::WidgetShortcut);
-    connect(enter, &QShortcut::activated, this, &TXH_pjxsFrm::openLine);
+    onEnter(m_foundGrid, [this] { openLine(); });
     reset();
 }
 
