@@ -318,6 +318,28 @@ void TestPurchasing::receiptThroughTheScreen()
     QVERIFY(texts.contains("总库"));        // Memo4: the warehouse
     QVERIFY(texts.contains("※肆拾元整")); // Memo28: 5 × 8
     QCOMPARE(screen.pending()->rowCount(), 0);
+
+    // A held receipt of this operator reopens for change (mode XG) and is rewritten, not posted.
+    Sql::exec(t.db(), "INSERT INTO rkmxsum (rk_no, rkjd, gcode, gname, kfcode, czy) VALUES ('RK2013050009', 1, 'GYS_1', '配件商行', 1, '管理员')");
+    Sql::exec(t.db(), "INSERT INTO rkmx (rk_no, pjcode, parea, pjname, rkqty, rkdj) VALUES ('RK2013050009', 'P1', '国产', '机油滤清器', 2, 3)");
+    onNextModal([](QWidget *m) {
+        auto *held = m->findChild<QTableView *>("dbgheld");
+        held->selectRow(0);
+        QTest::keyClick(held, Qt::Key_Return);
+    });
+    screen.findChild<QAction *>("tbopen")->trigger();
+    QCOMPARE(screen.pending()->rowCount(), 1);
+    onNextModal([](QWidget *m) {
+        auto *type = m->findChild<QComboBox *>("cbfplb");
+        type->setCurrentIndex(0);
+        Q_EMIT type->activated(0);
+        m->findChild<QPushButton *>("btncomplete")->click();
+    });
+    screen.findChild<QAction *>("tbcomplete")->trigger();
+    QVERIFY(prompt.texts().contains("确定完成修改吗？"));
+    QCOMPARE(value("SELECT hjjine FROM rkmxsum WHERE rk_no = 'RK2013050009'"), 6.0);
+    QCOMPARE(value("SELECT rkjd FROM rkmxsum WHERE rk_no = 'RK2013050009'"), 1.0);
+    QCOMPARE(value("SELECT qty FROM pjkctabx WHERE pjcode = 'P1'"), 5.0); // held: no stock moved
     DocumentPrinter::setSink({});
 }
 

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -357,6 +358,49 @@ bool TJH_rkdFrm::print()
     }
 }
 
+// ---- open a document ----
+
+TJH_djdkFrm::TJH_djdkFrm(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("单据打开"));
+    resize(900, 480);
+    m_held = new RowsModel({{"rk_no", "入库单号"}, {"gname", "供应商名称"}, {"fplb", "发票类型"}, {"hjjine", "入库金额"},
+                            {"she", "税额"}, {"hjjine_hs", "总金额"}, {"rk_date", "日期"}, {"cg_name", "采购员"},
+                            {"czy", "操作员"}, {"kfname", "仓库"}, {"rkremark", "备注"}},
+                           this);
+    m_held->load(Connection::database(),
+                 QStringLiteral("SELECT DISTINCT s.rk_no, s.gname, s.fplb, s.hjjine, s.she, s.hjjine_hs, s.rk_date, s.cg_name, s.czy, "
+                                "d.kfname, s.rkremark FROM rkmxsum s LEFT JOIN depot d ON d.kfcode = s.kfcode WHERE s.rkjd = 1 "
+                                "ORDER BY s.rk_no"));
+    m_heldGrid = new QTableView;
+    m_heldGrid->setObjectName(QStringLiteral("dbgheld"));
+    GridView::setup(m_heldGrid, m_held);
+    m_heldGrid->setSortingEnabled(false);
+    auto *tabs = new QTabWidget;
+    tabs->addTab(m_heldGrid, QStringLiteral("由入库单打开"));
+    auto *orders = new QLabel(QStringLiteral("采购单将在采购管理中提供。"));
+    orders->setAlignment(Qt::AlignCenter);
+    tabs->addTab(orders, QStringLiteral("由采购单打开"));
+    tabs->setTabEnabled(1, false);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(tabs);
+    connect(m_heldGrid, &QTableView::doubleClicked, this, &TJH_djdkFrm::take);
+    onEnter(m_heldGrid, [this] { take(); });
+}
+
+void TJH_djdkFrm::take()
+{
+    const int row = m_heldGrid->currentIndex().row();
+    if (row < 0)
+        return;
+    if (m_held->value(row, "czy").toString().trimmed() != Session::instance().currentOperatorName) {
+        Prompt::information(QStringLiteral("非本操作员。"));
+        return;
+    }
+    m_chosen = m_held->value(row, "rk_no").toString().trimmed();
+    accept();
+}
+
 // ---- screen ----
 
 TJH_rkFrm::TJH_rkFrm(QWidget *parent) : QWidget(parent)
@@ -368,7 +412,7 @@ TJH_rkFrm::TJH_rkFrm(QWidget *parent) : QWidget(parent)
         connect(a, &QAction::triggered, this, [f = std::move(f)] { f(); });
         return a;
     };
-    tool("tbopen", QStringLiteral("单据打开"), [] {})->setEnabled(false); // held receipts and purchase orders come later
+    tool("tbopen", QStringLiteral("单据打开"), [this] { openDocument(); });
     tool("tbnewpart", QStringLiteral("新增配件"), [this] { addPart(); });
     tool("tbdelete", QStringLiteral("入错删除"), [this] { removeLine(); });
     tool("tbimport", QStringLiteral("数据导入"), [] {})->setEnabled(false);
@@ -479,6 +523,53 @@ void TJH_rkFrm::warehouseChosen(int index)
     search();
 }
 
+void TJH_rkFrm::openDocument()
+{
+    TJH_djdkFrm dialog(this);
+    if (dialog.exec() == QDialog::Accepted && !dialog.heldReceipt().isEmpty())
+        loadHeld(dialog.heldReceipt());
+}
+
+void TJH_rkFrm::loadHeld(const QString &rkNo)
+{
+    const QSqlDatabase db = Connection::database();
+    const QList<QVariantList> head = Sql::rows(
+        db, QStringLiteral("SELECT rk_date, gcode, gname, glxr, glxphone, rkremark, cg_name, kfcode FROM rkmxsum WHERE rk_no = ?"), {rkNo});
+    if (head.isEmpty())
+        return;
+    const QVariantList &h = head.first();
+    m_header = ReceiptHeader();
+    m_header.mode = QStringLiteral("XG");
+    m_header.rkNo = rkNo;
+    m_header.rkDate = h.at(0).toString();
+    m_header.rkremark = h.at(5).toString().trimmed();
+    m_header.cgName = h.at(6).toString().trimmed();
+    m_suppliers->choose(Parties::read(db, Parties::suppliers(), h.at(1).toString().trimmed()));
+    m_contact->setText(h.at(3).toString().trimmed());
+    m_mobile->setText(h.at(4).toString().trimmed());
+    QList<QVariantMap> rows;
+    for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT pjcode, parea, pjname, units, chexi, chexing, rkqty, rkdj, xsprice, "
+                                                              "pfprice, llprice, dlprice FROM rkmx WHERE rk_no = ? ORDER BY id"),
+                                           {rkNo})) {
+        ReceiptLine l;
+        l.pjcode = r.at(0).toString().trimmed();
+        l.parea = r.at(1).toString().trimmed();
+        l.pjname = r.at(2).toString().trimmed();
+        l.units = r.at(3).toString().trimmed();
+        l.chexi = r.at(4).toString().trimmed();
+        l.chexing = r.at(5).toString().trimmed();
+        l.rkqty = r.at(6).toDouble();
+        l.rkdj = r.at(7).toDouble();
+        l.prices = StockPrices{r.at(8).toDouble(), r.at(9).toDouble(), r.at(10).toDouble(), r.at(11).toDouble()};
+        rows << toRow(l);
+    }
+    m_pending->setRows(rows);
+    // The receipt's warehouse, whose bands price the lines again.
+    const int index = m_warehouses->findData(h.at(7).toInt());
+    m_warehouses->setCurrentIndex(index);
+    warehouseChosen(index);
+}
+
 void TJH_rkFrm::reprice()
 {
     if (m_pending->rowCount() == 0 || m_kfcode == 0)
@@ -575,7 +666,7 @@ void TJH_rkFrm::completeReceipt()
         Prompt::information(QStringLiteral("请选择供应商、仓库，并且入库信息不能为空。"));
         return;
     }
-    ReceiptHeader h = m_header;
+    ReceiptHeader h = m_header; // keeps the mode, and for XG the held receipt's number and date
     const QVariantMap &p = m_suppliers->party();
     h.gcode = m_suppliers->code();
     h.gname = p.value("gname").toString().trimmed();

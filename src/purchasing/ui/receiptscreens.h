@@ -67,6 +67,22 @@ private:
     QLineEdit *m_rate, *m_remark;
 };
 
+// 单据打开: a held receipt of this operator to change, or a purchase order to receive.
+class TJH_djdkFrm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TJH_djdkFrm(QWidget *parent = nullptr);
+    // The chosen held receipt's number, empty when none was taken.
+    QString heldReceipt() const { return m_chosen; }
+    void take();
+
+private:
+    RowsModel *m_held;
+    QTableView *m_heldGrid;
+    QString m_chosen;
+};
+
 // 配件入库
 class TJH_rkFrm : public QWidget
 {
@@ -80,6 +96,9 @@ public:
     void addPart();
     void removeLine();
     void completeReceipt();
+    void openDocument();
+    // Loads a held receipt for change (mode XG).
+    void loadHeld(const QString &rkNo);
     void reset();
     LinesModel *pending() const { return m_pending; }
     PartyCombo *suppliers() const { return m_suppliers; }
