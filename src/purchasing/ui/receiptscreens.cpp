@@ -462,6 +462,7 @@ TJH_rkFrm::TJH_rkFrm(QWidget *parent) : QWidget(parent)
     m_lineGrid->setModel(m_pending);
     m_lineGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_lineGrid->verticalHeader()->hide();
+    m_lineGrid->horizontalHeader()->setStretchLastSection(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tools);

@@ -393,6 +393,7 @@ TXH_pjxsFrm::TXH_pjxsFrm(QWidget *parent) : QWidget(parent)
     m_lineGrid->setModel(m_pending);
     m_lineGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_lineGrid->verticalHeader()->hide();
+    m_lineGrid->horizontalHeader()->setStretchLastSection(true);
 
     auto *foundBox = new QGroupBox(QStringLiteral("查询结果"));
     auto *foundLayout = new QVBoxLayout(foundBox);
