@@ -1,5 +1,6 @@
 // garagectl: the core of garagedesk from the command line.
 #include "app/connection.h"
+#include "app/demoshop.h"
 #include "app/gridexport.h"
 #include "app/integrity.h"
 #include "app/lists.h"
@@ -9,6 +10,7 @@
 #include "app/settings.h"
 
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QFileInfo>
 #include <QSqlRecord>
@@ -161,6 +163,41 @@ int check()
     }
 }
 
+int demo(const QString &sizeName, quint32 seed)
+{
+    if (sizeName != QLatin1String("small") && sizeName != QLatin1String("large"))
+        return fail(QStringLiteral("--size is small or large"));
+    const ConnectionSettings s = AppSettings::connection();
+    QString error;
+    if (!s.isPostgres() && !QFileInfo::exists(Connection::dataFilePath())) {
+        if (!Schema::createSqliteFile(Connection::dataFilePath(), &error))
+            return fail(error);
+    }
+    if (!Connection::open(s, &error))
+        return fail(error);
+    const QSqlDatabase db = Connection::database();
+    try {
+        if (Schema::storedVersion(db) == 0)
+            Schema::create(db);
+        if (Sql::value(db, QStringLiteral("SELECT count(*) FROM pjdata")).toInt() > 0 ||
+            Sql::value(db, QStringLiteral("SELECT count(*) FROM rkmxsum")).toInt() > 0)
+            return fail(QStringLiteral("the database already holds a shop; use an empty one"));
+        if (Connection::engine(db) == Engine::Sqlite)
+            Sql::exec(db, QStringLiteral("PRAGMA synchronous=OFF")); // a generator, not a shop at work
+        QElapsedTimer timer;
+        timer.start();
+        const DemoShop::Summary sum = DemoShop::generate(
+            db, sizeName == QLatin1String("large") ? DemoShop::Size::large() : DemoShop::Size::small(), seed,
+            [](int done, int total) { err() << "\r" << done << "/" << total << " documents" << Qt::flush; });
+        err() << Qt::endl;
+        out() << "demo shop: " << sum.documents << " documents, " << sum.lines << " lines in " << timer.elapsed() / 1000.0
+              << " s; log in as 100 with an empty password" << Qt::endl;
+    } catch (const SqlError &e) {
+        return fail(QString::fromStdString(e.what()));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -180,7 +217,8 @@ int main(int argc, char *argv[])
         "  settings  print the settings rows (softsetup, softcheck)\n"
         "  print  --template NAME --pdf FILE: a print template against its sample data, as PDF\n"
         "  export --query NAME --out FILE: one of the program's lists as a spreadsheet (.xls)\n"
-        "  check  report broken invariants (party totals, entries, stock rows); exit 3 when any"));
+        "  check  report broken invariants (party totals, entries, stock rows); exit 3 when any\n"
+        "  demo   --size small|large [--seed N]: fill an empty database with a made-up shop"));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("dir"),
                       QStringLiteral("the program folder (data file and garagedesk.ini)"),
@@ -189,7 +227,9 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("pdf"), QStringLiteral("PDF file to write"), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("query"), QStringLiteral("list name"), QStringLiteral("NAME")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("spreadsheet file to write"), QStringLiteral("FILE")});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | info | settings | print | export | check"));
+    parser.addOption({QStringLiteral("size"), QStringLiteral("demo shop size"), QStringLiteral("small|large"), QStringLiteral("small")});
+    parser.addOption({QStringLiteral("seed"), QStringLiteral("demo shop seed"), QStringLiteral("N"), QStringLiteral("20130506")});
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | info | settings | print | export | check | demo"));
     parser.process(app);
     if (parser.isSet(QStringLiteral("dir")))
         AppSettings::setProgramDir(QFileInfo(parser.value(QStringLiteral("dir"))).absoluteFilePath());
@@ -202,6 +242,8 @@ int main(int argc, char *argv[])
         return info();
     if (command == QLatin1String("settings"))
         return settings();
+    if (command == QLatin1String("demo"))
+        return demo(parser.value(QStringLiteral("size")), parser.value(QStringLiteral("seed")).toUInt());
     if (command == QLatin1String("check"))
         return check();
     if (command == QLatin1String("export"))

@@ -1,7 +1,9 @@
 #include "app/backupcopy.h"
 #include "app/commands.h"
 #include "app/connection.h"
+#include "app/demoshop.h"
 #include "app/documentnumbers.h"
+#include "app/integrity.h"
 #include "app/initialization.h"
 #include "app/systemsettings.h"
 #include "app/operators.h"
@@ -60,6 +62,7 @@ private Q_SLOTS:
     void companyAddressAndCode();
     void initializationEmptiesBusinessData();
     void initializationFailureChangesNothing();
+    void demoShopIsDeterministicAndSound();
 };
 
 void TestApp::newDatabaseHoldsSchemaAndShippedRows()
@@ -552,6 +555,45 @@ void TestApp::initializationFailureChangesNothing()
     QCOMPARE(count("SELECT count(*) FROM khinfo"), 1);
     QCOMPARE(count("SELECT count(*) FROM userts"), 1);
     QCOMPARE(count("SELECT count(*) FROM czytab"), 1);
+}
+
+void TestApp::demoShopIsDeterministicAndSound()
+{
+    DemoShop::Size size;
+    size.parts = 40;
+    size.customers = 15;
+    size.vehicles = 10;
+    size.receipts = 12;
+    size.sales = 25;
+    auto fingerprint = [](const QSqlDatabase &db) {
+        QStringList f;
+        for (const char *sql : {"SELECT count(*) FROM rkmx", "SELECT count(*) FROM pjxsmx", "SELECT sum(hjjine) FROM rkmxsum",
+                                "SELECT sum(xsdjine_hs) FROM pjxsmxsum", "SELECT sum(khysk) FROM khinfo", "SELECT sum(qty) FROM pjkctabx",
+                                "SELECT max(xs_no) FROM pjxsmxsum", "SELECT min(khmc) FROM khinfo"})
+            f << Sql::value(db, QString::fromLatin1(sql)).toString();
+        return f;
+    };
+    QStringList first, again, other;
+    {
+        TestDb t;
+        const DemoShop::Summary s = DemoShop::generate(t.db(), size, 7);
+        QVERIFY(s.documents > 30 && s.lines > 100);
+        const QStringList problems = Integrity::problems(t.db());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        first = fingerprint(t.db());
+    }
+    {
+        TestDb t;
+        DemoShop::generate(t.db(), size, 7);
+        again = fingerprint(t.db());
+    }
+    {
+        TestDb t;
+        DemoShop::generate(t.db(), size, 8);
+        other = fingerprint(t.db());
+    }
+    QCOMPARE(again, first);
+    QVERIFY(other != first);
 }
 
 GARAGE_CORE_TEST_MAIN(TestApp)
