@@ -1,6 +1,7 @@
 #include "app/connection.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -62,6 +63,7 @@ bool open(const ConnectionSettings &s, QString *error, const QString &name)
 
 void close(const QString &name)
 {
+    Sql::forget(name);
     if (!QSqlDatabase::contains(name))
         return;
     {
@@ -113,6 +115,47 @@ void WriteTransaction::rollback()
 
 namespace Sql {
 
+namespace {
+// Prepared statements kept per connection and text, for the statements a posting runs for every
+// line. Only calls that finish their query before returning use them.
+QHash<QString, QSqlQuery> &statementCache()
+{
+    thread_local QHash<QString, QSqlQuery> cache;
+    return cache;
+}
+
+QSqlQuery &cached(const QSqlDatabase &db, const QString &text)
+{
+    const QString key = db.connectionName() + QLatin1Char('\x1f') + text;
+    auto it = statementCache().find(key);
+    if (it == statementCache().end()) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(text))
+            throw SqlError(q.lastError().text() + QStringLiteral(" | ") + text);
+        it = statementCache().insert(key, q);
+    }
+    return it.value();
+}
+
+QSqlQuery &run(const QSqlDatabase &db, const QString &text, const QVariantList &params)
+{
+    QSqlQuery &q = cached(db, text);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
+    if (!q.exec())
+        throw SqlError(q.lastError().text() + QStringLiteral(" | ") + text);
+    return q;
+}
+} // namespace
+
+void forget(const QString &connectionName)
+{
+    const QString prefix = connectionName + QLatin1Char('\x1f');
+    for (auto it = statementCache().begin(); it != statementCache().end();)
+        it = it.key().startsWith(prefix) ? statementCache().erase(it) : std::next(it);
+}
+
 QSqlQuery exec(const QSqlDatabase &db, const QString &text, const QVariantList &params)
 {
     QSqlQuery q(db);
@@ -135,7 +178,13 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &text, const QVariantList &
 QVariant value(const QSqlDatabase &db, const QString &text, const QVariantList &params,
                const QVariant &fallback)
 {
-    QSqlQuery q = exec(db, text, params);
+    if (params.isEmpty()) {
+        QSqlQuery q = exec(db, text, params);
+        QVariant v = q.next() ? q.value(0) : fallback;
+        q.finish();
+        return v;
+    }
+    QSqlQuery &q = run(db, text, params);
     QVariant v = q.next() ? q.value(0) : fallback;
     q.finish();
     return v;
@@ -143,13 +192,30 @@ QVariant value(const QSqlDatabase &db, const QString &text, const QVariantList &
 
 int change(const QSqlDatabase &db, const QString &text, const QVariantList &params)
 {
-    QSqlQuery q = exec(db, text, params);
-    return q.numRowsAffected();
+    if (params.isEmpty())
+        return exec(db, text, params).numRowsAffected();
+    QSqlQuery &q = run(db, text, params);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
 }
 
 QList<QVariantList> rows(const QSqlDatabase &db, const QString &text, const QVariantList &params)
 {
-    QSqlQuery q = exec(db, text, params);
+    if (params.isEmpty()) {
+        QSqlQuery q = exec(db, text, params);
+        QList<QVariantList> out;
+        const int n = q.record().count();
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < n; ++i)
+                row.append(q.value(i));
+            out.append(row);
+        }
+        q.finish();
+        return out;
+    }
+    QSqlQuery &q = run(db, text, params);
     QList<QVariantList> out;
     const int n = q.record().count();
     while (q.next()) {

@@ -70,4 +70,6 @@ QVariant value(const QSqlDatabase &db, const QString &text, const QVariantList &
 int change(const QSqlDatabase &db, const QString &text, const QVariantList &params = {});
 QList<QVariantList> rows(const QSqlDatabase &db, const QString &text,
                          const QVariantList &params = {});
+// Drops the prepared statements kept for a connection (before it closes).
+void forget(const QString &connectionName);
 } // namespace Sql

@@ -1,6 +1,7 @@
 #include "app/gridexport.h"
 
 #include <QFile>
+#include <QHash>
 #include <QtEndian>
 
 #include <iconv.h>
@@ -37,53 +38,56 @@ namespace GridExport {
 
 namespace {
 
+// Records go straight into one buffer, flushed to the device in large blocks.
 class Biff
 {
 public:
-    explicit Biff(QIODevice &out) : m_out(out) {}
+    explicit Biff(QIODevice &out) : m_out(out) { m_buffer.reserve(1 << 17); }
 
-    void record(quint16 type, const QByteArray &body)
-    {
-        put16(type);
-        put16(quint16(body.size()));
-        m_buffer += body;
-        if (m_buffer.size() > (1 << 16))
-            flush();
-    }
     void begin()
     {
-        record(0x0809, bytes16({0x0000, 0x0010, 0x0000, 0x0000}));
+        head(0x0809, 8);
+        put16(0x0000);
+        put16(0x0010);
+        put16(0x0000);
+        put16(0x0000);
         // Code page 936, so readers that do not assume it still show the Chinese text.
-        record(0x0042, bytes16({936}));
+        head(0x0042, 2);
+        put16(936);
     }
-    void end() { record(0x000A, {}); }
+    void end() { head(0x000A, 0); }
     void text(quint16 row, quint16 col, const QByteArray &gbk)
     {
-        QByteArray body = bytes16({row, col, 0, quint16(gbk.size())});
-        body += gbk;
-        record(0x0204, body);
+        head(0x0204, quint16(8 + gbk.size()));
+        cell(row, col, 0);
+        put16(quint16(gbk.size()));
+        m_buffer.append(gbk);
     }
     void number(quint16 row, quint16 col, double value)
     {
-        QByteArray body = bytes16({row, col, 0});
+        head(0x0203, 14);
+        cell(row, col, 0);
         char raw[8];
         qToLittleEndian(value, raw);
-        body.append(raw, 8);
-        record(0x0203, body);
+        m_buffer.append(raw, 8);
     }
     void integer(quint16 row, quint16 col, qint32 value)
     {
-        QByteArray body = bytes16({row, col, 0});
+        head(0x027E, 10);
+        cell(row, col, 0);
         char raw[4];
         qToLittleEndian(quint32(value) * 4u + 2u, raw);
-        body.append(raw, 4);
-        record(0x027E, body);
+        m_buffer.append(raw, 4);
     }
-    void empty(quint16 row, quint16 col) { record(0x0201, bytes16({row, col, 0x0017})); }
-
-    bool flush()
+    void empty(quint16 row, quint16 col)
     {
-        if (m_buffer.isEmpty())
+        head(0x0201, 6);
+        cell(row, col, 0x0017);
+    }
+
+    bool flush(bool force = true)
+    {
+        if (m_buffer.isEmpty() || (!force && m_buffer.size() < (1 << 16)))
             return m_ok;
         if (m_out.write(m_buffer) != m_buffer.size())
             m_ok = false;
@@ -92,19 +96,21 @@ public:
     }
 
 private:
-    static QByteArray bytes16(std::initializer_list<quint16> values)
-    {
-        QByteArray b;
-        for (quint16 v : values) {
-            b.append(char(v & 0xFF));
-            b.append(char(v >> 8));
-        }
-        return b;
-    }
     void put16(quint16 v)
     {
-        m_buffer.append(char(v & 0xFF));
-        m_buffer.append(char(v >> 8));
+        const char b[2] = {char(v & 0xFF), char(v >> 8)};
+        m_buffer.append(b, 2);
+    }
+    void head(quint16 type, quint16 length)
+    {
+        put16(type);
+        put16(length);
+    }
+    void cell(quint16 row, quint16 col, quint16 format)
+    {
+        put16(row);
+        put16(col);
+        put16(format);
     }
 
     QIODevice &m_out;
@@ -194,6 +200,18 @@ Result write(QIODevice &out, const QList<RowsModel::Column> &columns, const QStr
         if (!used[f])
             sheet << Slot{f, false, {}};
 
+    static const QVariant kNone;
+    // Lists repeat their texts (origins, series, units…): each is converted once.
+    QHash<QString, QByteArray> gbk;
+    auto converted = [&gbk](const QString &text) -> QByteArray {
+        auto it = gbk.constFind(text);
+        if (it != gbk.constEnd())
+            return it.value();
+        const QByteArray bytes = toGbk(text);
+        if (gbk.size() < 20000)
+            gbk.insert(text, bytes);
+        return bytes;
+    };
     Biff biff(out);
     biff.begin();
     for (int r = 0; r < headerRows; ++r)
@@ -206,7 +224,7 @@ Result write(QIODevice &out, const QList<RowsModel::Column> &columns, const QStr
         const QVariantList &values = rows.at(i);
         for (int s = 0; s < sheet.size(); ++s) {
             const quint16 col = quint16(s);
-            const QVariant v = values.value(sheet[s].field);
+            const QVariant &v = sheet[s].field < values.size() ? values.at(sheet[s].field) : kNone;
             if (!sheet[s].visible || !v.isValid() || v.isNull()) {
                 biff.empty(row, col);
                 continue;
@@ -234,12 +252,12 @@ Result write(QIODevice &out, const QList<RowsModel::Column> &columns, const QStr
                 biff.text(row, col, {});
                 break;
             default:
-                biff.text(row, col, toGbk(v.toString()));
+                biff.text(row, col, converted(v.toString()));
             }
         }
         if (progress && (i % 256 == 255 || i + 1 == rows.size()))
             progress(i + 1, int(rows.size()));
-        if (!biff.flush())
+        if (!biff.flush(false))
             return {false, QStringLiteral("导出失败。")};
     }
     biff.end();

@@ -1,0 +1,299 @@
+// Benchmarks of the shop's daily work against their physical limit, measured in the same run.
+// Not a test: prints a table; scripts/bench runs it on a generated shop.
+#include "app/connection.h"
+#include "app/demoshop.h"
+#include "app/gridexport.h"
+#include "app/lists.h"
+#include "app/rowsmodel.h"
+#include "app/schema.h"
+#include "app/settings.h"
+#include "app/texthelpers.h"
+#include "masterdata/parts.h"
+#include "masterdata/parties.h"
+#include "purchasing/receipts.h"
+#include "sales/sales.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSqlRecord>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QTextStream out(stdout);
+
+double seconds(const std::function<void()> &work, int repeat = 1)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < repeat; ++i)
+        work();
+    return t.nsecsElapsed() / 1e9;
+}
+
+void row(const QString &what, double ours, double limit, const QString &unit)
+{
+    out << qSetFieldWidth(0) << "| " << what << " | " << QString::number(ours, 'f', 1) << " " << unit << " | "
+        << QString::number(limit, 'f', 1) << " " << unit << " | " << QString::number(100.0 * ours / limit, 'f', 0) << " % |"
+        << Qt::endl;
+}
+
+long peakKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+QList<SaleLine> saleLines(const QSqlDatabase &db, int n, QRandomGenerator &rng)
+{
+    QList<SaleLine> lines;
+    const QList<QVariantList> stock = Sql::rows(db, "SELECT pjcode, parea, qty, costprice, xsprice, rk_no FROM pjkctabx WHERE kfcode = 1 "
+                                                    "AND qty >= 1 ORDER BY id LIMIT 2000");
+    QSet<int> used;
+    while (lines.size() < n && used.size() < stock.size()) {
+        const int i = int(rng.bounded(quint32(stock.size())));
+        if (used.contains(i))
+            continue;
+        used.insert(i);
+        SaleLine l;
+        l.kfcode = 1;
+        l.pjcode = stock.at(i).at(0).toString();
+        l.parea = stock.at(i).at(1).toString();
+        l.xsqty = 1;
+        l.costprice = stock.at(i).at(3).toDouble();
+        l.xsprice = stock.at(i).at(4).toDouble();
+        l.rkNo = stock.at(i).at(5).toString();
+        lines << l;
+    }
+    return lines;
+}
+
+// The same statements a completed sale writes, prepared once, in one bare transaction.
+void bareSale(const QSqlDatabase &db, const QList<SaleLine> &lines, int n)
+{
+    QSqlQuery begin(db), commit(db), num(db), issue(db), read(db), line(db), head(db), entry(db), party(db), flag(db);
+    read.prepare("SELECT id, qty FROM pjkctabx WHERE pjcode = ? AND parea = ? AND kfcode = ?");
+    issue.prepare("UPDATE pjkctabx SET qty = ? WHERE id = ? AND qty = ?");
+    num.prepare("SELECT max(xs_no) FROM pjxsmxsum WHERE xs_no LIKE 'XS%'");
+    line.prepare("INSERT INTO pjxsmx (xs_no, kfcode, pjcode, parea, xsqty, xsprice, xsjine, costprice) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    head.prepare("INSERT INTO pjxsmxsum (xs_no, xs_date, khmc, khcode, xsdjine) VALUES (?, ?, ?, ?, ?)");
+    entry.prepare("INSERT INTO cw_yskmx (ys_no, khcode, khmc, qk_date, qkjine, yjjine, jqbj) VALUES (?, ?, ?, ?, ?, 0, 1)");
+    party.prepare("UPDATE khinfo SET khysk = khysk + ? WHERE khcode = ?");
+    flag.prepare("UPDATE datedh SET xs_bj = 1");
+    for (int d = 0; d < n; ++d) {
+        begin.exec(Connection::engine(db) == Engine::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
+        num.exec();
+        num.next();
+        const QString no = QStringLiteral("ZZ%1").arg(9000000000LL + d);
+        num.finish();
+        for (const SaleLine &l : lines) {
+            read.addBindValue(l.pjcode);
+            read.addBindValue(l.parea);
+            read.addBindValue(l.kfcode);
+            read.exec();
+            read.next();
+            const QVariant id = read.value(0), qty = read.value(1);
+            read.finish();
+            issue.addBindValue(qty.toDouble() + 0); // leave stock as it is: the same work, repeatable
+            issue.addBindValue(id);
+            issue.addBindValue(qty);
+            issue.exec();
+            for (const QVariant &v : QVariantList{no, l.kfcode, l.pjcode, l.parea, l.xsqty, l.xsprice, l.xsqty * l.xsprice, l.costprice})
+                line.addBindValue(v);
+            line.exec();
+        }
+        for (const QVariant &v : QVariantList{no, "2026-11-30 10:00:00", "客户", "KH_x", 1.0})
+            head.addBindValue(v);
+        head.exec();
+        for (const QVariant &v : QVariantList{no, "KH_x", "客户", "2026-11-30 10:00:00", 1.0})
+            entry.addBindValue(v);
+        entry.exec();
+        party.addBindValue(1.0);
+        party.addBindValue("KH_x");
+        party.exec();
+        flag.exec();
+        commit.exec("COMMIT");
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString dir = args.value(args.indexOf("--dir") + 1);
+    if (args.contains("--memory")) {
+        // A process of its own: load the parts list as the catalog screen does, report the peak.
+        AppSettings::setProgramDir(dir);
+        QString error;
+        if (!Connection::open(AppSettings::connection(), &error))
+            return 1;
+        RowsModel model(Parts::list().columns);
+        model.load(Connection::database(), Parts::list().sql);
+        out << model.rowCount() << " " << peakKb() << Qt::endl;
+        return 0;
+    }
+    AppSettings::setProgramDir(dir);
+    QString error;
+    if (!Connection::open(AppSettings::connection(), &error)) {
+        fprintf(stderr, "cannot open the shop in %s: %s\n", qPrintable(dir), qPrintable(error));
+        return 1;
+    }
+    const QSqlDatabase db = Connection::database();
+    QRandomGenerator rng(42);
+    const int documents = args.contains("--quick") ? 40 : 300;
+
+    out << "| benchmark | ours | limit | ours / limit |" << Qt::endl << "|---|---|---|---|" << Qt::endl;
+
+    // Sales of 5 lines: completion vs the bare statements.
+    {
+        const QList<SaleLine> lines = saleLines(db, 5, rng);
+        for (const SaleLine &l : lines) // enough stock for every repetition
+            Sql::exec(db, "UPDATE pjkctabx SET qty = qty + 100000 WHERE pjcode = ? AND parea = ? AND kfcode = 1", {l.pjcode, l.parea});
+        SaleHeader h;
+        h.xsDate = "2026-11-30 10:00:00";
+        h.khcode = Sql::value(db, "SELECT khcode FROM khinfo ORDER BY id").toString();
+        h.khmc = "客户";
+        h.fplx = "普通发票";
+        Sql::exec(db, "INSERT INTO khinfo (khcode, khmc, khysk) VALUES ('KH_x', '客户', 0)");
+        const double ours = seconds([&] {
+            for (int d = 0; d < documents; ++d)
+                if (!Sales::complete(db, h, lines, "bench").ok)
+                    qFatal("sale refused");
+        });
+        const double bare = seconds([&] { bareSale(db, lines, documents); });
+        row("5-line sale", documents / ours, documents / bare, "docs/s");
+    }
+    // Receipts of 10 lines.
+    {
+        QList<ReceiptLine> lines;
+        for (const QVariantList &r : Sql::rows(db, "SELECT pjcode, parea, pjname FROM pjdata ORDER BY id LIMIT 10")) {
+            ReceiptLine l;
+            l.pjcode = r.at(0).toString();
+            l.parea = r.at(1).toString();
+            l.pjname = r.at(2).toString();
+            l.rkqty = 2;
+            l.rkdj = 10;
+            lines << l;
+        }
+        ReceiptHeader h;
+        h.rkDate = "2026-11-30 10:00:00";
+        h.gcode = Sql::value(db, "SELECT gcode FROM gysinfo ORDER BY id").toString();
+        h.gname = "供应商";
+        h.fplb = "普通发票";
+        h.kfcode = 1;
+        const double ours = seconds([&] {
+            for (int d = 0; d < documents; ++d)
+                if (!Receipts::complete(db, h, lines, "bench").ok)
+                    qFatal("receipt refused");
+        });
+        // The bare limit: the same inserts and stock updates, prepared, in one transaction each.
+        const double bare = seconds([&] {
+            QSqlQuery ins(db), upd(db), head(db), tx(db);
+            ins.prepare("INSERT INTO rkmx (rk_no, pjcode, parea, pjname, rkqty, rkdj, rkjine) VALUES (?, ?, ?, ?, ?, ?, ?)");
+            upd.prepare("UPDATE pjkctabx SET qty = qty + 0 WHERE pjcode = ? AND parea = ? AND kfcode = 1");
+            head.prepare("INSERT INTO rkmxsum (rk_no, rk_date, gcode, gname, hjjine) VALUES (?, ?, ?, ?, ?)");
+            for (int d = 0; d < documents; ++d) {
+                tx.exec(Connection::engine(db) == Engine::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
+                const QString no = QStringLiteral("ZK%1").arg(9000000000LL + d);
+                for (const ReceiptLine &l : lines) {
+                    for (const QVariant &v : QVariantList{no, l.pjcode, l.parea, l.pjname, l.rkqty, l.rkdj, 20.0})
+                        ins.addBindValue(v);
+                    ins.exec();
+                    upd.addBindValue(l.pjcode);
+                    upd.addBindValue(l.parea);
+                    upd.exec();
+                }
+                for (const QVariant &v : QVariantList{no, h.rkDate, h.gcode, h.gname, 200.0})
+                    head.addBindValue(v);
+                head.exec();
+                tx.exec("COMMIT");
+            }
+        });
+        row("10-line receipt", documents / ours, documents / bare, "docs/s");
+    }
+    // Lists: the model's load vs a bare SELECT of the same rows.
+    for (const ListDefinition &def : {Parts::list(), Parties::customers().list}) {
+        int rows = 0;
+        const double ours = seconds([&] {
+            RowsModel model(def.columns);
+            model.load(db, def.sql);
+            rows = model.rowCount();
+        });
+        const double bare = seconds([&] {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.exec(def.sql);
+            const int n = q.record().count();
+            while (q.next())
+                for (int i = 0; i < n; ++i)
+                    q.value(i);
+        });
+        row(QStringLiteral("open list %1 (%2 rows)").arg(def.name).arg(rows), rows / ours / 1000, rows / bare / 1000, "k rows/s");
+    }
+    // Export of 60,000 rows vs a plain CSV loop over the same values.
+    {
+        RowsModel model(Parts::list().columns);
+        model.load(db, Parts::list().sql + " LIMIT 60000");
+        QList<QVariantList> rows = model.rows();
+        while (rows.size() < 60000 && !rows.isEmpty())
+            rows << rows.mid(0, qMin<qsizetype>(rows.size(), 60000 - rows.size()));
+        QTemporaryDir tmp;
+        const double ours = seconds([&] { GridExport::writeFile(tmp.filePath("p.xls"), model.columns(), model.fields(), rows); });
+        const double bare = seconds([&] {
+            QFile f(tmp.filePath("p.csv"));
+            f.open(QIODevice::WriteOnly);
+            QTextStream s(&f);
+            for (const QVariantList &r : rows) {
+                for (const QVariant &v : r)
+                    s << v.toString() << ',';
+                s << '\n';
+            }
+        });
+        row(QStringLiteral("export %1 rows (.xls vs .csv)").arg(rows.size()), rows.size() / ours / 1000, rows.size() / bare / 1000, "k rows/s");
+    }
+    // Text helpers per million calls (the limit: copying the text).
+    {
+        const QString name = QStringLiteral("机油滤清器（卡罗拉）A6");
+        int sink = 0;
+        const double ours = seconds([&] { sink += int(PinyinInitials(name).size()); }, 1000000);
+        const double bare = seconds([&] { sink += int(QString(name).size()); }, 1000000);
+        row("PinyinInitials, 1M calls", 1 / ours, 1 / bare, "M/s");
+        const double capitals = seconds([&] { sink += int(AmountInCapitals(Currency::fromUnits(123456789)).size()); }, 1000000);
+        const double number = seconds([&] { sink += int(QString::number(12345.6789, 'f', 2).size()); }, 1000000);
+        row("AmountInCapitals, 1M calls", 1 / capitals, 1 / number, "M/s");
+        if (sink == 42)
+            out << "";
+    }
+    // Peak memory with the parts list loaded, vs an empty database (separate processes).
+    {
+        auto peak = [&](const QString &shop) {
+            QProcess p;
+            p.start(QCoreApplication::applicationFilePath(), {"--memory", "--dir", shop});
+            p.waitForFinished(600000);
+            return QString::fromLatin1(p.readAllStandardOutput()).split(' ');
+        };
+        QTemporaryDir empty;
+        Schema::createSqliteFile(empty.filePath("VEVevuve.zid"), nullptr);
+        const QStringList withShop = peak(dir), withoutShop = peak(empty.path());
+        out << "| peak memory, parts list open (" << withShop.value(0) << " rows) | " << withShop.value(1).trimmed().toLong() / 1024
+            << " MiB | " << withoutShop.value(1).trimmed().toLong() / 1024 << " MiB (empty) | — |" << Qt::endl;
+    }
+    return 0;
+}
