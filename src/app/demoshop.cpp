@@ -211,7 +211,7 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
                 const QList<QVariantList> stock = Sql::rows(
                     db, "SELECT k.pjcode, k.parea, d.pjname, d.units, d.chexi, d.chexing, d.hplace, k.rk_no, k.qty, k.costprice, "
                         "k.xsprice FROM pjkctabx k JOIN pjdata d ON d.pjcode = k.pjcode AND d.parea = k.parea WHERE k.pjcode = ? "
-                        "AND k.kfcode = ? AND k.qty >= 1",
+                        "AND +k.kfcode = ? AND k.qty >= 1", // by the part's own index, not the warehouse's
                     {QString("P%1").arg(100000 + p), kfcode});
                 if (stock.isEmpty())
                     continue;

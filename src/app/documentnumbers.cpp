@@ -18,16 +18,17 @@ bool wellFormed(const QString &prefix, const QString &number)
     return number.size() == 12 && number.startsWith(prefix) && digits.match(number.mid(2)).hasMatch();
 }
 
-// "column is prefix + ten digits" as each engine says it, with the pattern to bind.
+// "column is prefix + ten digits" as each engine says it, with the pattern to bind. The column is
+// compared as stored, so the index on it serves the search.
 QString wellFormedCondition(const QSqlDatabase &db, const QString &column, const QString &prefix,
                             QVariant *pattern)
 {
     if (Connection::engine(db) == Engine::Postgres) {
         *pattern = QStringLiteral("^%1[0-9]{10}$").arg(prefix);
-        return QStringLiteral("trim(%1) ~ ?").arg(column);
+        return QStringLiteral("%1 ~ ?").arg(column);
     }
     *pattern = QString(prefix + QStringLiteral("[0-9]").repeated(10));
-    return QStringLiteral("trim(%1) GLOB ?").arg(column);
+    return QStringLiteral("%1 GLOB ?").arg(column);
 }
 } // namespace
 
@@ -74,7 +75,8 @@ QString next(const QSqlDatabase &db, const QString &prefix)
     if (flag) {
         QVariant pattern;
         const QString where = wellFormedCondition(db, p->column, prefix, &pattern);
-        highest = Sql::value(db, QStringLiteral("SELECT max(trim(%1)) FROM %2 WHERE %3").arg(p->column, p->table, where),
+        // The highest well-formed number: a backward walk of the number's index.
+        highest = Sql::value(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1 DESC LIMIT 1").arg(p->column, p->table, where),
                              {pattern})
                       .toString();
     }

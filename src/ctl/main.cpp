@@ -182,14 +182,20 @@ int demo(const QString &sizeName, quint32 seed)
         if (Sql::value(db, QStringLiteral("SELECT count(*) FROM pjdata")).toInt() > 0 ||
             Sql::value(db, QStringLiteral("SELECT count(*) FROM rkmxsum")).toInt() > 0)
             return fail(QStringLiteral("the database already holds a shop; use an empty one"));
-        if (Connection::engine(db) == Engine::Sqlite)
-            Sql::exec(db, QStringLiteral("PRAGMA synchronous=OFF")); // a generator, not a shop at work
+        const bool sqlite = Connection::engine(db) == Engine::Sqlite;
+        if (sqlite) { // a generator, not a shop at work: no journal on disk, no waiting for it
+            Sql::exec(db, QStringLiteral("PRAGMA synchronous=OFF"));
+            Sql::exec(db, QStringLiteral("PRAGMA journal_mode=MEMORY"));
+            Sql::exec(db, QStringLiteral("PRAGMA cache_size=-262144"));
+        }
         QElapsedTimer timer;
         timer.start();
         const DemoShop::Summary sum = DemoShop::generate(
             db, sizeName == QLatin1String("large") ? DemoShop::Size::large() : DemoShop::Size::small(), seed,
             [](int done, int total) { err() << "\r" << done << "/" << total << " documents" << Qt::flush; });
         err() << Qt::endl;
+        if (sqlite)
+            Sql::exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
         out() << "demo shop: " << sum.documents << " documents, " << sum.lines << " lines in " << timer.elapsed() / 1000.0
               << " s; log in as 100 with an empty password" << Qt::endl;
     } catch (const SqlError &e) {
