@@ -204,6 +204,14 @@ Result write(QIODevice &out, const QList<RowsModel::Column> &columns, const QStr
     // Lists repeat their texts (origins, series, units…): each is converted once.
     QHash<QString, QByteArray> gbk;
     auto converted = [&gbk](const QString &text) -> QByteArray {
+        bool ascii = true;
+        for (QChar c : text)
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+        if (ascii)
+            return text.toLatin1();
         auto it = gbk.constFind(text);
         if (it != gbk.constEnd())
             return it.value();
