@@ -1,12 +1,12 @@
 #include "app/gridexport.h"
 
 #include <QFile>
-#include <QHash>
 #include <QtEndian>
 
 #include <iconv.h>
 
 #include <cmath>
+#include <vector>
 
 namespace GridTitle {
 
@@ -120,51 +120,54 @@ private:
 
 } // namespace
 
+namespace {
+// Code page 936 for every UTF-16 unit: the two bytes of its GBK code, 0 where GBK has none.
+// Built once by decoding the whole GBK code space through iconv.
+const std::vector<quint16> &gbkTable()
+{
+    static const std::vector<quint16> table = [] {
+        std::vector<quint16> t(65536, 0);
+        iconv_t cd = iconv_open("UTF-16LE", "GBK");
+        if (cd == iconv_t(-1))
+            return t;
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F)
+                    continue;
+                char in[2] = {char(lead), char(trail)};
+                char out[4];
+                char *inPtr = in, *outPtr = out;
+                size_t inLeft = 2, outLeft = sizeof out;
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+                if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1) || sizeof out - outLeft != 2)
+                    continue;
+                const quint16 unit = quint16(uchar(out[0]) | uchar(out[1]) << 8);
+                if (t[unit] == 0)
+                    t[unit] = quint16(lead << 8 | trail);
+            }
+        iconv_close(cd);
+        return t;
+    }();
+    return table;
+}
+} // namespace
+
 QByteArray toGbk(const QString &text)
 {
-    if (text.isEmpty())
-        return {};
-    bool ascii = true;
-    for (QChar c : text)
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
-        return text.toLatin1();
-    thread_local iconv_t cd = iconv_open("GBK//TRANSLIT", "UTF-8");
-    if (cd == iconv_t(-1))
-        return text.toLatin1();
-    QByteArray in = text.toUtf8();
-    QByteArray out(in.size() * 2 + 8, Qt::Uninitialized);
-    char *inPtr = in.data(), *outPtr = out.data();
-    size_t inLeft = size_t(in.size()), outLeft = size_t(out.size());
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    while (inLeft > 0) {
-        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1))
-            break;
-        if (errno == EILSEQ || errno == EINVAL) {
-            // Skip the character it cannot hold (one UTF-8 sequence) and write "?".
-            int len = 1;
-            const uchar lead = uchar(*inPtr);
-            if (lead >= 0xF0)
-                len = 4;
-            else if (lead >= 0xE0)
-                len = 3;
-            else if (lead >= 0xC0)
-                len = 2;
-            len = int(qMin(size_t(len), inLeft));
-            inPtr += len;
-            inLeft -= size_t(len);
-            if (outLeft > 0) {
-                *outPtr++ = '?';
-                --outLeft;
-            }
+    const std::vector<quint16> &table = gbkTable();
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            out.append(char(u));
+        } else if (const quint16 code = table[u]) {
+            out.append(char(code >> 8));
+            out.append(char(code & 0xFF));
         } else {
-            break;
+            out.append('?'); // not in code page 936 (and each half of a surrogate pair)
         }
     }
-    out.truncate(out.size() - qsizetype(outLeft));
     return out;
 }
 
@@ -201,25 +204,6 @@ Result write(QIODevice &out, const QList<RowsModel::Column> &columns, const QStr
             sheet << Slot{f, false, {}};
 
     static const QVariant kNone;
-    // Lists repeat their texts (origins, series, units…): each is converted once.
-    QHash<QString, QByteArray> gbk;
-    auto converted = [&gbk](const QString &text) -> QByteArray {
-        bool ascii = true;
-        for (QChar c : text)
-            if (c.unicode() >= 0x80) {
-                ascii = false;
-                break;
-            }
-        if (ascii)
-            return text.toLatin1();
-        auto it = gbk.constFind(text);
-        if (it != gbk.constEnd())
-            return it.value();
-        const QByteArray bytes = toGbk(text);
-        if (gbk.size() < 20000)
-            gbk.insert(text, bytes);
-        return bytes;
-    };
     Biff biff(out);
     biff.begin();
     for (int r = 0; r < headerRows; ++r)
@@ -260,7 +244,7 @@ Result write(QIODevice &out, const QList<RowsModel::Column> &columns, const QStr
                 biff.text(row, col, {});
                 break;
             default:
-                biff.text(row, col, converted(v.toString()));
+                biff.text(row, col, toGbk(v.toString()));
             }
         }
         if (progress && (i % 256 == 255 || i + 1 == rows.size()))
