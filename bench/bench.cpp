@@ -228,6 +228,8 @@ int main(int argc, char *argv[])
         });
         row("10-line receipt", documents / ours, documents / bare, "docs/s");
     }
+    if (args.contains("--documents-only"))
+        return 0;
     // Lists: the model's load vs a bare SELECT of the same rows.
     for (const ListDefinition &def : {Parts::list(), Parties::customers().list}) {
         int rows = 0;
