@@ -10,6 +10,7 @@
 #include "app/ui/settingsdialogs.h"
 #include "app/ui/filedialogs.h"
 #include "support/scriptedprompt.h"
+#include "support/modal.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -27,21 +28,6 @@
 #include <QtTest>
 
 namespace {
-// Runs `step` on the next modal dialog that opens.
-void onNextModal(std::function<void(QWidget *)> step)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            step(modal);
-        }
-    });
-    timer->start();
-}
-
 template <typename T> T *child(QWidget *parent, const char *name)
 {
     T *w = parent->findChild<T *>(QString::fromLatin1(name));

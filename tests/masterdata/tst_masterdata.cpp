@@ -11,6 +11,7 @@
 #include "masterdata/ui/lookupdialogs.h"
 #include "masterdata/warehouses.h"
 #include "support/scriptedprompt.h"
+#include "support/modal.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -26,20 +27,6 @@ namespace {
 int count(const QString &sql, const QVariantList &params = {})
 {
     return Sql::value(Connection::database(), sql, params, 0).toInt();
-}
-
-void onNextModal(std::function<void(QWidget *)> step)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            step(modal);
-        }
-    });
-    timer->start();
 }
 
 WarehouseBand band(const char *name, double from, double to, double retail = 0.3)

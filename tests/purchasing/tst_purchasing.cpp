@@ -2,6 +2,7 @@
 #include "app/money.h"
 #include "purchasing/receipts.h"
 #include "support/scriptedprompt.h"
+#include "support/modal.h"
 #include "support/testdb.h"
 #include "app/session.h"
 #include "app/rowsmodel.h"
@@ -20,20 +21,6 @@
 #include <QtTest>
 
 namespace {
-void onNextModal(std::function<void(QWidget *)> step)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            step(modal);
-        }
-    });
-    timer->start();
-}
-
 double value(const QString &sql, const QVariantList &params = {})
 {
     return Sql::value(Connection::database(), sql, params, 0).toDouble();

@@ -3,6 +3,7 @@
 #include "app/money.h"
 #include "sales/sales.h"
 #include "support/scriptedprompt.h"
+#include "support/modal.h"
 #include "support/testdb.h"
 #include "app/session.h"
 #include "app/rowsmodel.h"
@@ -203,20 +204,6 @@ void TestSales::customersByName()
 }
 
 namespace {
-void onNextModal(std::function<void(QWidget *)> step)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            step(modal);
-        }
-    });
-    timer->start();
-}
-
 void pick(QComboBox *combo, const QString &text)
 {
     const int i = combo->findText(text);

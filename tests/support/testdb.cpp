@@ -16,8 +16,8 @@ int g_counter = 0;
 QMap<QString, QString> pgParams()
 {
     QMap<QString, QString> out;
-    const QString spec = qEnvironmentVariable("GARAGEDESK_TEST_PG");
-    for (const QString &kv : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString server = qEnvironmentVariable("GARAGEDESK_TEST_PG");
+    for (const QString &kv : server.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const int eq = kv.indexOf(QLatin1Char('='));
         if (eq > 0)
             out.insert(kv.left(eq), kv.mid(eq + 1));

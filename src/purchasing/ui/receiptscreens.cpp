@@ -10,6 +10,7 @@
 #include "app/session.h"
 #include "app/sqlfilters.h"
 #include "app/ui/documentprinter.h"
+#include "app/ui/formgrid.h"
 #include "app/ui/gridview.h"
 #include "app/ui/keys.h"
 #include "app/ui/numberedit.h"
@@ -45,15 +46,6 @@ QList<LinesModel::Column> lineColumns(bool editable)
 }
 
 int sellingRule() { return Sql::value(Connection::database(), QStringLiteral("SELECT rksjfs FROM softcheck"), {}, 0).toInt(); }
-
-QLineEdit *readOnly(const QString &text, const char *name)
-{
-    auto *e = new QLineEdit(text);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
 
 } // namespace
 
@@ -111,7 +103,7 @@ TJH_pjxzFrm::TJH_pjxzFrm(const QVariantMap &part, int kfcode, const QString &war
         {QStringLiteral("入库仓库："), warehouse}};
     for (int i = 0; i < shown.size(); ++i) {
         info->addWidget(new QLabel(shown.at(i).first), i / 2, (i % 2) * 2);
-        info->addWidget(readOnly(shown.at(i).second, "info"), i / 2, (i % 2) * 2 + 1);
+        info->addWidget(FormGrid::readOnly(shown.at(i).second, "info"), i / 2, (i % 2) * 2 + 1);
     }
     auto *reference = new QLabel(QStringLiteral("当前库存价格参考：成本价 %1  批发价 %2  零售价 %3  领料价 %4  代理价 %5")
                                      .arg(m_stock.cost)
@@ -223,27 +215,22 @@ TJH_rkdFrm::TJH_rkdFrm(const ReceiptHeader &header, const QList<ReceiptLine> &li
     }
     m_invoice->setCurrentIndex(-1);
     m_buyer->setCurrentText(header.cgName);
-    m_rate = readOnly(QString(), "edtshl");
+    m_rate = FormGrid::readOnly(QString(), "edtshl");
     m_remark = new QLineEdit(header.rkremark);
     m_remark->setObjectName(QStringLiteral("edtremark"));
 
-    auto *grid = new QGridLayout;
     const QList<QPair<QString, QWidget *>> fields = {
-        {QStringLiteral("入库单号："), readOnly(forecast, "edtrkno")},
-        {QStringLiteral("入库日期："), readOnly(m_header.rkDate, "edtrkdate")},
-        {QStringLiteral("供应商："), readOnly(header.gname, "edtgys")},
-        {QStringLiteral("联系人："), readOnly(header.glxr, "edtlxr")},
-        {QStringLiteral("手  机："), readOnly(header.glxphone, "edtphone")},
-        {QStringLiteral("仓库："), readOnly(warehouse, "edtck")},
+        {QStringLiteral("入库单号："), FormGrid::readOnly(forecast, "edtrkno")},
+        {QStringLiteral("入库日期："), FormGrid::readOnly(m_header.rkDate, "edtrkdate")},
+        {QStringLiteral("供应商："), FormGrid::readOnly(header.gname, "edtgys")},
+        {QStringLiteral("联系人："), FormGrid::readOnly(header.glxr, "edtlxr")},
+        {QStringLiteral("手  机："), FormGrid::readOnly(header.glxphone, "edtphone")},
+        {QStringLiteral("仓库："), FormGrid::readOnly(warehouse, "edtck")},
         {QStringLiteral("发票类型："), m_invoice},
         {QStringLiteral("税率："), m_rate},
         {QStringLiteral("采 购 员："), m_buyer},
         {QStringLiteral("备  注："), m_remark}};
-    for (int i = 0; i < fields.size(); ++i) {
-        grid->addWidget(new QLabel(fields.at(i).first), i / 3, (i % 3) * 2);
-        grid->addWidget(fields.at(i).second, i / 3, (i % 3) * 2 + 1);
-    }
-    this->header()->addRow(grid);
+    this->header()->addRow(FormGrid::rows(fields));
 
     QList<QVariantMap> rows;
     for (const ReceiptLine &l : lines)

@@ -11,6 +11,7 @@
 #include "app/session.h"
 #include "app/sqlfilters.h"
 #include "app/ui/documentprinter.h"
+#include "app/ui/formgrid.h"
 #include "app/ui/gridview.h"
 #include "app/ui/keys.h"
 #include "app/ui/numberedit.h"
@@ -42,15 +43,6 @@ QList<LinesModel::Column> saleColumns()
     return {{"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"parea", "产地"},  {"xsprice", "单价", false, 2},
             {"xsqty", "数量", false, 2}, {"units", "单位"},   {"xsjine", "金额", false, 2}, {"chexi", "车系"},
             {"chexing", "车型"},     {"hplace", "货位"}};
-}
-
-QLineEdit *readOnly(const QString &text, const char *name)
-{
-    auto *e = new QLineEdit(text);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
 }
 
 QStringList column(const char *sql)
@@ -100,14 +92,14 @@ TXH_xsbjFrm::TXH_xsbjFrm(const QVariantMap &row, const QString &warehouse, doubl
     setWindowTitle(QStringLiteral("销售编辑"));
     m_stock = row.value("qty").toDouble();
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("配件仓库："), readOnly(warehouse, "edtck"));
-    form->addRow(QStringLiteral("配件车系："), readOnly(row.value("chexi").toString().trimmed(), "edtchexi"));
-    form->addRow(QStringLiteral("配件车型："), readOnly(row.value("chexing").toString().trimmed(), "edtchexing"));
-    form->addRow(QStringLiteral("配件编号："), readOnly(row.value("pjcode").toString().trimmed(), "edtcode"));
-    form->addRow(QStringLiteral("配件名称："), readOnly(row.value("pjname").toString().trimmed(), "edtname"));
-    form->addRow(QStringLiteral("配件产地："), readOnly(row.value("parea").toString().trimmed(), "edtparea"));
-    form->addRow(QStringLiteral("单位："), readOnly(row.value("units").toString().trimmed(), "edtunits"));
-    form->addRow(QStringLiteral("当前库存："), readOnly(QString::number(m_stock), "edtqty"));
+    form->addRow(QStringLiteral("配件仓库："), FormGrid::readOnly(warehouse, "edtck"));
+    form->addRow(QStringLiteral("配件车系："), FormGrid::readOnly(row.value("chexi").toString().trimmed(), "edtchexi"));
+    form->addRow(QStringLiteral("配件车型："), FormGrid::readOnly(row.value("chexing").toString().trimmed(), "edtchexing"));
+    form->addRow(QStringLiteral("配件编号："), FormGrid::readOnly(row.value("pjcode").toString().trimmed(), "edtcode"));
+    form->addRow(QStringLiteral("配件名称："), FormGrid::readOnly(row.value("pjname").toString().trimmed(), "edtname"));
+    form->addRow(QStringLiteral("配件产地："), FormGrid::readOnly(row.value("parea").toString().trimmed(), "edtparea"));
+    form->addRow(QStringLiteral("单位："), FormGrid::readOnly(row.value("units").toString().trimmed(), "edtunits"));
+    form->addRow(QStringLiteral("当前库存："), FormGrid::readOnly(QString::number(m_stock), "edtqty"));
     m_qty = new NumberEdit;
     m_qty->setObjectName(QStringLiteral("edtxsqty"));
     m_price = new NumberEdit;
@@ -115,7 +107,7 @@ TXH_xsbjFrm::TXH_xsbjFrm(const QVariantMap &row, const QString &warehouse, doubl
     m_price->setValue(proposedPrice);
     form->addRow(QStringLiteral("销售数量："), m_qty);
     form->addRow(QStringLiteral("销售单价："), m_price);
-    form->addRow(QStringLiteral("此客户最近销售价格参考："), readOnly(QString::number(lastPrice), "edtlast"));
+    form->addRow(QStringLiteral("此客户最近销售价格参考："), FormGrid::readOnly(QString::number(lastPrice), "edtlast"));
     auto *ok = new QPushButton(QStringLiteral("确定"));
     ok->setObjectName(QStringLiteral("btnok"));
     auto *cancel = new QPushButton(QStringLiteral("取消"));
@@ -155,23 +147,18 @@ TXH_xsdFrm::TXH_xsdFrm(const SaleHeader &header, const QList<SaleLine> &lines, Q
     m_seller->setEditable(true);
     m_seller->addItems(Employees::names(Connection::database()));
     m_seller->setCurrentIndex(-1);
-    m_rate = readOnly(QString(), "edtshl");
+    m_rate = FormGrid::readOnly(QString(), "edtshl");
     m_remark = new QLineEdit;
     m_remark->setObjectName(QStringLiteral("edtremark"));
-    auto *fieldsGrid = new QGridLayout;
     const QList<QPair<QString, QWidget *>> fields = {
-        {QStringLiteral("销售单号："), readOnly(forecast, "edtxsno")},
-        {QStringLiteral("销售日期："), readOnly(header.xsDate, "edtxsdate")},
-        {QStringLiteral("客户名称："), readOnly(header.khmc, "edtkhmc")},
+        {QStringLiteral("销售单号："), FormGrid::readOnly(forecast, "edtxsno")},
+        {QStringLiteral("销售日期："), FormGrid::readOnly(header.xsDate, "edtxsdate")},
+        {QStringLiteral("客户名称："), FormGrid::readOnly(header.khmc, "edtkhmc")},
         {QStringLiteral("业务员："), m_seller},
         {QStringLiteral("发票类型："), m_invoice},
         {QStringLiteral("税    率："), m_rate},
         {QStringLiteral("备注信息："), m_remark}};
-    for (int i = 0; i < fields.size(); ++i) {
-        fieldsGrid->addWidget(new QLabel(fields.at(i).first), i / 3, (i % 3) * 2);
-        fieldsGrid->addWidget(fields.at(i).second, i / 3, (i % 3) * 2 + 1);
-    }
-    this->header()->addRow(fieldsGrid);
+    this->header()->addRow(FormGrid::rows(fields));
     QList<QVariantMap> rows;
     for (const SaleLine &l : lines)
         rows << toRow(l);
@@ -258,7 +245,7 @@ TXH_pjxxFrm::TXH_pjxxFrm(const QString &pjcode, const QString &parea, QWidget *p
     auto *info = new QGridLayout;
     for (int i = 0; i < labels.size(); ++i) {
         info->addWidget(new QLabel(labels.at(i)), i / 2, (i % 2) * 2);
-        info->addWidget(readOnly(part.isEmpty() ? QString() : part.first().at(i).toString().trimmed(), "info"), i / 2, (i % 2) * 2 + 1);
+        info->addWidget(FormGrid::readOnly(part.isEmpty() ? QString() : part.first().at(i).toString().trimmed(), "info"), i / 2, (i % 2) * 2 + 1);
     }
     // Purchase prices are cost information: only for operators allowed to see cost.
     const bool cost = Permissions::currentHolds(QStringLiteral("T01"));

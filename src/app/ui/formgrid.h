@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+// Header fields of the document dialogs: label and field pairs, a few to a row.
+namespace FormGrid {
+
+inline QLineEdit *readOnly(const QString &text, const char *name)
+{
+    auto *e = new QLineEdit(text);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+inline QGridLayout *rows(const QList<QPair<QString, QWidget *>> &fields, int perRow = 3)
+{
+    auto *grid = new QGridLayout;
+    for (int i = 0; i < fields.size(); ++i) {
+        grid->addWidget(new QLabel(fields.at(i).first), i / perRow, (i % perRow) * 2);
+        grid->addWidget(fields.at(i).second, i / perRow, (i % perRow) * 2 + 1);
+    }
+    return grid;
+}
+
+} // namespace FormGrid
