@@ -88,9 +88,9 @@ WriteTransaction::WriteTransaction(QSqlDatabase db) : m_db(std::move(db))
         Sql::exec(m_db, QStringLiteral("BEGIN IMMEDIATE"));
         m_open = true;
     } else {
-        Sql::exec(m_db, QStringLiteral("BEGIN"));
+        // One round trip: the transaction and, at its start, the write lock.
         m_open = true;
-        Sql::exec(m_db, QStringLiteral("SELECT pg_advisory_xact_lock(734521)"));
+        Sql::exec(m_db, QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(734521)"));
     }
 }
 

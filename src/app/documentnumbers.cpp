@@ -61,7 +61,27 @@ QString nextFrom(const QString &prefix, bool flag, const QString &yearMonth, con
     return prefix + yearMonth.trimmed() + QStringLiteral("0001");
 }
 
+namespace {
+QString nextNumber(const QSqlDatabase &db, const QString &prefix, bool *flagSet);
+}
+
 QString next(const QSqlDatabase &db, const QString &prefix)
+{
+    bool flag = false;
+    return nextNumber(db, prefix, &flag);
+}
+
+QString draw(const QSqlDatabase &db, const QString &prefix)
+{
+    bool flag = false;
+    const QString number = nextNumber(db, prefix, &flag);
+    if (!flag)
+        markUsed(db, prefix);
+    return number;
+}
+
+namespace {
+QString nextNumber(const QSqlDatabase &db, const QString &prefix, bool *flagSet)
 {
     const Prefix *p = find(prefix);
     if (!p)
@@ -71,6 +91,7 @@ QString next(const QSqlDatabase &db, const QString &prefix)
     if (state.isEmpty())
         throw SqlError(QStringLiteral("datedh has no row"));
     const bool flag = state.first().at(0).toInt() == 1;
+    *flagSet = flag;
     QString highest;
     if (flag) {
         QVariant pattern;
@@ -82,6 +103,7 @@ QString next(const QSqlDatabase &db, const QString &prefix)
     }
     return nextFrom(prefix, flag, state.first().at(1).toString(), highest);
 }
+} // namespace
 
 void markUsed(const QSqlDatabase &db, const QString &prefix)
 {

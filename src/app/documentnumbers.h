@@ -29,6 +29,8 @@ QString nextFrom(const QString &prefix, bool flag, const QString &yearMonth, con
 QString next(const QSqlDatabase &db, const QString &prefix);
 // Sets the prefix's month flag; run inside the saving transaction. Throws SqlError.
 void markUsed(const QSqlDatabase &db, const QString &prefix);
+// The number a saving transaction stores, with the month flag set (written only when it was 0).
+QString draw(const QSqlDatabase &db, const QString &prefix);
 
 // At start-up: when the stored month is before `today`'s, every month flag goes back to 0
 // and the month becomes today's. Returns false (and changes nothing) on any error.

@@ -37,6 +37,35 @@ QList<QStringList> cells(const QList<RowsModel::Column> &columns)
 namespace GridExport {
 
 namespace {
+// Code page 936 for every UTF-16 unit: the two bytes of its GBK code, 0 where GBK has none.
+// Built once by decoding the whole GBK code space through iconv.
+const std::vector<quint16> &gbkTable()
+{
+    static const std::vector<quint16> table = [] {
+        std::vector<quint16> t(65536, 0);
+        iconv_t cd = iconv_open("UTF-16LE", "GBK");
+        if (cd == iconv_t(-1))
+            return t;
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F)
+                    continue;
+                char in[2] = {char(lead), char(trail)};
+                char out[4];
+                char *inPtr = in, *outPtr = out;
+                size_t inLeft = 2, outLeft = sizeof out;
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+                if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1) || sizeof out - outLeft != 2)
+                    continue;
+                const quint16 unit = quint16(uchar(out[0]) | uchar(out[1]) << 8);
+                if (t[unit] == 0)
+                    t[unit] = quint16(lead << 8 | trail);
+            }
+        iconv_close(cd);
+        return t;
+    }();
+    return table;
+}
 
 // Records go straight into one buffer, flushed to the device in large blocks.
 class Biff
@@ -62,6 +91,27 @@ public:
         cell(row, col, 0);
         put16(quint16(gbk.size()));
         m_buffer.append(gbk);
+    }
+    // The same, converting straight into the buffer (no text of its own per cell).
+    void text(quint16 row, quint16 col, const QString &text, const std::vector<quint16> &table)
+    {
+        qsizetype length = 0;
+        for (QChar c : text)
+            length += c.unicode() >= 0x80 && table[c.unicode()] ? 2 : 1;
+        head(0x0204, quint16(8 + length));
+        cell(row, col, 0);
+        put16(quint16(length));
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x80) {
+                m_buffer.append(char(u));
+            } else if (const quint16 code = table[u]) {
+                const char b[2] = {char(code >> 8), char(code & 0xFF)};
+                m_buffer.append(b, 2);
+            } else {
+                m_buffer.append('?');
+            }
+        }
     }
     void number(quint16 row, quint16 col, double value)
     {
@@ -120,37 +170,6 @@ private:
 
 } // namespace
 
-namespace {
-// Code page 936 for every UTF-16 unit: the two bytes of its GBK code, 0 where GBK has none.
-// Built once by decoding the whole GBK code space through iconv.
-const std::vector<quint16> &gbkTable()
-{
-    static const std::vector<quint16> table = [] {
-        std::vector<quint16> t(65536, 0);
-        iconv_t cd = iconv_open("UTF-16LE", "GBK");
-        if (cd == iconv_t(-1))
-            return t;
-        for (int lead = 0x81; lead <= 0xFE; ++lead)
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                if (trail == 0x7F)
-                    continue;
-                char in[2] = {char(lead), char(trail)};
-                char out[4];
-                char *inPtr = in, *outPtr = out;
-                size_t inLeft = 2, outLeft = sizeof out;
-                iconv(cd, nullptr, nullptr, nullptr, nullptr);
-                if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1) || sizeof out - outLeft != 2)
-                    continue;
-                const quint16 unit = quint16(uchar(out[0]) | uchar(out[1]) << 8);
-                if (t[unit] == 0)
-                    t[unit] = quint16(lead << 8 | trail);
-            }
-        iconv_close(cd);
-        return t;
-    }();
-    return table;
-}
-} // namespace
 
 QByteArray toGbk(const QString &text)
 {
@@ -204,6 +223,7 @@ Result write(QIODevice &out, const QList<RowsModel::Column> &columns, const QStr
             sheet << Slot{f, false, {}};
 
     static const QVariant kNone;
+    const std::vector<quint16> &table = gbkTable();
     Biff biff(out);
     biff.begin();
     for (int r = 0; r < headerRows; ++r)
@@ -244,7 +264,7 @@ Result write(QIODevice &out, const QList<RowsModel::Column> &columns, const QStr
                 biff.text(row, col, {});
                 break;
             default:
-                biff.text(row, col, toGbk(v.toString()));
+                biff.text(row, col, v.toString(), table);
             }
         }
         if (progress && (i % 256 == 255 || i + 1 == rows.size()))

@@ -59,11 +59,11 @@ const PartyLedger &PartyLedger::payables()
 void PartyLedger::addEntry(const QSqlDatabase &db, const QString &number, const QString &partyCode,
                            const QString &partyName, const QString &date, double amount) const
 {
-    Sql::exec(db,
+    Sql::change(db,
               QStringLiteral("INSERT INTO %1 (%2, %3, %4, qk_date, qkjine, yjjine, jqbj) VALUES (?, ?, ?, ?, ?, 0, 1)")
                   .arg(entryTable, numberColumn, partyColumn, nameColumn),
               {number, partyCode, partyName, date, Money::round2(amount)});
-    Sql::exec(db,
+    Sql::change(db,
               QStringLiteral("UPDATE %1 SET %2 = coalesce(%2, 0) + ? WHERE %3 = ?").arg(partyTable, totalColumn, partyKey),
               {Money::round2(amount), partyCode});
 }
@@ -131,14 +131,14 @@ Outcome PartyLedger::settle(const QSqlDatabase &db, const QString &partyCode,
         const double partyTotal = total(db, partyCode);
         if (!(sum > 0) || sum > partyTotal + 1)
             return {false, amountMessage};
-        Sql::exec(db, QStringLiteral("UPDATE %1 SET %2 = coalesce(%2, 0) - ? WHERE %3 = ?").arg(partyTable, totalColumn, partyKey),
+        Sql::change(db, QStringLiteral("UPDATE %1 SET %2 = coalesce(%2, 0) - ? WHERE %3 = ?").arg(partyTable, totalColumn, partyKey),
                   {sum, partyCode});
         const QString stamp = DateFmt::stampOf(when);
         for (const Stored &s : rows) {
             const double paid = Money::round2(s.paid + s.pay);
             const bool cleared = Money::same(paid, s.owed);
             const bool open = !Money::same(s.paid, s.owed) || s.date.trimmed().isEmpty();
-            Sql::exec(db,
+            Sql::change(db,
                       QStringLiteral("UPDATE %1 SET %2 = ?, yjjine = ?, bcjine = NULL, jqbj = ?, jk_date = ? WHERE id = ?")
                           .arg(entryTable, remarkColumn),
                       {remark, paid, cleared ? 0 : 1, open ? stamp : s.date, s.id});

@@ -94,7 +94,7 @@ void StockLedger::inbound(const StockKey &key, const QString &rkNo, double q, do
         } else {
             sql = sql.arg(QString(), QString());
         }
-        Sql::exec(m_db, sql, values);
+        Sql::change(m_db, sql, values);
         return;
     }
     if (row->qty < -kEps)
@@ -160,7 +160,7 @@ void StockLedger::putBack(const StockKey &key, double q, double cost, const QStr
     if (key.kfcode == -1)
         return; // the reserved warehouse keeps no stock
     // The position was deleted meanwhile: the parts come back all the same.
-    Sql::exec(m_db,
+    Sql::change(m_db,
               QStringLiteral("INSERT INTO pjkctabx (pjcode, parea, kfcode, rk_no, qty, costprice, xsprice, pfprice, "
                              "llprice, dlprice) VALUES (?, ?, ?, ?, ?, ?, 0, 0, 0, 0)"),
               {key.pjcode, key.parea, key.kfcode, rkNo, roundQty(q), cost});
@@ -177,7 +177,7 @@ void StockLedger::transfer(const StockKey &from, int toKfcode, double q, double 
             writeQty(m_db, l, l.qty + q);
             return;
         }
-    Sql::exec(m_db,
+    Sql::change(m_db,
               QStringLiteral("INSERT INTO pjkctabx (pjcode, parea, kfcode, rk_no, qty, costprice, xsprice, pfprice, "
                              "llprice, dlprice) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
               {to.pjcode, to.parea, to.kfcode, rkNo, roundQty(q), price, prices.xsprice, prices.pfprice, prices.llprice,
@@ -196,7 +196,7 @@ void StockLedger::setQuantity(const StockKey &key, double qty)
 
 void StockLedger::setPrices(const StockKey &key, double xsprice, double pfprice, double dlprice)
 {
-    Sql::exec(m_db,
+    Sql::change(m_db,
               QStringLiteral("UPDATE pjkctabx SET xsprice = ?, pfprice = ?, dlprice = ?, llprice = 0 WHERE pjcode = ? "
                              "AND parea = ? AND kfcode = ?"),
               {xsprice, pfprice, dlprice, key.pjcode, key.parea, key.kfcode});
@@ -204,6 +204,6 @@ void StockLedger::setPrices(const StockKey &key, double xsprice, double pfprice,
 
 void StockLedger::deleteEmpty(const StockKey &key)
 {
-    Sql::exec(m_db, QStringLiteral("DELETE FROM pjkctabx WHERE pjcode = ? AND parea = ? AND kfcode = ? AND qty = 0"),
+    Sql::change(m_db, QStringLiteral("DELETE FROM pjkctabx WHERE pjcode = ? AND parea = ? AND kfcode = ? AND qty = 0"),
               {key.pjcode, key.parea, key.kfcode});
 }

@@ -104,7 +104,7 @@ void writeLines(const QSqlDatabase &db, const QString &number, const QList<Recei
     for (const ReceiptLine &l : lines) {
         // Stored as computed, unrounded.
         const double amount = l.rkqty * l.rkdj, tax = rate * amount;
-        Sql::exec(db,
+        Sql::change(db,
                   QStringLiteral("INSERT INTO rkmx (rk_no, pjcode, parea, pjname, units, chexi, chexing, rkqty, rkdj, rkjine, sl, se, "
                                  "rkjine_hs, xsprice, pfprice, llprice, dlprice) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                   {number, l.pjcode.trimmed(), l.parea.trimmed(), l.pjname, l.units, l.chexi, l.chexing, l.rkqty, l.rkdj, amount,
@@ -137,18 +137,18 @@ Completion complete(const QSqlDatabase &db, ReceiptHeader h, QList<ReceiptLine> 
         const DocumentTotals t = applyInvoiceType(lines, h.shl);
         if (lines.isEmpty())
             return {false, {}, QStringLiteral("请输入配件信息。"), false};
-        const QString number = DocumentNumbers::next(db, QStringLiteral("RK"));
-        StockLedger ledger(db);
+        const QString number = DocumentNumbers::draw(db, QStringLiteral("RK"));
+        const QVariantList settings = Sql::rows(db, QStringLiteral("SELECT pjdatasetup, jhyfbj FROM softsetup")).value(0);
+        StockLedger ledger(db, settings.value(0).toInt() == 1 ? StockMode::CostLot : StockMode::Ordinary);
         for (const ReceiptLine &l : lines)
             ledger.inbound(StockKey{l.pjcode.trimmed(), l.parea.trimmed(), h.kfcode}, number, l.rkqty, l.rkdj, l.rkqty * l.rkdj,
                            l.prices);
-        const int yfbj = Sql::value(db, QStringLiteral("SELECT jhyfbj FROM softsetup"), {}, 0).toInt() == 1 ? 1 : 0;
-        Sql::exec(db,
+        const int yfbj = settings.value(1).toInt() == 1 ? 1 : 0;
+        Sql::change(db,
                   QStringLiteral("INSERT INTO rkmxsum (rk_no, rk_date, gcode, gname, glxr, glxphone, rkremark, hjjine, fplb, shl, she, "
                                  "hjjine_hs, cg_name, rkjd, kfcode, czy, cg_no, yfbj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)"),
                   {number, h.rkDate, h.gcode, h.gname.trimmed(), h.glxr, h.glxphone, h.rkremark.trimmed(), t.amount, h.fplb, h.shl, t.tax,
                    t.total, h.cgName.trimmed(), h.kfcode, operatorName, h.mode == QLatin1String("CG") ? h.cgNo : QString(), yfbj});
-        DocumentNumbers::markUsed(db, QStringLiteral("RK"));
         writeLines(db, number, lines, h.shl);
         // Receipts that count towards payables add to the supplier's at once (as executing a
         // held receipt does).
@@ -182,7 +182,7 @@ Completion completeChange(const QSqlDatabase &db, ReceiptHeader h, QList<Receipt
                         {h.rkDate, h.gcode, h.gname.trimmed(), h.glxr, h.glxphone, h.rkremark.trimmed(), t.amount, h.fplb, h.shl, t.tax,
                          t.total, h.cgName.trimmed(), h.kfcode, operatorName, yfbj, h.rkNo}) != 1)
             return failed();
-        Sql::exec(db, QStringLiteral("DELETE FROM rkmx WHERE rk_no = ?"), {h.rkNo});
+        Sql::change(db, QStringLiteral("DELETE FROM rkmx WHERE rk_no = ?"), {h.rkNo});
         writeLines(db, h.rkNo, lines, h.shl);
         tx.commit();
         return {true, h.rkNo, {}, false};

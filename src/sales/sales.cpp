@@ -78,25 +78,25 @@ Completion complete(const QSqlDatabase &db, SaleHeader h, QList<SaleLine> lines,
     try {
         WriteTransaction tx(db);
         const DocumentTotals t = applyInvoiceType(lines, h.shl);
-        const QString number = DocumentNumbers::next(db, QStringLiteral("XS"));
-        StockLedger ledger(db);
+        const QString number = DocumentNumbers::draw(db, QStringLiteral("XS"));
+        const QVariantList settings = Sql::rows(db, QStringLiteral("SELECT pjdatasetup, xsysbj FROM softsetup")).value(0);
+        StockLedger ledger(db, settings.value(0).toInt() == 1 ? StockMode::CostLot : StockMode::Ordinary);
         for (const SaleLine &l : lines)
             ledger.issue(StockKey{l.pjcode, l.parea, l.kfcode}, l.xsqty, StockEndings::sale,
                          ledger.mode() == StockMode::CostLot ? std::optional<double>(l.costprice) : std::nullopt);
         for (const SaleLine &l : lines)
-            Sql::exec(db,
+            Sql::change(db,
                       QStringLiteral("INSERT INTO pjxsmx (xs_no, kfcode, pjcode, parea, pjname, units, chexi, chexing, hplace, rk_no, "
                                      "xsqty, xsprice, xsjine, costprice, sl, se, xsjine_hs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                       {number, l.kfcode, l.pjcode, l.parea, l.pjname, l.units, l.chexi, l.chexing, l.hplace, l.rkNo, l.xsqty, l.xsprice,
                        l.xsjine, l.costprice, l.sl, l.se, l.xsjine_hs});
-        Sql::exec(db,
+        Sql::change(db,
                   QStringLiteral("INSERT INTO pjxsmxsum (xs_no, xs_date, khmc, khcode, fplx, shl, she, xsdjine, xscbe, xsdjine_hs, jbr, "
                                  "xsremark, czy, hy_no) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
                   {number, h.xsDate, h.khmc.trimmed(), h.khcode, h.fplx, h.shl, t.tax, t.amount, t.cost, t.total, h.jbr.trimmed(),
                    h.xsremark.trimmed(), operatorName});
-        if (Sql::value(db, QStringLiteral("SELECT xsysbj FROM softsetup"), {}, 0).toInt() == 1)
+        if (settings.value(1).toInt() == 1)
             PartyLedger::receivables().addEntry(db, number, h.khcode, h.khmc.trimmed(), h.xsDate, t.amount);
-        DocumentNumbers::markUsed(db, QStringLiteral("XS"));
         tx.commit();
         return {true, number, {}, false};
     } catch (const StockRefused &r) {
