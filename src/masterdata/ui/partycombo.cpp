@@ -1,6 +1,12 @@
 #include "masterdata/ui/partycombo.h"
 
 #include "app/connection.h"
+#include "app/prompt.h"
+#include "app/ui/shellopen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include "masterdata/ui/partylookup.h"
 #include "masterdata/ui/partyscreens.h"
 
@@ -85,4 +91,56 @@ void PartyCombo::picked(int index)
         clearChoice();
     else
         choose(party);
+}
+
+PartyBar::PartyBar(const PartyKind &kind, const QString &label, const QString &newText, const QString &lookText, QWidget *parent)
+    : QWidget(parent), m_kind(kind)
+{
+    m_combo = new PartyCombo(kind, newText, lookText);
+    m_contact = new QLabel;
+    m_contact->setObjectName(QStringLiteral("labcontact"));
+    m_phone = new QLabel;
+    m_phone->setObjectName(QStringLiteral("labmobile"));
+    auto *chatButton = new QPushButton(QStringLiteral("QQ联系"));
+    chatButton->setObjectName(QStringLiteral("btnqq"));
+    chatButton->setAutoDefault(false);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(label));
+    row->addWidget(m_combo);
+    row->addWidget(new QLabel(QStringLiteral("联系人：")));
+    row->addWidget(m_contact);
+    row->addWidget(new QLabel(QStringLiteral("手  机：")));
+    row->addWidget(m_phone);
+    row->addWidget(chatButton);
+    connect(m_combo, &PartyCombo::partyChanged, this, [this] { show(m_combo->party()); });
+    connect(chatButton, &QPushButton::clicked, this, &PartyBar::chat);
+}
+
+QString PartyBar::contact() const { return m_contact->text(); }
+QString PartyBar::phone() const { return m_phone->text(); }
+
+void PartyBar::clear()
+{
+    m_combo->reload();
+    m_contact->clear();
+    m_phone->clear();
+}
+
+void PartyBar::show(const QVariantMap &p)
+{
+    const bool customer = m_kind.table == QLatin1String("khinfo");
+    m_contact->setText(p.value(customer ? "lxr1" : "glxr").toString().trimmed());
+    // Customers: the telephone, else the mobile; suppliers: the mobile.
+    const QString phone = customer ? p.value("lxphone1").toString().trimmed() : QString();
+    m_phone->setText(!phone.isEmpty() ? phone : p.value(customer ? "handset1" : "ghandset").toString().trimmed());
+}
+
+void PartyBar::chat()
+{
+    const QString link = Parties::chatLink(m_combo->party().value("qqcode").toString());
+    if (link.isEmpty())
+        Prompt::warning(QStringLiteral("QQ号不存在。"));
+    else
+        ShellOpen::url(link);
 }

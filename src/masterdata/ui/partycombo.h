@@ -3,6 +3,7 @@
 #include "masterdata/parties.h"
 
 #include <QComboBox>
+#include <QWidget>
 #include <QVariantMap>
 
 // The customer or supplier box of a document screen: "new" and "look up" entries, then the
@@ -29,4 +30,29 @@ private:
     const PartyKind &m_kind;
     QString m_newText, m_lookText;
     QVariantMap m_party;
+};
+
+class QLabel;
+class QPushButton;
+
+// The party row of a document screen: the box, the contact and telephone it shows, and the
+// chat button ("QQ联系").
+class PartyBar : public QWidget
+{
+    Q_OBJECT
+public:
+    PartyBar(const PartyKind &kind, const QString &label, const QString &newText, const QString &lookText,
+             QWidget *parent = nullptr);
+    PartyCombo *combo() const { return m_combo; }
+    QString contact() const;
+    QString phone() const;
+    void clear();
+    void chat();
+
+private:
+    void show(const QVariantMap &party);
+
+    const PartyKind &m_kind;
+    PartyCombo *m_combo;
+    QLabel *m_contact, *m_phone;
 };

@@ -407,25 +407,14 @@ TJH_rkFrm::TJH_rkFrm(QWidget *parent) : QWidget(parent)
     tool("tbcancel", QStringLiteral("单据取消"), [this] { reset(); });
     tool("tbexit", QStringLiteral("退出编辑"), [this] { close(); });
 
-    m_suppliers = new PartyCombo(Parties::suppliers(), QStringLiteral("...< 新增供应商 >..."), QStringLiteral("...< 查询供应商 >..."));
+    m_supplierBar = new PartyBar(Parties::suppliers(), QStringLiteral("供应商："), QStringLiteral("...< 新增供应商 >..."),
+                                 QStringLiteral("...< 查询供应商 >..."));
+    m_suppliers = m_supplierBar->combo();
     m_suppliers->setObjectName(QStringLiteral("cbgys"));
-    m_contact = new QLabel;
-    m_contact->setObjectName(QStringLiteral("labcontact"));
-    m_mobile = new QLabel;
-    m_mobile->setObjectName(QStringLiteral("labmobile"));
-    auto *chat = new QPushButton(QStringLiteral("QQ联系"));
-    chat->setObjectName(QStringLiteral("btnqq"));
-    chat->setAutoDefault(false);
     m_warehouses = new QComboBox;
     m_warehouses->setObjectName(QStringLiteral("cbck"));
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("供应商：")));
-    top->addWidget(m_suppliers);
-    top->addWidget(new QLabel(QStringLiteral("联系人：")));
-    top->addWidget(m_contact);
-    top->addWidget(new QLabel(QStringLiteral("手  机：")));
-    top->addWidget(m_mobile);
-    top->addWidget(chat);
+    top->addWidget(m_supplierBar);
     top->addSpacing(20);
     top->addWidget(new QLabel(QStringLiteral("需入库仓库：")));
     top->addWidget(m_warehouses);
@@ -464,18 +453,6 @@ TJH_rkFrm::TJH_rkFrm(QWidget *parent) : QWidget(parent)
     layout->addWidget(found, 3);
     layout->addWidget(listed, 2);
 
-    connect(m_suppliers, &PartyCombo::partyChanged, this, [this] {
-        const QVariantMap &p = m_suppliers->party();
-        m_contact->setText(p.value("glxr").toString().trimmed());
-        m_mobile->setText(p.value("ghandset").toString().trimmed());
-    });
-    connect(chat, &QPushButton::clicked, this, [this] {
-        const QString link = Parties::chatLink(m_suppliers->party().value("qqcode").toString());
-        if (link.isEmpty())
-            Prompt::warning(QStringLiteral("QQ号不存在。"));
-        else
-            ShellOpen::url(link);
-    });
     connect(m_warehouses, &QComboBox::activated, this, &TJH_rkFrm::warehouseChosen);
     connect(m_filter, &QLineEdit::textChanged, this, &TJH_rkFrm::search);
     connect(m_filter, &QLineEdit::returnPressed, this, [this] { m_partGrid->setFocus(); });
@@ -490,9 +467,7 @@ void TJH_rkFrm::reset()
 {
     m_header = ReceiptHeader();
     m_pending->clear();
-    m_suppliers->reload();
-    m_contact->clear();
-    m_mobile->clear();
+    m_supplierBar->clear();
     m_warehouses->clear();
     m_kfcode = 0;
     try {
@@ -533,8 +508,6 @@ void TJH_rkFrm::loadHeld(const QString &rkNo)
     m_header.rkremark = h.at(5).toString().trimmed();
     m_header.cgName = h.at(6).toString().trimmed();
     m_suppliers->choose(Parties::read(db, Parties::suppliers(), h.at(1).toString().trimmed()));
-    m_contact->setText(h.at(3).toString().trimmed());
-    m_mobile->setText(h.at(4).toString().trimmed());
     QList<QVariantMap> rows;
     for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT pjcode, parea, pjname, units, chexi, chexing, rkqty, rkdj, xsprice, "
                                                               "pfprice, llprice, dlprice FROM rkmx WHERE rk_no = ? ORDER BY id"),
@@ -658,8 +631,8 @@ void TJH_rkFrm::completeReceipt()
     const QVariantMap &p = m_suppliers->party();
     h.gcode = m_suppliers->code();
     h.gname = p.value("gname").toString().trimmed();
-    h.glxr = m_contact->text();
-    h.glxphone = m_mobile->text();
+    h.glxr = m_supplierBar->contact();
+    h.glxphone = m_supplierBar->phone();
     h.kfcode = m_kfcode;
     TJH_rkdFrm dialog(h, lines(), m_warehouses->currentText(), this);
     if (dialog.exec() == QDialog::Accepted || dialog.completed()) {

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QTableView;
 class NumberEdit;
+class PartyBar;
 class PartyCombo;
 class RowsModel;
 
@@ -113,8 +114,8 @@ private:
 
     ReceiptHeader m_header;
     int m_kfcode = 0;
+    PartyBar *m_supplierBar;
     PartyCombo *m_suppliers;
-    QLabel *m_contact, *m_mobile;
     QComboBox *m_warehouses;
     QLineEdit *m_filter;
     RowsModel *m_parts;

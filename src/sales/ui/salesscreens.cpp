@@ -317,24 +317,13 @@ TXH_pjxsFrm::TXH_pjxsFrm(QWidget *parent) : QWidget(parent)
     tool("tbcomplete", QStringLiteral("完成销售"), [this] { completeSale(); });
     tool("tbexit", QStringLiteral("退出编辑"), [this] { close(); });
 
-    m_customers = new PartyCombo(Parties::customers(), QStringLiteral("  <新增客户......>"), QStringLiteral("  <查询客户......>"));
+    m_customerBar = new PartyBar(Parties::customers(), QStringLiteral("客户名称："), QStringLiteral("  <新增客户......>"),
+                                 QStringLiteral("  <查询客户......>"));
+    m_customers = m_customerBar->combo();
     m_customers->setObjectName(QStringLiteral("cbkhmc"));
-    m_contact = new QLabel;
-    m_contact->setObjectName(QStringLiteral("labcontact"));
-    m_mobile = new QLabel;
-    m_mobile->setObjectName(QStringLiteral("labmobile"));
-    auto *chat = new QPushButton(QStringLiteral("QQ联系"));
-    chat->setObjectName(QStringLiteral("btnqq"));
-    chat->setAutoDefault(false);
     auto *customerBox = new QGroupBox(QStringLiteral("客户信息"));
     auto *customerRow = new QHBoxLayout(customerBox);
-    customerRow->addWidget(new QLabel(QStringLiteral("客户名称：")));
-    customerRow->addWidget(m_customers);
-    customerRow->addWidget(new QLabel(QStringLiteral("联系人：")));
-    customerRow->addWidget(m_contact);
-    customerRow->addWidget(new QLabel(QStringLiteral("手  机：")));
-    customerRow->addWidget(m_mobile);
-    customerRow->addWidget(chat);
+    customerRow->addWidget(m_customerBar);
     customerRow->addStretch();
 
     auto combo = [](const char *name) {
@@ -396,19 +385,6 @@ TXH_pjxsFrm::TXH_pjxsFrm(QWidget *parent) : QWidget(parent)
     layout->addWidget(foundBox, 3);
     layout->addWidget(soldBox, 2);
 
-    connect(m_customers, &PartyCombo::partyChanged, this, [this] {
-        const QVariantMap &p = m_customers->party();
-        m_contact->setText(p.value("lxr1").toString().trimmed());
-        const QString phone = p.value("lxphone1").toString().trimmed();
-        m_mobile->setText(phone.isEmpty() ? p.value("handset1").toString().trimmed() : phone);
-    });
-    connect(chat, &QPushButton::clicked, this, [this] {
-        const QString link = Parties::chatLink(m_customers->party().value("qqcode").toString());
-        if (link.isEmpty())
-            Prompt::warning(QStringLiteral("QQ号不存在。"));
-        else
-            ShellOpen::url(link);
-    });
     connect(m_warehouses, &QComboBox::activated, this, [this](int i) {
         m_kfcode = i < 0 ? 0 : m_warehouses->itemData(i).toInt();
         search();
@@ -427,9 +403,7 @@ TXH_pjxsFrm::TXH_pjxsFrm(QWidget *parent) : QWidget(parent)
 void TXH_pjxsFrm::reset()
 {
     m_pending->clear();
-    m_contact->clear();
-    m_mobile->clear();
-    m_customers->reload();
+    m_customerBar->clear();
     try {
         m_costLot = Parts::costLotMode(Connection::database());
     } catch (const SqlError &) {

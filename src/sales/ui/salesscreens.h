@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QTableView;
 class NumberEdit;
+class PartyBar;
 class PartyCombo;
 class RowsModel;
 
@@ -96,8 +97,8 @@ private:
 
     int m_kfcode = 0;
     bool m_costLot = false;
+    PartyBar *m_customerBar;
     PartyCombo *m_customers;
-    QLabel *m_contact, *m_mobile;
     QComboBox *m_warehouses, *m_series, *m_models, *m_level;
     QLineEdit *m_other;
     QCheckBox *m_zero, *m_cost;
