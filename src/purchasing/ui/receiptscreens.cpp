@@ -413,6 +413,7 @@ TJH_rkFrm::TJH_rkFrm(QWidget *parent) : QWidget(parent)
     m_suppliers->setObjectName(QStringLiteral("cbgys"));
     m_warehouses = new QComboBox;
     m_warehouses->setObjectName(QStringLiteral("cbck"));
+    m_warehouses->setMinimumWidth(140);
     auto *top = new QHBoxLayout;
     top->addWidget(m_supplierBar);
     top->addSpacing(20);
