@@ -207,3 +207,32 @@ void StockLedger::deleteEmpty(const StockKey &key)
     Sql::change(m_db, QStringLiteral("DELETE FROM pjkctabx WHERE pjcode = ? AND parea = ? AND kfcode = ? AND qty = 0"),
               {key.pjcode, key.parea, key.kfcode});
 }
+
+int StockLedger::bulkReprice(int kfcode, bool fromReferencePrice, double retail, double wholesale, double agent,
+                             const QString &series, const QString &model)
+{
+    QString part = QStringLiteral("d.pjcode = pjkctabx.pjcode AND d.parea = pjkctabx.parea");
+    QVariantList filter;
+    if (!series.trimmed().isEmpty()) {
+        part += QStringLiteral(" AND d.chexi = ?");
+        filter << series.trimmed();
+    }
+    if (!model.trimmed().isEmpty()) {
+        part += QStringLiteral(" AND d.chexing = ?");
+        filter << model.trimmed();
+    }
+    const QString base = fromReferencePrice ? QStringLiteral("(SELECT max(d.wdprice) FROM pjdata d WHERE %1)").arg(part)
+                                            : QStringLiteral("costprice");
+    QVariantList params;
+    for (double factor : {retail, wholesale, agent}) { // "(base) * factor": the base's own values come first
+        if (fromReferencePrice)
+            params << filter;
+        params << factor;
+    }
+    params << kfcode << filter;
+    return Sql::change(m_db,
+                       QStringLiteral("UPDATE pjkctabx SET xsprice = %1 * ?, pfprice = %1 * ?, dlprice = %1 * ?, llprice = 0 "
+                                      "WHERE kfcode = ? AND costprice > 0 AND EXISTS (SELECT 1 FROM pjdata d WHERE %2)")
+                           .arg(base, part),
+                       params);
+}

@@ -65,6 +65,11 @@ public:
     void setQuantity(const StockKey &key, double qty);
     void setPrices(const StockKey &key, double xsprice, double pfprice, double dlprice);
     void deleteEmpty(const StockKey &key);
+    // "价格通调": every row of the warehouse with a cost above 0 (and, where given, of the catalog
+    // series and model) gets base × factor as its three selling prices and no requisition price;
+    // the base is the row's cost, or the catalog's reference price. Products are stored unrounded.
+    int bulkReprice(int kfcode, bool fromReferencePrice, double retail, double wholesale, double agent,
+                    const QString &series = {}, const QString &model = {});
 
     // Quantity on hand of a position (all lots).
     double quantity(const StockKey &key) const;

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void costLotIssues();
     void putBackAndTransfer();
     void badQuantitiesAreRefused();
+    void bulkReprice();
     void refusedLineRollsBackTheDocument();
     void lastUnitsGoOnce();
 };
@@ -199,6 +200,23 @@ void TestInventory::badQuantitiesAreRefused()
         QVERIFY_THROWS_EXCEPTION(SqlError, ledger.putBack(kKey, q, 5, "RK1"));
     }
     QCOMPARE(rows(t.db()).size(), 0);
+}
+
+void TestInventory::bulkReprice()
+{
+    TestDb t;
+    Sql::exec(t.db(), "INSERT INTO pjdata (pjcode, parea, chexi, chexing, wdprice) VALUES "
+                      "('P1', '国产', '卡罗拉', '1.6L', 20), ('P2', '国产', '雅阁', '2.0L', 30), ('P3', '国产', '卡罗拉', '1.6L', 40)");
+    Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice, llprice) VALUES "
+                      "('P1', '国产', 1, 1, 10, 5), ('P2', '国产', 1, 1, 12, 5), ('P3', '国产', 1, 1, 0, 5), ('P1', '国产', 2, 1, 10, 5)");
+    StockLedger ledger(t.db());
+    QCOMPARE(ledger.bulkReprice(1, false, 1.5, 1.3, 1.1), 2); // P3 has no cost: left alone
+    QCOMPARE(Sql::value(t.db(), "SELECT xsprice FROM pjkctabx WHERE pjcode = 'P2' AND kfcode = 1").toDouble(), 18.0);
+    QCOMPARE(Sql::value(t.db(), "SELECT llprice FROM pjkctabx WHERE pjcode = 'P2' AND kfcode = 1").toDouble(), 0.0);
+    QCOMPARE(ledger.bulkReprice(1, true, 1.25, 1.0, 1.0, "卡罗拉", "1.6L"), 1); // only P1 of that series and model
+    QCOMPARE(Sql::value(t.db(), "SELECT xsprice FROM pjkctabx WHERE pjcode = 'P1' AND kfcode = 1").toDouble(), 25.0);
+    QCOMPARE(Sql::value(t.db(), "SELECT xsprice FROM pjkctabx WHERE pjcode = 'P2' AND kfcode = 1").toDouble(), 18.0);
+    QCOMPARE(Sql::value(t.db(), "SELECT xsprice FROM pjkctabx WHERE kfcode = 2").toDouble(), 0.0); // another warehouse
 }
 
 void TestInventory::refusedLineRollsBackTheDocument()
