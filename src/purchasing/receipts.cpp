@@ -95,6 +95,23 @@ QString statusText(const QList<ReceiptLine> &lines, const DocumentTotals &t)
         .arg(t.total);
 }
 
+int adjustPrices(QList<ReceiptLine> &lines, const PriceAdjustment &a)
+{
+    int changed = 0;
+    for (ReceiptLine &l : lines) {
+        if (!(l.rkdj > a.low && l.rkdj < a.high))
+            continue;
+        if (a.retail)
+            l.prices.xsprice = a.retailFactor * l.rkdj;
+        if (a.wholesale)
+            l.prices.pfprice = a.wholesaleFactor * l.rkdj;
+        if (a.agent)
+            l.prices.dlprice = a.agentFactor * l.rkdj;
+        ++changed;
+    }
+    return changed;
+}
+
 namespace {
 
 Completion failed() { return {false, {}, QStringLiteral("提交失败。"), false}; }

@@ -66,6 +66,16 @@ StockPrices proposePrices(int rule, const QList<WarehouseBand> &bands, double un
 DocumentTotals applyInvoiceType(QList<ReceiptLine> &lines, double rate);
 QString statusText(const QList<ReceiptLine> &lines, const DocumentTotals &t);
 
+// "价格调整": lines whose unit price lies strictly between the bounds get factor × unit price for
+// each chosen price (unrounded); amounts stay. Returns the lines changed.
+struct PriceAdjustment
+{
+    double low = 0, high = 0;
+    bool retail = false, wholesale = false, agent = false;
+    double retailFactor = 0, wholesaleFactor = 0, agentFactor = 0;
+};
+int adjustPrices(QList<ReceiptLine> &lines, const PriceAdjustment &a);
+
 // "单据完成" of a new receipt (RK, CG): number, lines, inbound postings, header, month flag,
 // and, when receipts count towards payables, the payable entry — one transaction.
 Completion complete(const QSqlDatabase &db, ReceiptHeader header, QList<ReceiptLine> lines, const QString &operatorName);

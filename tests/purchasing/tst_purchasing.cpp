@@ -13,6 +13,7 @@
 #include "purchasing/ui/receiptscreens.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void priceRules_data();
     void priceRules();
     void invoiceTypeStep();
+    void priceAdjustment();
     void receipts_data();
     void receipts();
     void refusedReceiptLeavesNothing();
@@ -142,6 +144,42 @@ void TestPurchasing::invoiceTypeStep()
     QCOMPARE(t.amount, 21.12);
     QCOMPARE(t.tax, 3.59); // on the total: 0.17 × 21.12 = 3.5904
     QCOMPARE(Receipts::statusText(lines, t), QString("入库配件记录数：2条，合计金额：21.12元，税额：3.59元，总金额：24.71元。"));
+}
+
+void TestPurchasing::priceAdjustment()
+{
+    QList<ReceiptLine> lines = {line("P1", 1, 10), line("P2", 1, 20), line("P3", 1, 30)};
+    Receipts::PriceAdjustment a;
+    a.low = 10;
+    a.high = 30; // strictly between: only P2
+    a.retail = true;
+    a.retailFactor = 1.333;
+    a.agent = true;
+    a.agentFactor = 1.1;
+    QCOMPARE(Receipts::adjustPrices(lines, a), 1);
+    QCOMPARE(lines.at(1).prices.xsprice, 1.333 * 20); // unrounded
+    QCOMPARE(lines.at(1).prices.dlprice, 1.1 * 20);
+    QCOMPARE(lines.at(1).prices.pfprice, 2.0); // not chosen: as it was
+    QCOMPARE(lines.at(0).prices.xsprice, 2.0);
+    QCOMPARE(lines.at(1).rkdj, 20.0);
+
+    ScriptedPrompt prompt;
+    TJH_rkjgtzFrm dialog;
+    dialog.findChild<QLineEdit *>("edtlow")->clear();
+    dialog.confirm();
+    QCOMPARE(prompt.last(), QString("价格不能为空。"));
+    dialog.findChild<QLineEdit *>("edtlow")->setText("5");
+    dialog.confirm();
+    QCOMPARE(prompt.last(), QString("至少选择一种调整方式。"));
+    dialog.findChild<QCheckBox *>("chcpf")->setChecked(true);
+    dialog.confirm();
+    QCOMPARE(prompt.last(), QString("起始金额不能大于截止金额。"));
+    dialog.findChild<QLineEdit *>("edthigh")->setText("50");
+    dialog.findChild<QLineEdit *>("edtpf")->setText("1.2");
+    dialog.confirm();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(dialog.adjustment().wholesale && !dialog.adjustment().retail);
+    QCOMPARE(dialog.adjustment().wholesaleFactor, 1.2);
 }
 
 void TestPurchasing::receipts_data()

@@ -34,6 +34,7 @@ DocumentDialog::DocumentDialog(const QString &title, QList<LinesModel::Column> c
     m_totals = new QLabel;
     m_totals->setObjectName(QStringLiteral("labtotals"));
     auto *buttons = new QHBoxLayout;
+    m_buttons = buttons;
     buttons->addWidget(m_totals, 1);
     m_complete = new QPushButton(QStringLiteral("完成"));
     m_complete->setObjectName(QStringLiteral("btncomplete"));
@@ -57,6 +58,15 @@ DocumentDialog::DocumentDialog(const QString &title, QList<LinesModel::Column> c
 }
 
 void DocumentDialog::setTotals(const QString &text) { m_totals->setText(text); }
+
+QPushButton *DocumentDialog::addButton(const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    m_buttons->insertWidget(m_buttons->indexOf(m_complete), b);
+    return b;
+}
 
 void DocumentDialog::finish()
 {

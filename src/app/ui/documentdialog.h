@@ -26,6 +26,8 @@ public:
     QString number() const { return m_number; }
     bool completed() const { return !m_number.isEmpty(); }
     QPushButton *completeButton() const { return m_complete; }
+    // A button of the document's own, before "完成".
+    QPushButton *addButton(const char *name, const QString &caption);
 
     // "完成": the question, the completion, the print question.
     void finish();
@@ -47,6 +49,7 @@ private:
     LinesModel *m_lines;
     QTableView *m_grid;
     QLabel *m_totals;
+    class QHBoxLayout *m_buttons;
     QPushButton *m_complete, *m_reprint, *m_cancel;
     QString m_number;
 };

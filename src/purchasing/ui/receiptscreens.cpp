@@ -19,6 +19,7 @@
 #include "masterdata/ui/partscreens.h"
 #include "masterdata/ui/partycombo.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -185,6 +186,74 @@ void TJH_pjxzFrm::confirm()
     accept();
 }
 
+// ---- price adjustment ----
+
+TJH_rkjgtzFrm::TJH_rkjgtzFrm(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("价格调整"));
+    auto number = [](const char *name) {
+        auto *e = new NumberEdit;
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaximumWidth(90);
+        return e;
+    };
+    m_low = number("edtlow");
+    m_high = number("edthigh");
+    auto *range = new QHBoxLayout;
+    range->addWidget(new QLabel(QStringLiteral("将入库单价为：")));
+    range->addWidget(m_low);
+    range->addWidget(new QLabel(QStringLiteral("元 至：")));
+    range->addWidget(m_high);
+    range->addWidget(new QLabel(QStringLiteral("元，按如下设定调整：")));
+    auto *form = new QFormLayout;
+    auto option = [&](const char *check, const QString &caption, const char *field, QCheckBox **box, NumberEdit **edit) {
+        *box = new QCheckBox(caption);
+        (*box)->setObjectName(QString::fromLatin1(check));
+        *edit = number(field);
+        form->addRow(*box, *edit);
+    };
+    option("chcxs", QStringLiteral("零售价 = 入库价格 ×"), "edtxs", &m_useRetail, &m_retail);
+    option("chcpf", QStringLiteral("批发价 = 入库价格 ×"), "edtpf", &m_useWholesale, &m_wholesale);
+    option("chcdl", QStringLiteral("代理价 = 入库价格 ×"), "edtdl", &m_useAgent, &m_agent);
+    auto *ok = new QPushButton(QStringLiteral("确定"));
+    ok->setObjectName(QStringLiteral("btnok"));
+    auto *cancel = new QPushButton(QStringLiteral("取消"));
+    cancel->setObjectName(QStringLiteral("btncancel"));
+    for (QPushButton *b : {ok, cancel})
+        b->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(range);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &TJH_rkjgtzFrm::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TJH_rkjgtzFrm::confirm()
+{
+    for (NumberEdit *e : {m_low, m_high, m_retail, m_wholesale, m_agent})
+        if (e->text().trimmed().isEmpty()) {
+            Prompt::information(QStringLiteral("价格不能为空。"));
+            return;
+        }
+    if (!m_useRetail->isChecked() && !m_useWholesale->isChecked() && !m_useAgent->isChecked()) {
+        Prompt::information(QStringLiteral("至少选择一种调整方式。"));
+        return;
+    }
+    if (m_high->value() < m_low->value()) {
+        Prompt::information(QStringLiteral("起始金额不能大于截止金额。"));
+        return;
+    }
+    m_adjustment = Receipts::PriceAdjustment{m_low->value(),          m_high->value(),      m_useRetail->isChecked(),
+                                             m_useWholesale->isChecked(), m_useAgent->isChecked(), m_retail->value(),
+                                             m_wholesale->value(),      m_agent->value()};
+    accept();
+}
+
 // ---- document dialog ----
 
 TJH_rkdFrm::TJH_rkdFrm(const ReceiptHeader &header, const QList<ReceiptLine> &lines, const QString &warehouse, QWidget *parent)
@@ -244,6 +313,8 @@ TJH_rkdFrm::TJH_rkdFrm(const ReceiptHeader &header, const QList<ReceiptLine> &li
     connect(removeAction, &QAction::triggered, this, &TJH_rkdFrm::removeCurrent);
     this->grid()->addAction(removeAction);
     completeButton()->setText(QStringLiteral("单据完成"));
+    connect(addButton("btndelete", QStringLiteral("入错删除")), &QPushButton::clicked, this, &TJH_rkdFrm::removeCurrent);
+    connect(addButton("btnprices", QStringLiteral("价格调整")), &QPushButton::clicked, this, &TJH_rkdFrm::adjustPrices);
     if (header.mode == QLatin1String("XG"))
         question = QStringLiteral("确定完成修改吗？");
 
@@ -310,6 +381,21 @@ void TJH_rkdFrm::removeCurrent()
     clearInvoiceType();
     if (lines()->rowCount() == 0)
         reject();
+}
+
+void TJH_rkdFrm::adjustPrices()
+{
+    if (completed())
+        return;
+    TJH_rkjgtzFrm dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QList<ReceiptLine> l = receiptLines();
+    Receipts::adjustPrices(l, dialog.adjustment());
+    QList<QVariantMap> rows;
+    for (const ReceiptLine &line : l)
+        rows << toRow(line);
+    lines()->setRows(rows);
 }
 
 QString TJH_rkdFrm::check()

@@ -41,6 +41,21 @@ private:
     NumberEdit *m_qty, *m_price, *m_pf, *m_xs, *m_ll, *m_dl;
 };
 
+// 价格调整: selling prices of the pending lines by factors of their unit price.
+class TJH_rkjgtzFrm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TJH_rkjgtzFrm(QWidget *parent = nullptr);
+    Receipts::PriceAdjustment adjustment() const { return m_adjustment; }
+    void confirm();
+
+private:
+    Receipts::PriceAdjustment m_adjustment;
+    NumberEdit *m_low, *m_high, *m_retail, *m_wholesale, *m_agent;
+    class QCheckBox *m_useRetail, *m_useWholesale, *m_useAgent;
+};
+
 // 入库单: completes the receipt.
 class TJH_rkdFrm : public DocumentDialog
 {
@@ -49,6 +64,7 @@ public:
     TJH_rkdFrm(const ReceiptHeader &header, const QList<ReceiptLine> &lines, const QString &warehouse, QWidget *parent = nullptr);
     void chooseInvoiceType(int index);
     void removeCurrent();
+    void adjustPrices();
     QList<ReceiptLine> receiptLines() const;
 
 protected:
