@@ -3,7 +3,10 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
 
 EnterNavigation::EnterNavigation(QList<QWidget *> fields, QAbstractButton *finalButton, QObject *parent)
@@ -68,3 +71,20 @@ private:
 } // namespace
 
 void onEnter(QWidget *widget, std::function<void()> action) { new EnterFilter(widget, std::move(action)); }
+
+QPushButton *addOkCancel(QDialog *dialog, QBoxLayout *layout)
+{
+    auto *ok = new QPushButton(QStringLiteral("确定"));
+    ok->setObjectName(QStringLiteral("btnok"));
+    auto *cancel = new QPushButton(QStringLiteral("取消"));
+    cancel->setObjectName(QStringLiteral("btncancel"));
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton *b : {ok, cancel}) {
+        b->setAutoDefault(false);
+        row->addWidget(b);
+    }
+    layout->addLayout(row);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return ok;
+}

@@ -25,3 +25,11 @@ private:
 
 // Enter (either key) on `widget` runs `action`; other keys go on as usual.
 void onEnter(QWidget *widget, std::function<void()> action);
+
+class QBoxLayout;
+class QDialog;
+class QPushButton;
+
+// The "确定" / "取消" row at the foot of a dialog ("btnok", "btncancel"); 取消 rejects, 确定 is
+// the caller's to connect. Returns 确定.
+QPushButton *addOkCancel(QDialog *dialog, QBoxLayout *layout);

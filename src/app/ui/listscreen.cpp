@@ -67,6 +67,20 @@ void ListScreen::addCloseTool()
     addTool("tbexit", QStringLiteral("退出"), [this] { close(); })->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 }
 
+void ListScreen::addRecordTools(std::function<void(int)> open, std::function<void()> remove)
+{
+    addTool("tbquery", QStringLiteral("查询"), [this] { refresh(); });
+    addTool("tbadd", QStringLiteral("新增"), [open] { open(0); });
+    addTool("tbedit", QStringLiteral("修改"), [open] { open(1); });
+    addTool("tbview", QStringLiteral("详情"), [open] { open(2); });
+    addTool("tbdel", QStringLiteral("删除"), std::move(remove));
+    addRefreshTool();
+    addExportTool();
+    addTool("tbimport", QStringLiteral("导入"), [] {})->setEnabled(false); // the spreadsheet import comes later
+    addCloseTool();
+    setActivate([open] { open(1); });
+}
+
 void ListScreen::refresh()
 {
     const int keep = currentRow();

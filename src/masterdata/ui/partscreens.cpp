@@ -168,16 +168,7 @@ TJB_pjzlFrm::TJB_pjzlFrm(QWidget *parent) : ListScreen(Parts::list(), parent)
     filters()->addWidget(m_all);
     filters()->addStretch();
 
-    addTool("tbquery", QStringLiteral("查询"), [this] { refresh(); });
-    addTool("tbadd", QStringLiteral("新增"), [this] { openEditor(RecordEditor::Mode::Add); });
-    addTool("tbedit", QStringLiteral("修改"), [this] { openEditor(RecordEditor::Mode::Modify); });
-    addTool("tbview", QStringLiteral("详情"), [this] { openEditor(RecordEditor::Mode::View); });
-    addTool("tbdel", QStringLiteral("删除"), [this] { removeCurrent(); });
-    addRefreshTool();
-    addExportTool();
-    addTool("tbimport", QStringLiteral("导入"), [] {})->setEnabled(false); // the spreadsheet import comes later
-    addCloseTool();
-    setActivate([this] { openEditor(RecordEditor::Mode::Modify); });
+    addRecordTools([this](int mode) { openEditor(RecordEditor::Mode(mode)); }, [this] { removeCurrent(); });
     setQuery([this] {
         return Parts::query(m_code->text(), m_name->text(), m_series->currentText(), m_model->currentText(),
                             m_origin->currentText(), m_all->isChecked());

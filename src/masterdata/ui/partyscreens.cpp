@@ -123,16 +123,7 @@ PartyList::PartyList(const PartyKind &kind, QWidget *parent) : ListScreen(kind.l
     m_address = filter("edtaddress", QStringLiteral("地址："));
     filters()->addStretch();
 
-    addTool("tbquery", QStringLiteral("查询"), [this] { refresh(); });
-    addTool("tbadd", QStringLiteral("新增"), [this] { openEditor(RecordEditor::Mode::Add); });
-    addTool("tbedit", QStringLiteral("修改"), [this] { openEditor(RecordEditor::Mode::Modify); });
-    addTool("tbview", QStringLiteral("详情"), [this] { openEditor(RecordEditor::Mode::View); });
-    addTool("tbdel", QStringLiteral("删除"), [this] { removeCurrent(); });
-    addRefreshTool();
-    addExportTool();
-    addTool("tbimport", QStringLiteral("导入"), [] {})->setEnabled(false); // the spreadsheet import comes later
-    addCloseTool();
-    setActivate([this] { openEditor(RecordEditor::Mode::Modify); });
+    addRecordTools([this](int mode) { openEditor(RecordEditor::Mode(mode)); }, [this] { removeCurrent(); });
 
     auto *chat = new QAction(QStringLiteral("QQ联系"), this);
     chat->setObjectName(QStringLiteral("mnchat"));

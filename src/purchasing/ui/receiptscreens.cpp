@@ -138,23 +138,12 @@ TJH_pjxzFrm::TJH_pjxzFrm(const QVariantMap &part, int kfcode, const QString &war
     form->addRow(QStringLiteral("领料价格："), m_ll);
     form->addRow(QStringLiteral("代理价格："), m_dl);
 
-    auto *ok = new QPushButton(QStringLiteral("确定"));
-    ok->setObjectName(QStringLiteral("btnok"));
-    auto *cancel = new QPushButton(QStringLiteral("取消"));
-    cancel->setObjectName(QStringLiteral("btncancel"));
-    for (QPushButton *b : {ok, cancel})
-        b->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(info);
     layout->addWidget(reference);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    QPushButton *ok = addOkCancel(this, layout);
     connect(ok, &QPushButton::clicked, this, &TJH_pjxzFrm::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_price, &QLineEdit::editingFinished, this, &TJH_pjxzFrm::propose);
     new EnterNavigation({m_qty, m_price, m_pf, m_xs, m_ll, m_dl}, ok, this);
     m_qty->setFocus();
@@ -215,22 +204,10 @@ TJH_rkjgtzFrm::TJH_rkjgtzFrm(QWidget *parent) : QDialog(parent)
     option("chcxs", QStringLiteral("零售价 = 入库价格 ×"), "edtxs", &m_useRetail, &m_retail);
     option("chcpf", QStringLiteral("批发价 = 入库价格 ×"), "edtpf", &m_useWholesale, &m_wholesale);
     option("chcdl", QStringLiteral("代理价 = 入库价格 ×"), "edtdl", &m_useAgent, &m_agent);
-    auto *ok = new QPushButton(QStringLiteral("确定"));
-    ok->setObjectName(QStringLiteral("btnok"));
-    auto *cancel = new QPushButton(QStringLiteral("取消"));
-    cancel->setObjectName(QStringLiteral("btncancel"));
-    for (QPushButton *b : {ok, cancel})
-        b->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(range);
     layout->addLayout(form);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TJH_rkjgtzFrm::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(addOkCancel(this, layout), &QPushButton::clicked, this, &TJH_rkjgtzFrm::confirm);
 }
 
 void TJH_rkjgtzFrm::confirm()

@@ -108,21 +108,10 @@ TXH_xsbjFrm::TXH_xsbjFrm(const QVariantMap &row, const QString &warehouse, doubl
     form->addRow(QStringLiteral("销售数量："), m_qty);
     form->addRow(QStringLiteral("销售单价："), m_price);
     form->addRow(QStringLiteral("此客户最近销售价格参考："), FormGrid::readOnly(QString::number(lastPrice), "edtlast"));
-    auto *ok = new QPushButton(QStringLiteral("确定"));
-    ok->setObjectName(QStringLiteral("btnok"));
-    auto *cancel = new QPushButton(QStringLiteral("取消"));
-    cancel->setObjectName(QStringLiteral("btncancel"));
-    for (QPushButton *b : {ok, cancel})
-        b->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    QPushButton *ok = addOkCancel(this, layout);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     new EnterNavigation({m_qty, m_price}, ok, this);
     m_qty->setFocus();
 }
