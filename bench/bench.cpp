@@ -1,17 +1,19 @@
 // Benchmarks of the shop's daily work against their physical limit, measured in the same run.
 // Not a test: prints a table; scripts/bench runs it on a generated shop.
-#include "app/connection.h"
-#include "app/demoshop.h"
-#include "app/gridexport.h"
-#include "app/lists.h"
-#include "app/rowsmodel.h"
-#include "app/schema.h"
-#include "app/settings.h"
-#include "app/texthelpers.h"
+#include "core/connection.h"
+#include "demo/demoshop.h"
+#include "exchange/gridexport.h"
+#include "core/lists.h"
+#include "core/rowsmodel.h"
+#include "admin/databasesetup.h"
+#include "core/schema.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
 #include "masterdata/parts.h"
 #include "masterdata/parties.h"
 #include "purchasing/receipts.h"
 #include "sales/sales.h"
+#include "shell/areas.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -136,6 +138,7 @@ void bareSale(const QSqlDatabase &db, const QList<SaleLine> &lines, int n)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    Areas::registerAll();
     const QStringList args = app.arguments();
     const QString dir = args.value(args.indexOf("--dir") + 1);
     if (args.contains("--memory")) {
@@ -292,7 +295,7 @@ int main(int argc, char *argv[])
             return QString::fromLatin1(p.readAllStandardOutput()).split(' ');
         };
         QTemporaryDir empty;
-        Schema::createSqliteFile(empty.filePath("VEVevuve.zid"), nullptr);
+        DatabaseSetup::createSqliteFile(empty.filePath("VEVevuve.zid"), nullptr);
         const QStringList withShop = peak(dir), withoutShop = peak(empty.path());
         out << "| peak memory, parts list open (" << withShop.value(0) << " rows) | " << withShop.value(1).trimmed().toLong() / 1024
             << " MiB | " << withoutShop.value(1).trimmed().toLong() / 1024 << " MiB (empty) | — |" << Qt::endl;

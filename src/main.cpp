@@ -1,9 +1,10 @@
-#include "app/connection.h"
-#include "app/prompt.h"
-#include "app/settings.h"
-#include "app/ui/mainwindow.h"
-#include "app/ui/messageprompt.h"
-#include "app/ui/screens.h"
+#include "core/connection.h"
+#include "core/prompt.h"
+#include "core/settings.h"
+#include "shell/ui/mainwindow.h"
+#include "widgets/messageprompt.h"
+#include "shell/ui/screens.h"
+#include "shell/areas.h"
 
 #include <QApplication>
 #include <QFont>
@@ -12,6 +13,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    Areas::registerAll();
     QApplication::setApplicationName(QStringLiteral("garagedesk"));
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
     // Calendars and day names in Chinese ("日" … "六").

@@ -1,13 +1,15 @@
 // garagectl: the core of garagedesk from the command line.
-#include "app/connection.h"
-#include "app/demoshop.h"
-#include "app/gridexport.h"
-#include "app/integrity.h"
-#include "app/lists.h"
-#include "app/paint/reportpainter.h"
-#include "app/report/printing.h"
-#include "app/schema.h"
-#include "app/settings.h"
+#include "core/connection.h"
+#include "demo/demoshop.h"
+#include "exchange/gridexport.h"
+#include "admin/integrity.h"
+#include "core/lists.h"
+#include "printing/paint/reportpainter.h"
+#include "printing/printing.h"
+#include "admin/databasesetup.h"
+#include "core/schema.h"
+#include "core/settings.h"
+#include "shell/areas.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -40,7 +42,7 @@ int init()
     const ConnectionSettings s = AppSettings::connection();
     if (!s.isPostgres()) {
         QString error;
-        if (!Schema::createSqliteFile(Connection::dataFilePath(), &error))
+        if (!DatabaseSetup::createSqliteFile(Connection::dataFilePath(), &error))
             return fail(error);
         out() << "created " << Connection::dataFilePath() << Qt::endl;
         return 0;
@@ -51,7 +53,7 @@ int init()
     try {
         if (Schema::storedVersion(Connection::database()) > 0)
             return fail(QStringLiteral("the database already holds a schema"));
-        Schema::create(Connection::database());
+        DatabaseSetup::create(Connection::database());
     } catch (const SqlError &e) {
         return fail(QString::fromStdString(e.what()));
     }
@@ -170,7 +172,7 @@ int demo(const QString &sizeName, quint32 seed)
     const ConnectionSettings s = AppSettings::connection();
     QString error;
     if (!s.isPostgres() && !QFileInfo::exists(Connection::dataFilePath())) {
-        if (!Schema::createSqliteFile(Connection::dataFilePath(), &error))
+        if (!DatabaseSetup::createSqliteFile(Connection::dataFilePath(), &error))
             return fail(error);
     }
     if (!Connection::open(s, &error))
@@ -178,7 +180,7 @@ int demo(const QString &sizeName, quint32 seed)
     const QSqlDatabase db = Connection::database();
     try {
         if (Schema::storedVersion(db) == 0)
-            Schema::create(db);
+            DatabaseSetup::create(db);
         if (Sql::value(db, QStringLiteral("SELECT count(*) FROM pjdata")).toInt() > 0 ||
             Sql::value(db, QStringLiteral("SELECT count(*) FROM rkmxsum")).toInt() > 0)
             return fail(QStringLiteral("the database already holds a shop; use an empty one"));
@@ -212,6 +214,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    Areas::registerAll();
     QCoreApplication::setApplicationName(QStringLiteral("garagectl"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(

@@ -1,8 +1,8 @@
 #include "finance/partyledger.h"
 
-#include "app/connection.h"
-#include "app/datetimefmt.h"
-#include "app/savedqueries.h"
+#include "core/connection.h"
+#include "core/datetimefmt.h"
+#include "core/savedqueries.h"
 
 #include <cmath>
 

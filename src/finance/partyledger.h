@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/money.h"
-#include "app/operators.h"
+#include "core/money.h"
+#include "admin/operators.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/connection.h"
+#include "core/connection.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "masterdata/employees.h"
 
-#include "app/connection.h"
+#include "core/connection.h"
 
 namespace Employees {
 

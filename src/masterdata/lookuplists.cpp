@@ -1,7 +1,7 @@
 #include "masterdata/lookuplists.h"
 
-#include "app/connection.h"
-#include "app/texthelpers.h"
+#include "core/connection.h"
+#include "core/texthelpers.h"
 
 namespace LookupLists {
 

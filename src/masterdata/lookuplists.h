@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/lists.h"
-#include "app/prompt.h"
+#include "core/lists.h"
+#include "core/prompt.h"
 
 // The small name tables kept in one dialog shape each (brands, series, models, origins, …).
 struct LookupField

@@ -1,9 +1,9 @@
 #include "masterdata/parties.h"
 
-#include "app/connection.h"
-#include "app/datetimefmt.h"
-#include "app/settings.h"
-#include "app/texthelpers.h"
+#include "core/connection.h"
+#include "core/datetimefmt.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/lists.h"
-#include "app/operators.h"
+#include "core/lists.h"
+#include "admin/operators.h"
 
 #include <QDateTime>
 #include <QVariantMap>

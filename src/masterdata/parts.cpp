@@ -1,8 +1,8 @@
 #include "masterdata/parts.h"
 
-#include "app/connection.h"
-#include "app/sqlfilters.h"
-#include "app/texthelpers.h"
+#include "core/connection.h"
+#include "core/sqlfilters.h"
+#include "core/texthelpers.h"
 
 namespace Parts {
 

@@ -1,6 +1,6 @@
 #include "masterdata/warehouses.h"
 
-#include "app/connection.h"
+#include "core/connection.h"
 
 namespace Warehouses {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/lists.h"
-#include "app/operators.h"
+#include "core/lists.h"
+#include "admin/operators.h"
 
 // One warehouse is one or more depot rows of one code and name, each a price band with its
 // markup rates. The code −1 is reserved and never shown here.

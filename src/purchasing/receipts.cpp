@@ -1,7 +1,7 @@
 #include "purchasing/receipts.h"
 
-#include "app/documentnumbers.h"
-#include "app/money.h"
+#include "core/documentnumbers.h"
+#include "core/money.h"
 #include "finance/partyledger.h"
 
 #include <cmath>

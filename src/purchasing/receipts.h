@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/result.h"
 #include "inventory/stockledger.h"
-#include "app/report/reportlayout.h"
+#include "printing/reportlayout.h"
 #include "masterdata/warehouses.h"
 
 #include <QDateTime>
@@ -28,16 +29,6 @@ struct ReceiptHeader
 struct DocumentTotals
 {
     double amount = 0, tax = 0, total = 0, cost = 0;
-};
-
-// What a completion came to: the number, or the message to show (a stock refusal is shown as
-// the ledger's warning box).
-struct Completion
-{
-    bool ok = false;
-    QString number;
-    QString message;
-    bool refused = false;
 };
 
 namespace Receipts {

@@ -1,7 +1,7 @@
 #include "sales/sales.h"
 
-#include "app/documentnumbers.h"
-#include "app/money.h"
+#include "core/documentnumbers.h"
+#include "core/money.h"
 #include "finance/partyledger.h"
 
 namespace Sales {

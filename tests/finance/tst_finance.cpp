@@ -1,4 +1,4 @@
-#include "app/integrity.h"
+#include "admin/integrity.h"
 #include "finance/partyledger.h"
 #include "finance/ui/settlementdialogs.h"
 #include "support/scriptedprompt.h"

@@ -1,4 +1,4 @@
-#include "app/integrity.h"
+#include "admin/integrity.h"
 #include "inventory/stockledger.h"
 #include "support/testdb.h"
 

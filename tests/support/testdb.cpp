@@ -1,7 +1,9 @@
 #include "testdb.h"
 
-#include "app/schema.h"
-#include "app/settings.h"
+#include "admin/databasesetup.h"
+#include "core/schema.h"
+#include "core/settings.h"
+#include "shell/areas.h"
 
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -63,10 +65,11 @@ bool TestDb::postgresAvailable() { return !qEnvironmentVariableIsEmpty("GARAGEDE
 
 TestDb::TestDb()
 {
+    Areas::registerAll();
     AppSettings::setProgramDir(m_dir.path());
     QString error;
     if (g_engine == Engine::Sqlite) {
-        m_ok = Schema::createSqliteFile(Connection::dataFilePath(), &error) &&
+        m_ok = DatabaseSetup::createSqliteFile(Connection::dataFilePath(), &error) &&
                Connection::open(AppSettings::connection(), &error);
     } else {
         m_pgName = QStringLiteral("gd_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_counter);
@@ -86,7 +89,7 @@ TestDb::TestDb()
         m_ok = Connection::open(AppSettings::connection(), &error);
         if (m_ok) {
             try {
-                Schema::create(Connection::database());
+                DatabaseSetup::create(Connection::database());
             } catch (const SqlError &e) {
                 m_ok = false;
                 error = QString::fromStdString(e.what());

@@ -1,6 +1,6 @@
 #include "finance/ui/financescreens.h"
 
-#include "app/ui/screens.h"
+#include "widgets/screenregistry.h"
 #include "finance/ui/settlementdialogs.h"
 
 namespace FinanceScreens {

@@ -1,12 +1,12 @@
 #include "finance/ui/settlementdialogs.h"
 
-#include "app/connection.h"
-#include "app/datetimefmt.h"
-#include "app/prompt.h"
-#include "app/rowsmodel.h"
-#include "app/sqlfilters.h"
-#include "app/ui/exportrunner.h"
-#include "app/ui/gridview.h"
+#include "core/connection.h"
+#include "core/datetimefmt.h"
+#include "core/prompt.h"
+#include "core/rowsmodel.h"
+#include "core/sqlfilters.h"
+#include "widgets/exportrunner.h"
+#include "widgets/gridview.h"
 
 #include <QComboBox>
 #include <QFormLayout>

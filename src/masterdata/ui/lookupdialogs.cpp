@@ -1,11 +1,11 @@
 #include "masterdata/ui/lookupdialogs.h"
 
-#include "app/connection.h"
-#include "app/prompt.h"
-#include "app/rowsmodel.h"
-#include "app/ui/gridview.h"
-#include "app/ui/keys.h"
-#include "app/ui/numberedit.h"
+#include "core/connection.h"
+#include "core/prompt.h"
+#include "core/rowsmodel.h"
+#include "widgets/gridview.h"
+#include "widgets/keys.h"
+#include "widgets/numberedit.h"
 
 #include <QComboBox>
 #include <QFormLayout>

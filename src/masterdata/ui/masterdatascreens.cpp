@@ -1,6 +1,6 @@
 #include "masterdata/ui/masterdatascreens.h"
 
-#include "app/ui/screens.h"
+#include "widgets/screenregistry.h"
 #include "masterdata/ui/employeescreens.h"
 #include "masterdata/ui/lookupdialogs.h"
 #include "masterdata/ui/partscreens.h"

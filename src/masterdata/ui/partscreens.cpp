@@ -1,7 +1,7 @@
 #include "masterdata/ui/partscreens.h"
 
-#include "app/connection.h"
-#include "app/prompt.h"
+#include "core/connection.h"
+#include "core/prompt.h"
 #include "masterdata/parts.h"
 
 #include <QCheckBox>

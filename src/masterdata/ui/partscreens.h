@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/listscreen.h"
-#include "app/ui/recordeditor.h"
+#include "widgets/listscreen.h"
+#include "widgets/recordeditor.h"
 
 #include <QHash>
 #include <QVariantMap>

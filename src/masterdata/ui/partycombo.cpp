@@ -1,8 +1,8 @@
 #include "masterdata/ui/partycombo.h"
 
-#include "app/connection.h"
-#include "app/prompt.h"
-#include "app/ui/shellopen.h"
+#include "core/connection.h"
+#include "core/prompt.h"
+#include "widgets/shellopen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

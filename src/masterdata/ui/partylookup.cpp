@@ -1,9 +1,9 @@
 #include "masterdata/ui/partylookup.h"
 
-#include "app/connection.h"
-#include "app/rowsmodel.h"
-#include "app/sqlfilters.h"
-#include "app/ui/gridview.h"
+#include "core/connection.h"
+#include "core/rowsmodel.h"
+#include "core/sqlfilters.h"
+#include "widgets/gridview.h"
 #include "masterdata/ui/partyscreens.h"
 
 #include <QFormLayout>

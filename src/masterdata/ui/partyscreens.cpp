@@ -1,10 +1,10 @@
 #include "masterdata/ui/partyscreens.h"
 
-#include "app/connection.h"
-#include "app/datetimefmt.h"
-#include "app/prompt.h"
-#include "app/sqlfilters.h"
-#include "app/ui/shellopen.h"
+#include "core/connection.h"
+#include "core/datetimefmt.h"
+#include "core/prompt.h"
+#include "core/sqlfilters.h"
+#include "widgets/shellopen.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "purchasing/ui/purchasingscreens.h"
 
-#include "app/ui/screens.h"
+#include "widgets/screenregistry.h"
 #include "purchasing/ui/receiptscreens.h"
 #include "sales/ui/salesscreens.h"
 

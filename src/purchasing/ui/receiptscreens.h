@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/documentdialog.h"
+#include "widgets/documentdialog.h"
 #include "purchasing/receipts.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/documentdialog.h"
+#include "widgets/documentdialog.h"
 #include "sales/sales.h"
 
 #include <QDialog>

@@ -1,0 +1,130 @@
+#include "admin/databasesetup.h"
+
+#include "admin/password.h"
+#include "admin/permissions.h"
+#include "core/connection.h"
+#include "core/datetimefmt.h"
+#include "core/schema.h"
+#include "printing/printing.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <functional>
+
+namespace DatabaseSetup {
+
+namespace {
+
+void insertShippedRows(const QSqlDatabase &db)
+{
+    // The administrator, with the empty password and every permission of the editor's list.
+    Sql::exec(db,
+              QStringLiteral("INSERT INTO czytab (xh, czy, czymm, bmmc, zwmc, pjfd, czyremark) "
+                             "VALUES (?, ?, ?, '', '', 0, '')"),
+              {QStringLiteral("100"), QStringLiteral("管理员"), Password::hash(QString())});
+    for (const PermissionEntry &e : Permissions::entries())
+        Sql::exec(db, QStringLiteral("INSERT INTO czy_qx (xh, qxh) VALUES (?, ?)"),
+                  {QStringLiteral("100"), e.code});
+
+    Sql::exec(db,
+              QStringLiteral("INSERT INTO datedh (year_month, rk_bj, xs_bj, ll_bj, wx_bj, bj_bj, "
+                             "cg_bj, db_bj, sy_bj, hf_bj, yy_bj, ts_bj) "
+                             "VALUES (?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
+              {DateFmt::monthOf(QDate::currentDate())});
+
+    Sql::exec(db, QStringLiteral(
+                      "INSERT INTO softsetup (jhyfbj, xsysbj, jdjt, jzrq, tcbf, bflj, tzts, dx, zx, "
+                      "jg, dj, yj, zf, pjdatasetup, xtsl, jsxxbz, jsbzbj, gz_cb_lr, gz_cb_gs, "
+                      "gz_je_lr, gz_je_gs, scsy, scgb, rjsm) VALUES (0, 0, 0, 0, 0, '', 30, "
+                      "'clBlack', 'clBlue', 'clGreen', 'clPurple', 'clGray', 'clRed', 0, 0, '', 0, "
+                      "0, 0, 0, 0, 0, 0, 0)"));
+    Sql::exec(db, QStringLiteral("INSERT INTO softcheck (kcbj, rksjfs, bylc) VALUES (1, 0, 5000)"));
+
+    QFile csv(QStringLiteral(":/data/c_city.csv"));
+    if (!csv.open(QIODevice::ReadOnly))
+        throw SqlError(QStringLiteral("c_city.csv missing from the program"));
+    QTextStream in(&csv);
+    in.setEncoding(QStringConverter::Utf8);
+    in.readLine(); // header
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO C_city (sheng, shi) VALUES (?, ?)"));
+    while (!in.atEnd()) {
+        const QStringList f = in.readLine().split(QLatin1Char(','));
+        if (f.size() < 2)
+            continue;
+        q.addBindValue(f.at(0).trimmed());
+        q.addBindValue(f.at(1).trimmed());
+        if (!q.exec())
+            throw SqlError(QStringLiteral("C_city: ") + q.lastError().text());
+    }
+}
+
+} // namespace
+
+int currentVersion() { return 3; }
+
+void create(const QSqlDatabase &db)
+{
+    {
+        WriteTransaction tx(db);
+        Schema::createTables(db);
+        insertShippedRows(db);
+        tx.commit();
+    }
+    migrate(db);
+}
+
+void migrate(const QSqlDatabase &db)
+{
+    const int from = Schema::storedVersion(db);
+    if (from == 0) {
+        create(db);
+        return;
+    }
+    // Each step in its own transaction, with the version it reaches.
+    auto step = [&](int version, const std::function<void()> &change) {
+        if (from >= version)
+            return;
+        WriteTransaction tx(db);
+        change();
+        Schema::setVersion(db, version);
+        tx.commit();
+    };
+    step(2, [&] { Printing::installBaseTemplates(db); }); // the shipped print templates
+    // A part's key takes in its cost price when stock is kept by cost lot.
+    step(3, [&] {
+        Sql::exec(db, QStringLiteral("DROP INDEX IF EXISTS ix_pjdata_26"));
+        Sql::exec(db, QStringLiteral("CREATE UNIQUE INDEX ix_pjdata_key ON pjdata (pjcode, parea, costprice)"));
+    });
+}
+
+bool createSqliteFile(const QString &path, QString *error)
+{
+    if (QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("文件已存在：") + path;
+        return false;
+    }
+    const QString name = QStringLiteral("schema-create");
+    bool ok = Connection::openSqliteFile(path, error, name, true);
+    if (ok) {
+        try {
+            create(Connection::database(name));
+        } catch (const SqlError &e) {
+            ok = false;
+            if (error)
+                *error = QString::fromStdString(e.what());
+        }
+    }
+    Connection::close(name);
+    if (!ok)
+        QFile::remove(path);
+    return ok;
+}
+
+} // namespace DatabaseSetup

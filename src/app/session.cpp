@@ -1,7 +1,0 @@
-#include "app/session.h"
-
-Session &Session::instance()
-{
-    static Session s;
-    return s;
-}

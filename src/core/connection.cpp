@@ -1,0 +1,232 @@
+#include "core/connection.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+
+namespace Connection {
+
+QString defaultName() { return QStringLiteral("garagedesk"); }
+
+QString dataFilePath() { return AppSettings::programFile(QStringLiteral("VEVevuve.zid")); }
+
+bool openSqliteFile(const QString &path, QString *error, const QString &name, bool create)
+{
+    close(name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    // mode=rw: a missing file is an error, never a new empty database.
+    QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    uri += create ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw");
+    db.setDatabaseName(uri);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    QSqlQuery q(db);
+    // The file may sit on a share: keep the classic rollback journal.
+    q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    return true;
+}
+
+bool openPostgres(const ConnectionSettings &s, QString *error, const QString &name)
+{
+    close(name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(s.host);
+    db.setPort(s.port);
+    db.setDatabaseName(s.database);
+    db.setUserName(s.user);
+    db.setPassword(s.password);
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SET client_min_messages TO warning"));
+    return true;
+}
+
+bool open(const ConnectionSettings &s, QString *error, const QString &name)
+{
+    if (s.isPostgres())
+        return openPostgres(s, error, name);
+    return openSqliteFile(dataFilePath(), error, name);
+}
+
+void close(const QString &name)
+{
+    Sql::forget(name);
+    if (!QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QSqlDatabase database(const QString &name) { return QSqlDatabase::database(name, false); }
+
+Engine engine(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QPSQL") ? Engine::Postgres : Engine::Sqlite;
+}
+
+} // namespace Connection
+
+WriteTransaction::WriteTransaction(QSqlDatabase db) : m_db(std::move(db))
+{
+    if (Connection::engine(m_db) == Engine::Sqlite) {
+        Sql::exec(m_db, QStringLiteral("BEGIN IMMEDIATE"));
+        m_open = true;
+    } else {
+        // One round trip: the transaction and, at its start, the write lock.
+        m_open = true;
+        Sql::exec(m_db, QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(734521)"));
+    }
+}
+
+WriteTransaction::~WriteTransaction()
+{
+    if (m_open)
+        rollback();
+}
+
+void WriteTransaction::commit()
+{
+    Sql::exec(m_db, QStringLiteral("COMMIT"));
+    m_open = false;
+}
+
+void WriteTransaction::rollback()
+{
+    m_open = false;
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("ROLLBACK"));
+}
+
+namespace Sql {
+
+namespace {
+// Prepared statements kept per connection and text, for the statements a posting runs for every
+// line. Only calls that finish their query before returning use them.
+QHash<QString, QSqlQuery> &statementCache()
+{
+    thread_local QHash<QString, QSqlQuery> cache;
+    return cache;
+}
+
+QSqlQuery &cached(const QSqlDatabase &db, const QString &text)
+{
+    const QString key = db.connectionName() + QLatin1Char('\x1f') + text;
+    auto it = statementCache().find(key);
+    if (it == statementCache().end()) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(text))
+            throw SqlError(q.lastError().text() + QStringLiteral(" | ") + text);
+        it = statementCache().insert(key, q);
+    }
+    return it.value();
+}
+
+QSqlQuery &run(const QSqlDatabase &db, const QString &text, const QVariantList &params)
+{
+    QSqlQuery &q = cached(db, text);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
+    if (!q.exec())
+        throw SqlError(q.lastError().text() + QStringLiteral(" | ") + text);
+    return q;
+}
+} // namespace
+
+void forget(const QString &connectionName)
+{
+    const QString prefix = connectionName + QLatin1Char('\x1f');
+    for (auto it = statementCache().begin(); it != statementCache().end();)
+        it = it.key().startsWith(prefix) ? statementCache().erase(it) : std::next(it);
+}
+
+QSqlQuery exec(const QSqlDatabase &db, const QString &text, const QVariantList &params)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (params.isEmpty()) {
+        // Unprepared: PostgreSQL cannot prepare transaction statements.
+        if (!q.exec(text))
+            throw SqlError(q.lastError().text() + QStringLiteral(" | ") + text);
+        return q;
+    }
+    if (!q.prepare(text))
+        throw SqlError(q.lastError().text() + QStringLiteral(" | ") + text);
+    for (const QVariant &p : params)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw SqlError(q.lastError().text() + QStringLiteral(" | ") + text);
+    return q;
+}
+
+QVariant value(const QSqlDatabase &db, const QString &text, const QVariantList &params,
+               const QVariant &fallback)
+{
+    if (params.isEmpty()) {
+        QSqlQuery q = exec(db, text, params);
+        QVariant v = q.next() ? q.value(0) : fallback;
+        q.finish();
+        return v;
+    }
+    QSqlQuery &q = run(db, text, params);
+    QVariant v = q.next() ? q.value(0) : fallback;
+    q.finish();
+    return v;
+}
+
+int change(const QSqlDatabase &db, const QString &text, const QVariantList &params)
+{
+    if (params.isEmpty())
+        return exec(db, text, params).numRowsAffected();
+    QSqlQuery &q = run(db, text, params);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+QList<QVariantList> rows(const QSqlDatabase &db, const QString &text, const QVariantList &params)
+{
+    if (params.isEmpty()) {
+        QSqlQuery q = exec(db, text, params);
+        QList<QVariantList> out;
+        const int n = q.record().count();
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < n; ++i)
+                row.append(q.value(i));
+            out.append(row);
+        }
+        q.finish();
+        return out;
+    }
+    QSqlQuery &q = run(db, text, params);
+    QList<QVariantList> out;
+    const int n = q.record().count();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(q.value(i));
+        out.append(row);
+    }
+    q.finish();
+    return out;
+}
+
+} // namespace Sql

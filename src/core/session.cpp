@@ -1,0 +1,7 @@
+#include "core/session.h"
+
+Session &Session::instance()
+{
+    static Session s;
+    return s;
+}

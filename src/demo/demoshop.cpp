@@ -1,0 +1,252 @@
+#include "demo/demoshop.h"
+
+#include "core/connection.h"
+#include "core/datetimefmt.h"
+#include "admin/permissions.h"
+#include "admin/operators.h"
+#include "core/texthelpers.h"
+#include "masterdata/warehouses.h"
+#include "purchasing/receipts.h"
+#include "sales/sales.h"
+
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace DemoShop {
+
+namespace {
+
+const QStringList kSurnames = {"张", "王", "李", "赵", "刘", "陈", "杨", "黄", "周", "吴", "徐", "孙", "马", "朱", "胡", "郭", "何", "林", "高", "罗"};
+const QStringList kGiven = {"伟", "芳", "娜", "敏", "静", "强", "磊", "军", "洋", "勇", "艳", "杰", "涛", "明", "超", "霞", "平", "刚", "辉", "鹏"};
+const QStringList kPartNames = {"机油滤清器", "空气滤清器", "汽油滤清器", "空调滤芯", "刹车片", "刹车盘", "火花塞", "正时皮带",
+                                "发电机皮带", "水泵", "节温器", "雨刮片", "前大灯", "尾灯总成", "减震器", "球头",
+                                "转向拉杆", "离合器片", "压盘", "蓄电池", "点火线圈", "氧传感器", "喷油嘴", "冷凝器",
+                                "散热器", "轮毂轴承", "半轴", "油底壳垫", "气门室盖垫", "机油"};
+const QStringList kSeries = {"卡罗拉", "凯美瑞", "雅阁", "思域", "朗逸", "速腾", "帕萨特", "轩逸", "天籁", "福克斯"};
+const QStringList kModels = {"1.6L 手动", "1.6L 自动", "1.8L 自动", "2.0L 自动", "2.5L 豪华", "1.4T 舒适"};
+const QStringList kOrigins = {"国产", "进口", "原厂", "副厂"};
+const QStringList kBrands = {"博世", "马勒", "曼牌", "电装", "NGK", "法雷奥", "天合", "米其林"};
+const QStringList kCities = {"杭州市", "宁波市", "温州市", "嘉兴市", "湖州市", "绍兴市", "金华市", "台州市"};
+
+struct Rng
+{
+    QRandomGenerator g;
+    int below(int n) { return int(g.bounded(quint32(qMax(1, n)))); }
+    double money(double from, double to) { return qRound((from + g.generateDouble() * (to - from)) * 100) / 100.0; }
+    QString pick(const QStringList &l) { return l.at(below(int(l.size()))); }
+    QString person() { return pick(kSurnames) + pick(kGiven) + (below(2) ? pick(kGiven) : QString()); }
+};
+
+void insertMany(const QSqlDatabase &db, const QString &sql, const QList<QVariantList> &rows)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        throw SqlError(q.lastError().text());
+    for (const QVariantList &r : rows) {
+        for (int i = 0; i < r.size(); ++i)
+            q.bindValue(i, r.at(i));
+        if (!q.exec())
+            throw SqlError(q.lastError().text());
+    }
+}
+
+} // namespace
+
+Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const std::function<void(int, int)> &progress)
+{
+    Rng rng{QRandomGenerator(seed)};
+    const QDate last(2026, 11, 30); // fixed, so the same seed gives the same shop whenever it runs
+    const QDate first = last.addMonths(-size.months).addDays(1);
+
+    // Warehouses with their price bands, and an operator with his permissions.
+    for (const WarehouseBand &b : {WarehouseBand{0, "总库", 0, 100, 1.5, 1.3, 1.25, 1.2}, WarehouseBand{0, "总库", 100, 999999, 1.35, 1.2, 1.15, 1.1},
+                                   WarehouseBand{0, "二号库", 0, 999999, 1.4, 1.25, 1.2, 1.15}})
+        if (const Outcome o = Warehouses::add(db, b); !o.ok)
+            throw SqlError(QStringLiteral("demo warehouse: ") + o.message);
+    if (const Outcome o = Operators::add(db, {"101", "前台", "前台", "收银", "5", ""}); !o.ok)
+        throw SqlError(QStringLiteral("demo operator: ") + o.message);
+    Permissions::save(db, "101", {"A03", "B03", "G02", "G09"});
+
+    // Reference lists, people and parties, in one transaction.
+    {
+        WriteTransaction tx(db);
+        insertMany(db, "INSERT INTO qyxx (xingh, qymc, qydz, dh, khh, yhzh, shh) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                   {{"1001", "宏达汽车维修服务有限公司", "浙江省杭州市西湖区文三路88号", "0571-88886666", "工商银行文三路支行",
+                     "1202020309900012345", "330106700012345"}});
+        QList<QVariantList> rows;
+        for (const QString &b : kBrands)
+            rows << QVariantList{b, QString()};
+        insertMany(db, "INSERT INTO pptab (pinpai, shuoming) VALUES (?, ?)", rows);
+        rows.clear();
+        for (const QString &s : kSeries)
+            rows << QVariantList{s, QString()};
+        insertMany(db, "INSERT INTO brandtab (chexi, shuoming) VALUES (?, ?)", rows);
+        rows.clear();
+        for (const QString &m : kModels)
+            rows << QVariantList{m, QString()};
+        insertMany(db, "INSERT INTO modeltab (chexing, shuoming) VALUES (?, ?)", rows);
+        rows.clear();
+        for (const QString &o : kOrigins)
+            rows << QVariantList{o, QString()};
+        insertMany(db, "INSERT INTO cdtab (parea, shuoming) VALUES (?, ?)", rows);
+        insertMany(db, "INSERT INTO fplbxx (fplb, shl, shuoming) VALUES (?, ?, ?)",
+                   {{"普通发票", 0.0, ""}, {"增值税发票", 0.17, "17%"}});
+        insertMany(db, "INSERT INTO jsfsxx (jsfs, shuoming) VALUES (?, ?)", {{"现金", ""}, {"转账", ""}, {"刷卡", ""}});
+        insertMany(db, "INSERT INTO gssfbz (sfbzmc, gsfl) VALUES (?, ?)", {{"标准工时", 80.0}, {"高级工时", 120.0}});
+        insertMany(db, "INSERT INTO wxdfl (fldm, flmc) VALUES (?, ?)", {{"01", "保养"}, {"02", "维修"}, {"03", "事故车"}});
+
+        rows.clear();
+        for (int i = 0; i < size.employees; ++i)
+            rows << QVariantList{1001 + i, rng.person(), QString(rng.below(4) ? "男" : "女"), QString(i % 3 ? "维修部" : "配件部"),
+                                 QString(i % 3 ? "技师" : "业务员"), QString("%1组").arg(i % 4 + 1)};
+        insertMany(db, "INSERT INTO employee (rycode, ryname, rysex, dept, ryduty, team) VALUES (?, ?, ?, ?, ?, ?)", rows);
+
+        rows.clear();
+        for (int i = 0; i < size.parts; ++i) {
+            const QString name = rng.pick(kPartNames) + (rng.below(3) ? QString() : QString(QStringLiteral("（") + rng.pick(kSeries) + QStringLiteral("）")));
+            rows << QVariantList{QString("P%1").arg(100000 + i), rng.pick(kOrigins), name, PinyinInitials(name), rng.pick(kSeries),
+                                 rng.pick(kModels), rng.pick(kBrands), QString("是"), QString(rng.below(2) ? "个" : "套"), rng.money(5, 800),
+                                 QString("%1-%2").arg(QChar('A' + rng.below(8))).arg(rng.below(40) + 1), double(rng.below(6)), 0.0};
+        }
+        insertMany(db, "INSERT INTO pjdata (pjcode, parea, pjname, pjnamepy, chexi, chexing, pinpai, useys, units, wdprice, hplace, "
+                       "sastock, costprice) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   rows);
+
+        rows.clear();
+        for (int i = 0; i < size.customers; ++i) {
+            const QString name = i % 5 == 0 ? QString(rng.pick(kCities).left(2) + rng.pick(kPartNames).left(1) + QStringLiteral("运输有限公司"))
+                                            : rng.person();
+            rows << QVariantList{QString("KH_%1").arg(20200101000000LL + i), name, PinyinInitials(name), rng.person(),
+                                 QString("138%1").arg(10000000 + rng.below(89999999)), QString("浙江省" + rng.pick(kCities)),
+                                 QString("%1路%2号").arg(rng.pick(kSurnames)).arg(rng.below(300) + 1), QString("否"), 0.0,
+                                 DateFmt::dayOf(first.addDays(rng.below(300)))};
+        }
+        insertMany(db, "INSERT INTO khinfo (khcode, khmc, khpinyin, lxr1, lxphone1, kcity, kaddress, huiy, khysk, register_date) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   rows);
+        rows.clear();
+        for (int i = 0; i < size.vehicles; ++i)
+            rows << QVariantList{QString("浙A%1").arg(10000 + i), QString("KH_%1").arg(20200101000000LL + rng.below(size.customers)),
+                                 QString("LVSH%1").arg(1000000000000LL + i), rng.pick(kBrands), rng.pick(kSeries),
+                                 10000 + rng.below(150000)};
+        insertMany(db, "INSERT INTO carinfo (cpcode, khcode, vincode, pinpai, model, mileage) VALUES (?, ?, ?, ?, ?, ?)", rows);
+        rows.clear();
+        for (int i = 0; i < size.suppliers; ++i) {
+            const QString name = rng.pick(kCities).left(2) + rng.pick(kBrands) + QStringLiteral("汽配商行");
+            rows << QVariantList{QString("GYS_%1").arg(20200101000000LL + i), QString(name + QString::number(i + 1)), PinyinInitials(name),
+                                 rng.person(), QString("139%1").arg(10000000 + rng.below(89999999)), QString("存在"), 0.0};
+        }
+        insertMany(db, "INSERT INTO gysinfo (gcode, gname, gpinyin, glxr, ghandset, ywlx, gysyfk) VALUES (?, ?, ?, ?, ?, ?, ?)", rows);
+        Sql::exec(db, "UPDATE softsetup SET jhyfbj = 1, xsysbj = 1, scsy = 1");
+        tx.commit();
+    }
+
+    // Documents in date order, each through its own completion.
+    const int total = size.receipts + size.sales;
+    const int days = first.daysTo(last) + 1;
+    Summary summary;
+    int received = 0, sold = 0;
+    for (int d = 0; d < total; ++d) {
+        const QDate day = first.addDays(qint64(d) * days / qMax(1, total));
+        const QString stamp = DateFmt::stampOf(QDateTime(day, QTime(8 + rng.below(10), rng.below(60), rng.below(60))));
+        Sql::exec(db, "UPDATE datedh SET year_month = ?", {DateFmt::monthOf(day)}); // numbers follow the document's month
+        // Receipts lead so that stock is there to sell.
+        const bool receipt = received < size.receipts && (sold >= size.sales || received * size.sales <= sold * size.receipts);
+        if (receipt) {
+            ReceiptHeader h;
+            h.rkDate = stamp;
+            const int s = rng.below(size.suppliers);
+            h.gcode = QString("GYS_%1").arg(20200101000000LL + s);
+            h.gname = Sql::value(db, "SELECT gname FROM gysinfo WHERE gcode = ?", {h.gcode}).toString();
+            h.fplb = rng.below(3) ? "普通发票" : "增值税发票";
+            h.shl = h.fplb == QLatin1String("普通发票") ? 0 : 0.17;
+            h.kfcode = rng.below(4) ? 1 : 2;
+            QList<ReceiptLine> lines;
+            QSet<int> used;
+            const QList<WarehouseBand> bands = Receipts::bands(db, h.kfcode);
+            while (lines.size() < size.linesPerReceipt) {
+                const int p = rng.below(size.parts);
+                if (used.contains(p))
+                    continue;
+                used.insert(p);
+                const QList<QVariantList> part = Sql::rows(db, "SELECT pjcode, parea, pjname, units, chexi, chexing, wdprice FROM pjdata "
+                                                               "WHERE pjcode = ?",
+                                                           {QString("P%1").arg(100000 + p)});
+                const QVariantList &r = part.first();
+                ReceiptLine l;
+                l.pjcode = r.at(0).toString();
+                l.parea = r.at(1).toString();
+                l.pjname = r.at(2).toString();
+                l.units = r.at(3).toString();
+                l.chexi = r.at(4).toString();
+                l.chexing = r.at(5).toString();
+                l.rkqty = 5 + rng.below(30);
+                l.rkdj = qRound(r.at(6).toDouble() * (0.85 + rng.g.generateDouble() * 0.3) * 100) / 100.0;
+                l.prices = Receipts::bandPrices(bands, l.rkdj, l.rkdj, {});
+                lines << l;
+            }
+            const Completion c = Receipts::complete(db, h, lines, QStringLiteral("管理员"));
+            if (!c.ok)
+                throw SqlError(QStringLiteral("demo receipt: ") + c.message);
+            summary.lines += int(lines.size());
+            ++received;
+        } else {
+            SaleHeader h;
+            h.xsDate = stamp;
+            h.khcode = QString("KH_%1").arg(20200101000000LL + rng.below(size.customers));
+            h.khmc = Sql::value(db, "SELECT khmc FROM khinfo WHERE khcode = ?", {h.khcode}).toString();
+            h.fplx = rng.below(4) ? "普通发票" : "增值税发票";
+            h.shl = h.fplx == QLatin1String("普通发票") ? 0 : 0.17;
+            const int kfcode = rng.below(4) ? 1 : 2;
+            // Random parts that this warehouse has in stock (looked up by key: the shop may be large).
+            QList<SaleLine> lines;
+            QSet<int> used;
+            for (int tries = 0; lines.size() < size.linesPerSale && tries < size.linesPerSale * 6; ++tries) {
+                const int p = rng.below(size.parts);
+                if (used.contains(p))
+                    continue;
+                used.insert(p);
+                const QList<QVariantList> stock = Sql::rows(
+                    db, "SELECT k.pjcode, k.parea, d.pjname, d.units, d.chexi, d.chexing, d.hplace, k.rk_no, k.qty, k.costprice, "
+                        "k.xsprice FROM pjkctabx k JOIN pjdata d ON d.pjcode = k.pjcode AND d.parea = k.parea WHERE k.pjcode = ? "
+                        "AND +k.kfcode = ? AND k.qty >= 1", // by the part's own index, not the warehouse's
+                    {QString("P%1").arg(100000 + p), kfcode});
+                if (stock.isEmpty())
+                    continue;
+                const QVariantList &r = stock.first();
+                SaleLine l;
+                l.kfcode = kfcode;
+                l.pjcode = r.at(0).toString();
+                l.parea = r.at(1).toString();
+                l.pjname = r.at(2).toString();
+                l.units = r.at(3).toString();
+                l.chexi = r.at(4).toString();
+                l.chexing = r.at(5).toString();
+                l.hplace = r.at(6).toString();
+                l.rkNo = r.at(7).toString();
+                l.xsqty = 1 + rng.below(qMin(3, int(r.at(8).toDouble())));
+                l.costprice = r.at(9).toDouble();
+                l.xsprice = r.at(10).toDouble();
+                lines << l;
+            }
+            if (lines.isEmpty()) {
+                ++sold;
+                continue;
+            }
+            const Completion c = Sales::complete(db, h, lines, rng.below(3) ? QStringLiteral("管理员") : QStringLiteral("前台"));
+            if (!c.ok)
+                throw SqlError(QStringLiteral("demo sale: ") + c.message);
+            summary.lines += int(lines.size());
+            ++sold;
+        }
+        ++summary.documents;
+        if (progress && (d % 50 == 49 || d + 1 == total))
+            progress(d + 1, total);
+    }
+    Sql::exec(db, "UPDATE datedh SET year_month = ?", {DateFmt::monthOf(last)});
+    return summary;
+}
+
+} // namespace DemoShop

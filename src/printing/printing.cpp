@@ -1,0 +1,174 @@
+#include "printing/printing.h"
+
+#include "core/connection.h"
+#include "printing/basetemplates.h"
+#include "core/texthelpers.h"
+
+namespace Printing {
+
+namespace {
+Report::DataSet company(const QSqlDatabase &db)
+{
+    return Report::DataSet::fromQuery(
+        db, QStringLiteral("SELECT xingh, qymc, qydz, dh, chz, ybian, lxr, khh, yhzh, shh FROM qyxx"));
+}
+
+QByteArray blob(const QSqlDatabase &db, const QString &name, bool *exists)
+{
+    const QList<QVariantList> rows =
+        Sql::rows(db, QStringLiteral("SELECT bbmb FROM zprin WHERE trim(bbmc) = ? ORDER BY id"), {name.trimmed()});
+    *exists = !rows.isEmpty();
+    return rows.isEmpty() ? QByteArray() : rows.first().at(0).toByteArray();
+}
+} // namespace
+
+Job prepare(const QSqlDatabase &db, const QString &templateName, const Report::DataSets &document,
+            const QHash<QString, QString> &texts)
+{
+    Job job;
+    bool exists = false;
+    const QByteArray bytes = blob(db, templateName, &exists);
+    if (!exists)
+        return job;
+    QString error;
+    if (!Report::fromJson(bytes, &job.layoutTemplate, &error))
+        throw SqlError(error);
+    job.found = true;
+    job.data = document;
+    job.data.insert(QStringLiteral("frxgsxx"), company(db));
+    job.options.texts = texts;
+    job.options.endless = Sql::value(db, QStringLiteral("SELECT jdjt FROM softsetup"), {}, 0).toInt() == 1;
+    return job;
+}
+
+QString invoiceTemplate(const QString &base, double taxRate)
+{
+    return base + (taxRate > 0 ? QStringLiteral("（增值票）") : QStringLiteral("（普通票）"));
+}
+
+QString capitalsLine(double total) { return QStringLiteral("※") + AmountInCapitals(qAbs(total)); }
+
+Report::DataSets sampleData(const QSqlDatabase &db, const QString &templateName)
+{
+    const QString name = templateName.trimmed();
+    Report::DataSets d;
+    auto sample = [&](const char *set, const QString &sql) {
+        d.insert(QString::fromLatin1(set), Report::DataSet::fromQuery(db, sql, {}, 50));
+    };
+    auto pair = [&](const char *head, const char *lines, const char *headTable, const char *lineTable) {
+        sample(head, QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(headTable)));
+        sample(lines, QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(lineTable)));
+    };
+    d.insert(QStringLiteral("frxgsxx"), company(db));
+    if (name.contains(QStringLiteral("入库单")))
+        pair("frxsum", "frxmx", "rkmxsum", "rkmx");
+    else if (name.contains(QStringLiteral("销售单")))
+        pair("frxsum", "frxmx", "pjxsmxsum", "pjxsmx");
+    else if (name.contains(QStringLiteral("采购单")))
+        pair("frxsum", "frxmx", "stockordermx", "stockorder");
+    else if (name.contains(QStringLiteral("报价单")))
+        pair("frxsum", "frxmx", "bjmxsum", "bjmx");
+    else if (name.contains(QStringLiteral("领料单")))
+        pair("frxllsum", "frxllmx", "pjllmxsum", "pjllmx");
+    else if (name.contains(QStringLiteral("接待单")) || name.contains(QStringLiteral("结算单")) ||
+             name.contains(QStringLiteral("派工单"))) {
+        sample("frxwxz", QStringLiteral("SELECT r.*, e.gsf, e.llf, e.wjgf, e.qtfy, e.she, e.sum_jine, e.yhjine, "
+                                        "e.yhyy, e.sjjine, e.jszt, e.js_date, e.shl, e.cbe FROM wx_receive r "
+                                        "LEFT JOIN wx_expense e ON e.wx_no = r.wx_no ORDER BY r.id"));
+        sample("frxwxxm", QStringLiteral("SELECT * FROM wx_xmtab ORDER BY id"));
+        sample("frxwxpj", QStringLiteral("SELECT * FROM wx_pjmx ORDER BY id"));
+        sample("frxbz", QStringLiteral("SELECT jsxxbz FROM softsetup"));
+    } else if (name.contains(QStringLiteral("盘点表"))) {
+        sample("frxpd", QStringLiteral("SELECT k.pjcode, d.pjname, k.parea, k.qty, k.costprice, d.hplace, k.kfcode, "
+                                       "d.chexi, d.chexing, '' AS pds FROM pjkctabx k JOIN pjdata d "
+                                       "ON d.pjcode = k.pjcode AND d.parea = k.parea ORDER BY k.id"));
+    } else {
+        // A template of the shop's own gets every sample: sales, requisitions, repairs, stock.
+        Report::DataSets all = sampleData(db, QStringLiteral("销售单"));
+        for (const char *kind : {"领料单", "结算单", "盘点表"}) {
+            const Report::DataSets more = sampleData(db, QString::fromUtf8(kind));
+            for (auto it = more.cbegin(); it != more.cend(); ++it)
+                all.insert(it.key(), it.value());
+        }
+        return all;
+    }
+    return d;
+}
+
+QStringList templateNames(const QSqlDatabase &db)
+{
+    QStringList out;
+    for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT bbmc FROM zprin ORDER BY id")))
+        out << r.at(0).toString().trimmed();
+    return out;
+}
+
+bool load(const QSqlDatabase &db, const QString &name, Report::Template *out, QString *error)
+{
+    bool exists = false;
+    const QByteArray bytes = blob(db, name, &exists);
+    if (!exists) {
+        if (error)
+            *error = QStringLiteral("报表不存在。");
+        return false;
+    }
+    return Report::fromJson(bytes, out, error);
+}
+
+Outcome add(const QSqlDatabase &db, const QString &name, const Report::Template &t, bool replaceExisting)
+{
+    const QString n = name.trimmed();
+    try {
+        WriteTransaction tx(db);
+        if (Sql::value(db, QStringLiteral("SELECT count(*) FROM zprin WHERE trim(bbmc) = ?"), {n}).toInt() > 0) {
+            if (!replaceExisting)
+                return {false, QStringLiteral("报表名称已存在。")};
+            Sql::exec(db, QStringLiteral("UPDATE zprin SET bbmb = ? WHERE trim(bbmc) = ?"), {Report::toJson(t), n});
+        } else {
+            Sql::exec(db, QStringLiteral("INSERT INTO zprin (bbmc, bbmb) VALUES (?, ?)"), {n, Report::toJson(t)});
+        }
+        tx.commit();
+        return {true, {}};
+    } catch (const SqlError &) {
+        return {false, QStringLiteral("保存失败。")};
+    }
+}
+
+Outcome replace(const QSqlDatabase &db, const QString &name, const Report::Template &t)
+{
+    try {
+        WriteTransaction tx(db);
+        if (Sql::change(db, QStringLiteral("UPDATE zprin SET bbmb = ? WHERE trim(bbmc) = ?"),
+                        {Report::toJson(t), name.trimmed()}) < 1)
+            return {false, QStringLiteral("保存失败。")};
+        tx.commit();
+        return {true, {}};
+    } catch (const SqlError &) {
+        return {false, QStringLiteral("保存失败。")};
+    }
+}
+
+Outcome remove(const QSqlDatabase &db, const QString &name)
+{
+    if (Report::protectedTemplateNames().contains(name.trimmed()))
+        return {false, QStringLiteral("基础报表不能删除。")};
+    try {
+        WriteTransaction tx(db);
+        if (Sql::change(db, QStringLiteral("DELETE FROM zprin WHERE trim(bbmc) = ?"), {name.trimmed()}) < 1)
+            return {false, QStringLiteral("删除失败。")};
+        tx.commit();
+        return {true, {}};
+    } catch (const SqlError &) {
+        return {false, QStringLiteral("删除失败。")};
+    }
+}
+
+void installBaseTemplates(const QSqlDatabase &db)
+{
+    const QStringList have = templateNames(db);
+    for (const auto &[name, t] : Report::baseTemplates())
+        if (!have.contains(name))
+            Sql::exec(db, QStringLiteral("INSERT INTO zprin (bbmc, bbmb) VALUES (?, ?)"), {name, Report::toJson(t)});
+}
+
+} // namespace Printing

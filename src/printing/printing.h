@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/result.h"
+#include "printing/reportlayout.h"
+
+#include <QSqlDatabase>
+
+// Documents printed from the templates in zprin.
+namespace Printing {
+
+struct Job
+{
+    bool found = false; // no template of that name: nothing is printed, nothing said
+    Report::Template layoutTemplate;
+    Report::DataSets data;
+    Report::LayoutOptions options;
+
+    QList<Report::Page> pages() const { return Report::layout(layoutTemplate, data, options); }
+};
+
+// The template by name, the company data set frxgsxx, the document's data sets and named
+// texts, and the endless page when softsetup.jdjt = 1. Throws SqlError; a template that cannot
+// be read throws too (the screen says "打印失败。").
+Job prepare(const QSqlDatabase &db, const QString &templateName, const Report::DataSets &document,
+            const QHash<QString, QString> &texts);
+
+// "销售单" + tax rate → "销售单（增值票）" above 0, else "销售单（普通票）".
+QString invoiceTemplate(const QString &base, double taxRate);
+// Memo28: "※" and the total's absolute value in capitals.
+QString capitalsLine(double total);
+
+// Sample data bound while a template is designed or checked, by the template's name (the
+// first 50 rows of each sample query).
+Report::DataSets sampleData(const QSqlDatabase &db, const QString &templateName);
+
+QStringList templateNames(const QSqlDatabase &db);
+bool load(const QSqlDatabase &db, const QString &name, Report::Template *out, QString *error);
+// A new template; a name that exists is refused with "报表名称已存在。" unless `replace`.
+Outcome add(const QSqlDatabase &db, const QString &name, const Report::Template &t, bool replace);
+Outcome replace(const QSqlDatabase &db, const QString &name, const Report::Template &t);
+// Base templates are refused with "基础报表不能删除。".
+Outcome remove(const QSqlDatabase &db, const QString &name);
+// Writes the shipped templates whose names are not there yet (inside the caller's transaction).
+void installBaseTemplates(const QSqlDatabase &db);
+
+} // namespace Printing

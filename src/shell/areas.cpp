@@ -1,0 +1,22 @@
+#include "shell/areas.h"
+
+#include "finance/finance.h"
+#include "inventory/inventory.h"
+#include "masterdata/masterdata.h"
+
+#include <QtGlobal>
+
+namespace Areas {
+
+void registerAll()
+{
+    static const bool done = [] {
+        MasterData::registerAll();
+        Inventory::registerAll();
+        Finance::registerAll();
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+} // namespace Areas

@@ -1,0 +1,6 @@
+#pragma once
+
+// Registers the screens of every room.
+namespace Screens {
+void registerAll();
+}

@@ -1,0 +1,67 @@
+#include "widgets/exportrunner.h"
+
+#include "exchange/gridexport.h"
+#include "core/prompt.h"
+#include "widgets/filedialogs.h"
+#include "widgets/shellopen.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace ExportRunner {
+
+void run(QWidget *parent, const QList<RowsModel::Column> &columns, const QStringList &fields,
+         const QList<QVariantList> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    QString name = FileDialogs::saveFile(parent, QStringLiteral("导出"), QStringLiteral("Excel(*.xls)")).trimmed();
+    if (name.isEmpty())
+        return;
+    name = GridExport::withXlsSuffix(name);
+    if (QFile::exists(name)) {
+        if (!Prompt::yesNoDefaultNo(QStringLiteral("已存在文件（") + name + QStringLiteral("），是否覆盖？")))
+            return;
+        if (!QFile::remove(name)) {
+            Prompt::information(QStringLiteral("导出失败。"));
+            return;
+        }
+    }
+
+    QFrame progress(parent, Qt::Dialog | Qt::FramelessWindowHint);
+    progress.setObjectName(QStringLiteral("exportProgress"));
+    progress.setFixedSize(300, 100);
+    progress.setFrameShape(QFrame::Box);
+    auto *layout = new QVBoxLayout(&progress);
+    auto *label = new QLabel(QStringLiteral("正在导出数据，请稍候......"));
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    auto *gauge = new QProgressBar;
+    gauge->setRange(0, int(rows.size()));
+    gauge->setTextVisible(false);
+    layout->addWidget(label);
+    layout->addWidget(gauge);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        progress.move(screen->availableGeometry().center() - QPoint(150, 50));
+    progress.show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const GridExport::Result r = GridExport::writeFile(name, columns, fields, rows, [&](int done, int) {
+        gauge->setValue(done);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    QApplication::restoreOverrideCursor();
+    progress.hide();
+    if (!r.ok) {
+        Prompt::information(r.message);
+        return;
+    }
+    ShellOpen::file(name);
+}
+
+} // namespace ExportRunner

@@ -1,0 +1,112 @@
+#include "widgets/listscreen.h"
+
+#include "core/connection.h"
+#include "widgets/exportrunner.h"
+#include "widgets/gridview.h"
+#include "widgets/keys.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+ListScreen::ListScreen(ListDefinition definition, QWidget *parent)
+    : QWidget(parent), m_definition(std::move(definition))
+{
+    m_model = new RowsModel(m_definition.columns, this);
+    m_tools = new QToolBar;
+    m_tools->setObjectName(QStringLiteral("ToolBar1"));
+    m_tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_filters = new QHBoxLayout;
+    m_grid = new QTableView;
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    GridView::setup(m_grid, m_model);
+    onEnter(m_grid, [this] {
+        if (m_activate && hasRows())
+            m_activate();
+    });
+    connect(m_grid, &QTableView::doubleClicked, this, [this] {
+        if (m_activate)
+            m_activate();
+    });
+    m_status = new QLabel;
+    m_status->setObjectName(QStringLiteral("status"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(m_tools);
+    layout->addLayout(m_filters);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_status);
+}
+
+QAction *ListScreen::addTool(const char *name, const QString &caption, std::function<void()> action)
+{
+    QAction *a = m_tools->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, [action = std::move(action)] { action(); });
+    return a;
+}
+
+void ListScreen::addRefreshTool()
+{
+    addTool("tbrefresh", QStringLiteral("刷新"), [this] { refresh(); })->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+}
+
+void ListScreen::addExportTool()
+{
+    addTool("tbexport", QStringLiteral("导出"), [this] { exportRows(); })->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+}
+
+void ListScreen::addCloseTool()
+{
+    addTool("tbexit", QStringLiteral("退出"), [this] { close(); })->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+}
+
+void ListScreen::addRecordTools(std::function<void(int)> open, std::function<void()> remove)
+{
+    addTool("tbquery", QStringLiteral("查询"), [this] { refresh(); });
+    addTool("tbadd", QStringLiteral("新增"), [open] { open(0); });
+    addTool("tbedit", QStringLiteral("修改"), [open] { open(1); });
+    addTool("tbview", QStringLiteral("详情"), [open] { open(2); });
+    addTool("tbdel", QStringLiteral("删除"), std::move(remove));
+    addRefreshTool();
+    addExportTool();
+    addTool("tbimport", QStringLiteral("导入"), [] {})->setEnabled(false); // the spreadsheet import comes later
+    addCloseTool();
+    setActivate([open] { open(1); });
+}
+
+void ListScreen::refresh()
+{
+    const int keep = currentRow();
+    try {
+        if (m_query) {
+            const auto [sql, params] = m_query();
+            m_model->load(Connection::database(), sql, params);
+        } else {
+            m_model->load(Connection::database(), m_definition.sql);
+        }
+    } catch (const SqlError &) {
+        m_model->clear();
+    }
+    if (m_model->rowCount() > 0)
+        m_grid->selectRow(qBound(0, keep, m_model->rowCount() - 1));
+    setStatus(Lists::statusText(m_definition, m_model->rowCount()));
+    Q_EMIT refreshed();
+}
+
+void ListScreen::exportRows() { ExportRunner::run(this, *m_model); }
+
+int ListScreen::currentRow() const { return m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1; }
+
+QVariant ListScreen::current(const QString &field) const { return m_model->value(currentRow(), field); }
+
+bool ListScreen::hasRows() const { return m_model->rowCount() > 0; }
+
+void ListScreen::setStatus(const QString &text) { m_status->setText(text); }
+

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/lists.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QHBoxLayout;
+class QLabel;
+class QTableView;
+class QToolBar;
+
+// The shape of every list: a toolbar, optional filters, a read-only grid that loads its rows
+// and lets the query go, and a status line "label + count + 条。".
+class ListScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ListScreen(ListDefinition definition, QWidget *parent = nullptr);
+
+    QAction *addTool(const char *name, const QString &caption, std::function<void()> action);
+    // 刷新, 导出 and 退出, the tools most lists end with.
+    void addRefreshTool();
+    void addExportTool();
+    void addCloseTool();
+    // The tools of a master-data list: 查询, 新增, 修改, 详情, 删除, 刷新, 导出, 导入 (disabled until the
+    // import exists), 退出; Enter or a double click modifies. `open` takes 0 add, 1 modify, 2 view.
+    void addRecordTools(std::function<void(int)> open, std::function<void()> remove);
+    QHBoxLayout *filters() const { return m_filters; }
+    // Filtered query (text and parameters); the definition's own query when not set.
+    void setQuery(std::function<QPair<QString, QVariantList>()> query) { m_query = std::move(query); }
+    // What Enter or a double click on a row does.
+    void setActivate(std::function<void()> action) { m_activate = std::move(action); }
+
+    RowsModel *model() const { return m_model; }
+    QTableView *grid() const { return m_grid; }
+    const ListDefinition &definition() const { return m_definition; }
+    int currentRow() const;
+    QVariant current(const QString &field) const;
+    bool hasRows() const;
+    void setStatus(const QString &text);
+
+public Q_SLOTS:
+    void refresh();
+    void exportRows();
+
+Q_SIGNALS:
+    void refreshed();
+
+private:
+    ListDefinition m_definition;
+    RowsModel *m_model;
+    QTableView *m_grid;
+    QToolBar *m_tools;
+    QHBoxLayout *m_filters;
+    QLabel *m_status;
+    std::function<QPair<QString, QVariantList>()> m_query;
+    std::function<void()> m_activate;
+};

@@ -1,0 +1,33 @@
+#include "widgets/numberedit.h"
+
+#include <QRegularExpressionValidator>
+
+NumberEdit::NumberEdit(int decimals, QWidget *parent) : QLineEdit(parent)
+{
+    const QString pattern = decimals < 0 ? QStringLiteral("\\d*\\.?\\d*") : QStringLiteral("\\d*\\.?\\d{0,%1}").arg(decimals);
+    setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
+    setText(QStringLiteral("0"));
+    setAlignment(Qt::AlignRight);
+}
+
+void NumberEdit::setValue(double v)
+{
+    QString t = QString::number(v, 'f', 6);
+    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
+        t.chop(1);
+    setText(t);
+}
+
+void NumberEdit::focusInEvent(QFocusEvent *e)
+{
+    if (text() == QLatin1String("0"))
+        clear();
+    QLineEdit::focusInEvent(e);
+}
+
+void NumberEdit::focusOutEvent(QFocusEvent *e)
+{
+    if (text().isEmpty())
+        setText(QStringLiteral("0"));
+    QLineEdit::focusOutEvent(e);
+}

@@ -1,0 +1,227 @@
+#include "exchange/gridexport.h"
+#include "widgets/exportrunner.h"
+#include "widgets/filedialogs.h"
+#include "widgets/shellopen.h"
+#include "support/scriptedprompt.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <iconv.h>
+
+namespace {
+
+// An independent reader of the records the export writes.
+struct Cell
+{
+    quint16 type, row, col;
+    QVariant value;
+};
+
+QString fromGbk(const QByteArray &bytes)
+{
+    iconv_t cd = iconv_open("UTF-8", "GBK");
+    QByteArray in = bytes, out(bytes.size() * 3 + 4, 0);
+    char *i = in.data(), *o = out.data();
+    size_t il = size_t(in.size()), ol = size_t(out.size());
+    iconv(cd, &i, &il, &o, &ol);
+    iconv_close(cd);
+    return QString::fromUtf8(out.constData(), out.size() - qsizetype(ol));
+}
+
+QList<Cell> parse(const QByteArray &b, QList<quint16> *order = nullptr)
+{
+    QList<Cell> cells;
+    qsizetype at = 0;
+    auto u16 = [&](qsizetype p) { return qFromLittleEndian<quint16>(b.constData() + p); };
+    while (at + 4 <= b.size()) {
+        const quint16 type = u16(at), len = u16(at + 2);
+        const qsizetype body = at + 4;
+        if (order)
+            *order << type;
+        switch (type) {
+        case 0x0204:
+            cells << Cell{type, u16(body), u16(body + 2), fromGbk(b.mid(body + 8, u16(body + 6)))};
+            break;
+        case 0x0203:
+            cells << Cell{type, u16(body), u16(body + 2), qFromLittleEndian<double>(b.constData() + body + 6)};
+            break;
+        case 0x027E:
+            cells << Cell{type, u16(body), u16(body + 2),
+                          int(qint32(qFromLittleEndian<quint32>(b.constData() + body + 6)) >> 2)};
+            break;
+        case 0x0201:
+            cells << Cell{type, u16(body), u16(body + 2), {}};
+            break;
+        default:
+            break;
+        }
+        at = body + len;
+    }
+    return cells;
+}
+
+const Cell *at(const QList<Cell> &cells, int row, int col)
+{
+    for (const Cell &c : cells)
+        if (c.row == row && c.col == col)
+            return &c;
+    return nullptr;
+}
+
+const QList<RowsModel::Column> kColumns = {{"a", "配件|名称"}, {"b", "隐藏", false}, {"c", "金额"}};
+const QStringList kFields = {"a", "b", "c", "extra"};
+
+} // namespace
+
+class TestExport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void recordsReadBack();
+    void titlesInRows();
+    void limitsAndFailures();
+    void exportDialogFlow();
+    void libreOfficeReadsChinese();
+};
+
+void TestExport::recordsReadBack()
+{
+    const QString longText = QString(150, QChar(u'汉')); // 300 bytes in code page 936
+    const QList<QVariantList> rows = {
+        {"机油滤清器", "secret", 12.5, "x"},
+        {longText, QVariant(), QVariant(QMetaType(QMetaType::Double)), 1},
+        {"A1", 2, qlonglong(1) << 30, -7},
+    };
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(GridExport::write(buffer, kColumns, kFields, rows).ok);
+    QList<quint16> order;
+    const QList<Cell> cells = parse(buffer.data(), &order);
+    QCOMPARE(order.mid(0, 2), (QList<quint16>{0x0809, 0x0042})); // the code page right after the start
+    QCOMPARE(order.last(), quint16(0x000A));
+    QVERIFY(buffer.data().contains(QByteArray("\x42\x00\x02\x00\xA8\x03", 6))); // 936
+
+    // Header rows 0-1, data from row 2; sheet columns a, b (hidden), c, extra (not in the grid).
+    QCOMPARE(at(cells, 0, 0)->value.toString(), QString("配件"));
+    QCOMPARE(at(cells, 1, 0)->value.toString(), QString("名称"));
+    QVERIFY(!at(cells, 0, 1) && !at(cells, 0, 3)); // no title for hidden columns
+    QCOMPARE(at(cells, 0, 2)->value.toString(), QString("金额"));
+    QCOMPARE(at(cells, 1, 2)->value.toString(), QString());
+
+    QCOMPARE(at(cells, 2, 0)->value.toString(), QString("机油滤清器"));
+    QCOMPARE(at(cells, 2, 1)->type, quint16(0x0201)); // hidden: empty
+    QCOMPARE(at(cells, 2, 2)->type, quint16(0x0203));
+    QCOMPARE(at(cells, 2, 2)->value.toDouble(), 12.5);
+    QCOMPARE(at(cells, 2, 3)->type, quint16(0x0201));
+    QCOMPARE(at(cells, 3, 0)->value.toString(), longText); // full length past 255 bytes
+    QCOMPARE(at(cells, 3, 2)->type, quint16(0x0201));      // a null number: empty, not 0
+    QCOMPARE(at(cells, 4, 2)->type, quint16(0x0203));      // 2^30 does not fit the integer cell
+    QCOMPARE(at(cells, 4, 2)->value.toDouble(), double(qlonglong(1) << 30));
+}
+
+void TestExport::titlesInRows()
+{
+    QCOMPARE(GridTitle::rowCount({{"a", "x"}, {"b", "p|q|r", false}}), 3);
+    const QList<QStringList> cells = GridTitle::cells({{"a", "x"}, {"b", "p|q|r", false}, {"c", "m|n"}});
+    QCOMPARE(cells, (QList<QStringList>{{"x", "m"}, {"", "n"}, {"", ""}}));
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(GridExport::write(buffer, {{"i", "整数"}}, {"i"}, {{7}, {-3}}).ok);
+    const QList<Cell> cells2 = parse(buffer.data());
+    QCOMPARE(at(cells2, 1, 0)->type, quint16(0x027E));
+    QCOMPARE(at(cells2, 1, 0)->value.toInt(), 7);
+    QCOMPARE(at(cells2, 2, 0)->value.toInt(), -3);
+    QCOMPARE(GridExport::withXlsSuffix("a.XLS"), QString("a.XLS.xls"));
+    QCOMPARE(GridExport::withXlsSuffix("a.xls"), QString("a.xls"));
+}
+
+void TestExport::limitsAndFailures()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.xls");
+    const QList<QVariantList> rows(65536, QVariantList{1});
+    GridExport::Result r = GridExport::writeFile(path, {{"i", "整数"}}, {"i"}, rows);
+    QCOMPARE(r.message, QString("数据超过65535行，无法导出。"));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(GridExport::writeFile(path, {{"i", "整数"}}, {"i"}, rows.mid(1)).ok); // header + 65535 fill row 65535
+    // With two header rows the same rows would run past the last row: refused, not wrapped.
+    QVERIFY(!GridExport::writeFile(path, {{"i", "整|数"}}, {"i"}, rows.mid(1)).ok);
+    r = GridExport::writeFile(dir.filePath("no/such/dir/x.xls"), {{"i", "i"}}, {"i"}, {{1}});
+    QCOMPARE(r.message, QString("导出失败。"));
+}
+
+void TestExport::exportDialogFlow()
+{
+    ScriptedPrompt prompt;
+    QTemporaryDir dir;
+    QStringList opened;
+    ShellOpen::setHook([&](const QString &p) {
+        opened << p;
+        return true;
+    });
+    const QList<QVariantList> rows = {{"x", 1, 2.0, "y"}};
+    QString answer = dir.filePath("list");
+    FileDialogs::setHook([&](const QString &, const QString &filter) {
+        [&] { QCOMPARE(filter, QString("Excel(*.xls)")); }();
+        return answer;
+    });
+    ExportRunner::run(nullptr, kColumns, kFields, rows);
+    QCOMPARE(opened, QStringList{dir.filePath("list.xls")});
+    QVERIFY(prompt.shown().isEmpty());
+
+    // Existing file, "No": the file stays as it was.
+    QFile f(dir.filePath("list.xls"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("keep");
+    f.close();
+    prompt.answer(Prompt::Rejected);
+    ExportRunner::run(nullptr, kColumns, kFields, rows);
+    QCOMPARE(prompt.last(), "已存在文件（" + dir.filePath("list.xls") + "），是否覆盖？");
+    QCOMPARE(prompt.shown().last().buttons, Prompt::YesNoDefaultNo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("keep"));
+    f.close();
+
+    // Cancelled dialog and an empty list: nothing written, nothing said.
+    answer.clear();
+    prompt.clear();
+    ExportRunner::run(nullptr, kColumns, kFields, rows);
+    answer = dir.filePath("empty.xls");
+    ExportRunner::run(nullptr, kColumns, kFields, {});
+    QVERIFY(!QFile::exists(dir.filePath("empty.xls")));
+    QVERIFY(prompt.shown().isEmpty());
+    QCOMPARE(opened.size(), 1);
+    FileDialogs::setHook({});
+    ShellOpen::setHook({});
+}
+
+void TestExport::libreOfficeReadsChinese()
+{
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice is not installed");
+    QTemporaryDir dir;
+    const QString xls = dir.filePath("list.xls");
+    QVERIFY(GridExport::writeFile(xls, kColumns, kFields, {{"机油滤清器", "", 12.5, ""}}).ok);
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(soffice, {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"), "--convert-to",
+                      "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", dir.path(), xls});
+    QVERIFY(p.waitForFinished(180000));
+    QFile csv(dir.filePath("list.csv"));
+    QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(p.readAllStandardError()));
+    const QString text = QString::fromUtf8(csv.readAll());
+    QVERIFY2(text.contains("配件") && text.contains("机油滤清器") && text.contains("金额"), qPrintable(text));
+}
+
+GARAGE_TEST_MAIN(TestExport)
+#include "tst_exchange.moc"

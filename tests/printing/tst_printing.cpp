@@ -1,0 +1,311 @@
+#include "core/connection.h"
+#include "printing/paint/reportpainter.h"
+#include "printing/basetemplates.h"
+#include "printing/printing.h"
+#include "printing/ui/documentprinter.h"
+#include "printing/ui/reportdesigner.h"
+#include "printing/ui/templatedialog.h"
+#include "support/scriptedprompt.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QtTest>
+
+using namespace Report;
+
+namespace {
+
+Item textItem(double x, double w, const QString &text, const QString &name = {})
+{
+    Item i;
+    i.rect = QRectF(x, 0, w, 5);
+    i.text = text;
+    i.name = name;
+    return i;
+}
+
+Band band(Band::Kind kind, double height, QList<Item> items, const QString &dataset = {})
+{
+    Band b;
+    b.kind = kind;
+    b.height = height;
+    b.items = std::move(items);
+    b.dataset = dataset;
+    return b;
+}
+
+// A small slip: 100 mm high pages, so a few lines fill one.
+Template slip()
+{
+    Template t;
+    t.pageWidth = 100;
+    t.pageHeight = 100;
+    t.bands << band(Band::Kind::ReportTitle, 10, {textItem(0, 80, "TITLE", "Memo1")})
+            << band(Band::Kind::PageHeader, 5, {textItem(0, 80, "No. [frxsum.\"xs_no\"]")})
+            << band(Band::Kind::ColumnHeader, 5, {textItem(0, 80, "COLUMNS")})
+            << band(Band::Kind::MasterData, 10,
+                    {textItem(0, 10, "[Line#]"), textItem(10, 40, "[frxmx.\"pjname\"]"), [] {
+                         Item i = textItem(50, 30, "[frxmx.\"xsjine\"]");
+                         i.decimals = 2;
+                         return i;
+                     }()},
+                    "frxmx")
+            << band(Band::Kind::Summary, 10,
+                    {textItem(0, 50, "SUM [SUM(<frxmx.\"xsjine\">)]"), textItem(50, 30, "", "Memo28")})
+            << band(Band::Kind::PageFooter, 5, {textItem(0, 80, "page [Page#] of [TotalPages#]")});
+    return t;
+}
+
+DataSets saleData(int lines)
+{
+    DataSet header = DataSet::fromRecord({"xs_no", "khmc"}, {"XS2013050001", "张三"});
+    DataSet mx;
+    mx.fields = {"pjname", "xsjine"};
+    for (int i = 0; i < lines; ++i)
+        mx.rows << QVariantList{QString("part %1").arg(i + 1), 1.5 * (i + 1)};
+    return {{"frxsum", header}, {"frxmx", mx}};
+}
+
+QStringList texts(const Page &p)
+{
+    QStringList out;
+    for (const PageItem &i : p.items)
+        out << i.text;
+    return out;
+}
+
+} // namespace
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void linesSplitAcrossPages();
+    void endlessPageIsAsLongAsItsContent();
+    void templatesRoundTrip();
+    void brokenTemplatesAreRefused_data();
+    void brokenTemplatesAreRefused();
+    void printingPicksTemplateAndSetsTexts();
+    void missingTemplatePrintsNothingAndCorruptOneFails();
+    void pdfHoldsCompanyAndCapitals();
+    void templateDialog();
+};
+
+void TestReport::linesSplitAcrossPages()
+{
+    // Page 100 mm less 20 mm margins and a 5 mm footer: 75 mm of bands. Page 1 holds title 10,
+    // header 5, columns 5 and five 10 mm lines; later pages header, columns and six lines.
+    const QList<Page> pages = layout(slip(), saleData(14), {false, {{"Memo1", "销 售 单"}}, "2013-05-06"});
+    QCOMPARE(pages.size(), 3);
+    int lines = 0;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QStringList t = texts(pages.at(p));
+        QCOMPARE(t.count("No. XS2013050001"), 1);
+        QCOMPARE(t.count("COLUMNS"), 1);
+        QCOMPARE(t.last(), QString("page %1 of 3").arg(p + 1));
+        QCOMPARE(t.contains("销 售 单"), p == 0);
+        for (const QString &s : t)
+            if (s.startsWith("part "))
+                QCOMPARE(s, QString("part %1").arg(++lines));
+        // Nothing runs into the footer.
+        for (const PageItem &i : pages.at(p).items)
+            if (i.text != t.last())
+                QVERIFY(i.rect.bottom() <= 85 + 1e-6);
+    }
+    QCOMPARE(lines, 14);
+    QVERIFY(texts(pages.first()).contains("7.50")); // line 5 of page 1, with its two decimals
+    QVERIFY(texts(pages.last()).contains("SUM 157.50"));
+    // The footer sits at the bottom of every page.
+    QCOMPARE(pages.first().items.last().rect.top(), 85.0);
+}
+
+void TestReport::endlessPageIsAsLongAsItsContent()
+{
+    const QList<Page> pages = layout(slip(), saleData(2), {true, {}, {}});
+    QCOMPARE(pages.size(), 1);
+    // margins 10 + title 10 + header 5 + columns 5 + 2 lines 20 + summary 10 + footer 5 + margin 10
+    QCOMPARE(pages.first().size.height(), 75.0);
+    QCOMPARE(pages.first().size.width(), 100.0);
+    const QList<Page> many = layout(slip(), saleData(40), {true, {}, {}});
+    QCOMPARE(many.size(), 1);
+    QCOMPARE(many.first().size.height(), 455.0);
+}
+
+void TestReport::templatesRoundTrip()
+{
+    for (const auto &[name, t] : baseTemplates()) {
+        Template back;
+        QString error;
+        QVERIFY2(fromJson(toJson(t), &back, &error), qPrintable(name + error));
+        QCOMPARE(toJson(back), toJson(t));
+        QVERIFY2(back.findItem("Memo1") || name == "盘点表", qPrintable(name));
+    }
+    Template t;
+    QVERIFY(fromJson(toJson(baseTemplates().at(5).second), &t, nullptr));
+    QCOMPARE(baseTemplates().at(5).first, QString("结算单"));
+    QVERIFY(t.band(Band::Kind::MasterData) && t.band(Band::Kind::DetailData));
+    QCOMPARE(t.band(Band::Kind::MasterData)->dataset, QString("frxwxxm"));
+    QCOMPARE(t.band(Band::Kind::DetailData)->dataset, QString("frxwxpj"));
+}
+
+void TestReport::brokenTemplatesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("mentions");
+    QTest::newRow("not json") << QByteArray("PK\x03\x04 binary") << "个字符处";
+    QTest::newRow("cut short") << QByteArray("{\"format\": 1, \"page\": {\"width\": 210,") << "个字符处";
+    QTest::newRow("future format") << QByteArray("{\"format\": 9}") << "format";
+    QTest::newRow("bad band") << QByteArray(R"({"format":1,"page":{"width":210,"height":297},"bands":[{"type":"x","height":5}]})")
+                              << "bands[0].type";
+    QTest::newRow("bad item") << QByteArray(R"({"format":1,"page":{"width":210,"height":297},"bands":[{"type":"summary","height":5,"items":[{"type":"text","x":"a"}]}]})")
+                              << "bands[0].items[0].x";
+}
+
+void TestReport::brokenTemplatesAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, mentions);
+    Template t;
+    QString error;
+    QVERIFY(!fromJson(bytes, &t, &error));
+    QVERIFY2(error.contains(mentions), qPrintable(error));
+    QVERIFY(error.startsWith("不是有效的报表模版"));
+}
+
+void TestReport::printingPicksTemplateAndSetsTexts()
+{
+    TestDb t;
+    QCOMPARE(Printing::invoiceTemplate("销售单", 0), QString("销售单（普通票）"));
+    QCOMPARE(Printing::invoiceTemplate("销售单", 0.17), QString("销售单（增值票）"));
+    QCOMPARE(Printing::capitalsLine(-1234.5), QString("※壹仟贰佰叁拾肆元伍角整"));
+
+    Sql::exec(t.db(), "INSERT INTO qyxx (xingh, qymc) VALUES ('1001', '宏达汽修')");
+    QString printed;
+    QList<Page> pages;
+    DocumentPrinter::setSink([&](const QString &name, const QList<Page> &p) {
+        printed = name;
+        pages = p;
+    });
+    const DataSets data = saleData(3);
+    const QHash<QString, QString> memo = {{"Memo1", "销 售 单"}, {"Memo28", Printing::capitalsLine(9)}};
+    QVERIFY(DocumentPrinter::print(Printing::invoiceTemplate("销售单", 0.17), data, memo));
+    QCOMPARE(printed, QString("销售单（增值票）"));
+    QStringList all = texts(pages.first());
+    QVERIFY(all.contains("宏达汽修"));
+    QVERIFY(all.contains("销 售 单"));
+    QVERIFY(all.contains("※玖元整"));
+    QVERIFY(all.contains("价税合计"));
+    QVERIFY(DocumentPrinter::print(Printing::invoiceTemplate("销售单", 0), data, memo));
+    QCOMPARE(printed, QString("销售单（普通票）"));
+    QVERIFY(!texts(pages.first()).contains("价税合计"));
+    QCOMPARE(pages.first().size.height(), 297.0);
+
+    Sql::exec(t.db(), "UPDATE softsetup SET jdjt = 1"); // endless paper
+    QVERIFY(DocumentPrinter::print("销售单（普通票）", data, memo));
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(pages.first().size.height() < 150);
+    DocumentPrinter::setSink({});
+}
+
+void TestReport::missingTemplatePrintsNothingAndCorruptOneFails()
+{
+    TestDb t;
+    int printed = 0;
+    DocumentPrinter::setSink([&](const QString &, const QList<Page> &) { ++printed; });
+    QVERIFY(Printing::remove(t.db(), "报价单").ok);
+    QCOMPARE(Printing::remove(t.db(), "结算单").message, QString("基础报表不能删除。"));
+    QVERIFY(DocumentPrinter::print("报价单", saleData(1), {}));
+    QCOMPARE(printed, 0);
+    Sql::exec(t.db(), "UPDATE zprin SET bbmb = ? WHERE bbmc = '领料单'", {QByteArray("\x00\x01 not a template", 17)});
+    QVERIFY(!DocumentPrinter::print("领料单", saleData(1), {}));
+    QCOMPARE(printed, 0);
+    DocumentPrinter::setSink({});
+}
+
+void TestReport::pdfHoldsCompanyAndCapitals()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    TestDb t;
+    Sql::exec(t.db(), "INSERT INTO qyxx (xingh, qymc, qydz) VALUES ('1001', '宏达汽车维修', '浙江省杭州市文三路8号')");
+    const Printing::Job job = Printing::prepare(t.db(), "销售单（普通票）", saleData(2),
+                                                {{"Memo1", "销 售 单"}, {"Memo28", Printing::capitalsLine(1005)}});
+    QVERIFY(job.found);
+    const QString pdf = t.dir() + "/slip.pdf";
+    QString error;
+    QVERIFY2(ReportPainter::writePdf(pdf, job.pages(), &error), qPrintable(error));
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    QVERIFY(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(text.contains("宏达汽车维修"), qPrintable(text));
+    QVERIFY2(text.contains("※壹仟零伍元整"), qPrintable(text));
+    QVERIFY(text.contains("XS2013050001"));
+}
+
+void TestReport::templateDialog()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    TXT_dyszFrm dialog;
+    auto *grid = dialog.findChild<QTableView *>("DBGrid1");
+    QCOMPARE(grid->model()->rowCount(), 11);
+    QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    dialog.addTemplate();
+    QCOMPARE(prompt.last(), QString("必须输入报表名称才能新增。"));
+    dialog.findChild<QLineEdit *>("edtbbmc")->setText("销售单（普通票）");
+    dialog.addTemplate();
+    QCOMPARE(prompt.last(), QString("报表名称已存在。"));
+
+    // A new template: one text item added in the designer, saved on OK.
+    TXT_dyszFrm::setDesignerHook([](ReportDesigner &d) {
+        d.select(0, -1);
+        d.addTextItem();
+        d.findChild<QLineEdit *>("edttext")->setText("[frxgsxx.\"qymc\"] 出门证");
+        Q_EMIT d.findChild<QLineEdit *>("edttext")->editingFinished();
+        d.moveSelected(5, 2);
+    });
+    dialog.findChild<QLineEdit *>("edtbbmc")->setText(" 出门证 ");
+    dialog.addTemplate();
+    QCOMPARE(prompt.last(), QString("是否保存报表？"));
+    QCOMPARE(grid->model()->rowCount(), 12);
+    Template saved;
+    QVERIFY(Printing::load(t.db(), "出门证", &saved, nullptr));
+    QCOMPARE(saved.bands.first().items.size(), 1);
+    QCOMPARE(saved.bands.first().items.first().text, QString("[frxgsxx.\"qymc\"] 出门证"));
+    QCOMPARE(saved.bands.first().items.first().rect.topLeft(), QPointF(5, 2));
+
+    // Changes that are not saved leave the stored template alone.
+    grid->selectRow(11);
+    TXT_dyszFrm::setDesignerHook([](ReportDesigner &d) {
+        d.select(0, 0);
+        d.deleteSelected();
+    });
+    prompt.answer(Prompt::Rejected);
+    dialog.modifyTemplate();
+    QCOMPARE(prompt.last(), QString("是否保存修改的报表？"));
+    QVERIFY(Printing::load(t.db(), "出门证", &saved, nullptr));
+    QCOMPARE(saved.bands.first().items.size(), 1);
+    dialog.modifyTemplate(); // now saved
+    QVERIFY(Printing::load(t.db(), "出门证", &saved, nullptr));
+    QCOMPARE(saved.bands.first().items.size(), 0);
+    TXT_dyszFrm::setDesignerHook({});
+
+    grid->selectRow(5);
+    dialog.deleteTemplate();
+    QCOMPARE(prompt.last(), QString("基础报表不能删除。"));
+    grid->selectRow(11);
+    dialog.deleteTemplate();
+    QCOMPARE(prompt.last(), QString("确定删除当前报表吗？"));
+    QCOMPARE(grid->model()->rowCount(), 11);
+}
+
+GARAGE_TEST_MAIN(TestReport)
+#include "tst_printing.moc"
