@@ -256,11 +256,18 @@ int main(int argc, char *argv[])
     {
         RowsModel model(Parts::list().columns);
         model.load(db, Parts::list().sql + " LIMIT 60000");
-        QList<QVariantList> rows = model.rows();
+        QList<QVariantList> rows;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            QVariantList values;
+            for (int f = 0; f < model.fields().size(); ++f)
+                values << model.store().value(r, f);
+            rows << values;
+        }
         while (rows.size() < 60000 && !rows.isEmpty())
             rows << rows.mid(0, qMin<qsizetype>(rows.size(), 60000 - rows.size()));
+        const RowStore store = RowStore::fromRows(model.fields(), rows);
         QTemporaryDir tmp;
-        const double ours = seconds([&] { GridExport::writeFile(tmp.filePath("p.xls"), model.columns(), model.fields(), rows); });
+        const double ours = seconds([&] { GridExport::writeFile(tmp.filePath("p.xls"), model.columns(), store); });
         const double bare = seconds([&] {
             QFile f(tmp.filePath("p.csv"));
             f.open(QIODevice::WriteOnly);

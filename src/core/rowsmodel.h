@@ -1,21 +1,27 @@
 #pragma once
 
+#include "core/rowstore.h"
+
 #include <QAbstractTableModel>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariantList>
 
-// A read-only grid model: runs its query, copies the rows and lets the query go, so no read
-// cursor holds off another workstation's writes.
+// A read-only grid model: runs its query, copies the rows into a compact store and lets the
+// query go, so no read cursor holds off another workstation's writes. A click on a column title
+// sorts it (sort()); value() and the export follow the order shown.
 class RowsModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // How numbers show: Auto as they are (never exponent form), Money with two decimals.
+    enum class Format { Auto, Money, Quantity };
     struct Column
     {
         QString field;
         QString title;
         bool visible = true;
+        Format format = Format::Auto;
     };
 
     explicit RowsModel(QList<Column> columns, QObject *parent = nullptr);
@@ -23,21 +29,35 @@ public:
     // Throws SqlError; the model keeps its old rows then.
     void load(const QSqlDatabase &db, const QString &sql, const QVariantList &params = {});
     void clear();
+    // Rows given by hand (a total row, a computed list), in the fields given.
+    void setRows(const QStringList &fields, const QList<QVariantList> &rows);
 
     const QList<Column> &columns() const { return m_columns; }
     // Everything the query returned, grid columns or not (the export writes them all).
-    const QStringList &fields() const { return m_fields; }
-    const QList<QVariantList> &rows() const { return m_rows; }
+    const QStringList &fields() const { return m_store.fields(); }
+    const RowStore &store() const { return m_store; }
+    // Row i of the grid is row order()[i] of the store.
+    const std::vector<int> &order() const { return m_order; }
     QVariant value(int row, const QString &field) const;
+    QVariantMap rowValues(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // The text a cell shows.
+    static QString display(const QVariant &v, Format format);
 
 private:
+    void reset(RowStore store);
+    void sortOrder();
+
     QList<Column> m_columns;
-    QStringList m_fields; // every field the query returned
-    QList<QVariantList> m_rows;
-    QList<int> m_columnIndex; // column -> index into a row
+    RowStore m_store;
+    std::vector<int> m_order;
+    QList<int> m_columnIndex; // column -> field index in the store
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -136,7 +136,7 @@ int exportList(const QString &name, const QString &file)
     try {
         RowsModel model(def->columns);
         model.load(Connection::database(), def->sql);
-        const GridExport::Result r = GridExport::writeFile(file, def->columns, model.fields(), model.rows());
+        const GridExport::Result r = GridExport::writeFile(file, model);
         if (!r.ok)
             return fail(r.message);
         out() << "wrote " << model.rowCount() << " rows to " << file << Qt::endl;

@@ -1,5 +1,7 @@
 #include "exchange/gridexport.h"
 
+#include <QSaveFile>
+
 #include <QFile>
 #include <QtEndian>
 
@@ -67,6 +69,9 @@ const std::vector<quint16> &gbkTable()
     return table;
 }
 
+// The most data one record of this format holds (BIFF2 to BIFF5).
+constexpr qsizetype kMaxRecord = 2080;
+
 // Records go straight into one buffer, flushed to the device in large blocks.
 class Biff
 {
@@ -85,8 +90,19 @@ public:
         put16(936);
     }
     void end() { head(0x000A, 0); }
-    void text(quint16 row, quint16 col, const QByteArray &gbk)
+    void text(quint16 row, quint16 col, QByteArray gbk)
     {
+        if (8 + gbk.size() > kMaxRecord) {
+            // Cut at the record's limit, on a character boundary (a lead byte has its high bit).
+            qsizetype keep = 0;
+            while (keep < gbk.size()) {
+                const int size = uchar(gbk.at(keep)) >= 0x80 ? 2 : 1;
+                if (8 + keep + size > kMaxRecord)
+                    break;
+                keep += size;
+            }
+            gbk.truncate(keep);
+        }
         head(0x0204, quint16(8 + gbk.size()));
         cell(row, col, 0);
         put16(quint16(gbk.size()));
@@ -95,13 +111,19 @@ public:
     // The same, converting straight into the buffer (no text of its own per cell).
     void text(quint16 row, quint16 col, const QString &text, const std::vector<quint16> &table)
     {
-        qsizetype length = 0;
-        for (QChar c : text)
-            length += c.unicode() >= 0x80 && table[c.unicode()] ? 2 : 1;
+        // A record holds at most kMaxRecord bytes: a longer text is cut there, never mid-character.
+        qsizetype length = 0, chars = 0;
+        for (QChar c : text) {
+            const int size = c.unicode() >= 0x80 && table[c.unicode()] ? 2 : 1;
+            if (8 + length + size > kMaxRecord)
+                break;
+            length += size;
+            ++chars;
+        }
         head(0x0204, quint16(8 + length));
         cell(row, col, 0);
         put16(quint16(length));
-        for (QChar c : text) {
+        for (QChar c : QStringView(text).left(chars)) {
             const char16_t u = c.unicode();
             if (u < 0x80) {
                 m_buffer.append(char(u));
@@ -195,12 +217,16 @@ QString withXlsSuffix(const QString &name)
     return name.endsWith(QLatin1String(".xls")) ? name : name + QStringLiteral(".xls");
 }
 
-Result write(QIODevice &out, const QList<RowsModel::Column> &columns, const QStringList &fields,
-             const QList<QVariantList> &rows, const std::function<void(int, int)> &progress)
+bool fits(const QList<RowsModel::Column> &columns, int rows) { return rows + GridTitle::rowCount(columns) <= kMaxRows + 1; }
+
+Result write(QIODevice &out, const QList<RowsModel::Column> &columns, const RowStore &rows,
+             const std::vector<int> &order, const Progress &progress)
 {
     const int headerRows = GridTitle::rowCount(columns);
-    if (rows.size() + headerRows > kMaxRows + 1)
+    const int count = order.empty() ? rows.rowCount() : int(order.size());
+    if (!fits(columns, count))
         return {false, QStringLiteral("数据超过65535行，无法导出。")};
+    const QStringList &fields = rows.fields();
 
     // Sheet order: grid columns, then the other fields; which field each sheet column shows.
     struct Slot
@@ -222,7 +248,6 @@ Result write(QIODevice &out, const QList<RowsModel::Column> &columns, const QStr
         if (!used[f])
             sheet << Slot{f, false, {}};
 
-    static const QVariant kNone;
     const std::vector<quint16> &table = gbkTable();
     Biff biff(out);
     biff.begin();
@@ -231,13 +256,17 @@ Result write(QIODevice &out, const QList<RowsModel::Column> &columns, const QStr
             if (sheet[s].visible)
                 biff.text(quint16(r), quint16(s), toGbk(sheet[s].title.split(QLatin1Char('|')).value(r)));
 
-    for (int i = 0; i < rows.size(); ++i) {
+    for (int i = 0; i < count; ++i) {
         const quint16 row = quint16(headerRows + i);
-        const QVariantList &values = rows.at(i);
+        const int storeRow = order.empty() ? i : order[i];
         for (int s = 0; s < sheet.size(); ++s) {
             const quint16 col = quint16(s);
-            const QVariant &v = sheet[s].field < values.size() ? values.at(sheet[s].field) : kNone;
-            if (!sheet[s].visible || !v.isValid() || v.isNull()) {
+            if (!sheet[s].visible) {
+                biff.empty(row, col);
+                continue;
+            }
+            const QVariant v = rows.value(storeRow, sheet[s].field);
+            if (!v.isValid() || v.isNull()) {
                 biff.empty(row, col);
                 continue;
             }
@@ -267,8 +296,8 @@ Result write(QIODevice &out, const QList<RowsModel::Column> &columns, const QStr
                 biff.text(row, col, v.toString(), table);
             }
         }
-        if (progress && (i % 256 == 255 || i + 1 == rows.size()))
-            progress(i + 1, int(rows.size()));
+        if (progress && (i % 256 == 255 || i + 1 == count))
+            progress(i + 1, count);
         if (!biff.flush(false))
             return {false, QStringLiteral("导出失败。")};
     }
@@ -278,23 +307,21 @@ Result write(QIODevice &out, const QList<RowsModel::Column> &columns, const QStr
     return {true, {}};
 }
 
-Result writeFile(const QString &path, const QList<RowsModel::Column> &columns, const QStringList &fields,
-                 const QList<QVariantList> &rows, const std::function<void(int, int)> &progress)
+Result writeFile(const QString &path, const QList<RowsModel::Column> &columns, const RowStore &rows,
+                 const std::vector<int> &order, const Progress &progress)
 {
-    const int headerRows = GridTitle::rowCount(columns);
-    if (rows.size() + headerRows > kMaxRows + 1)
+    if (!fits(columns, order.empty() ? rows.rowCount() : int(order.size())))
         return {false, QStringLiteral("数据超过65535行，无法导出。")};
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return {false, QStringLiteral("导出失败。")};
-    Result r = write(file, columns, fields, rows, progress);
-    if (r.ok && !file.flush())
-        r = {false, QStringLiteral("导出失败。")};
-    file.close();
-    if (!r.ok || file.error() != QFileDevice::NoError) {
-        file.remove();
-        return {false, r.ok ? QStringLiteral("导出失败。") : r.message};
+    const Result r = write(file, columns, rows, order, progress);
+    if (!r.ok) {
+        file.cancelWriting();
+        return r;
     }
+    if (!file.commit())
+        return {false, QStringLiteral("导出失败。")};
     return r;
 }
 

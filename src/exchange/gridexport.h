@@ -26,13 +26,24 @@ struct Result
     QString message; // the text to show when not ok
 };
 
-// One sheet column per field: the grid's columns first in grid order under their titles, then
-// the fields no column shows; hidden ones stay empty. Progress gets (rows written, total).
-Result write(QIODevice &out, const QList<RowsModel::Column> &columns, const QStringList &fields,
-             const QList<QVariantList> &rows, const std::function<void(int, int)> &progress = {});
-// To a file; a failure removes what was written.
-Result writeFile(const QString &path, const QList<RowsModel::Column> &columns, const QStringList &fields,
-                 const QList<QVariantList> &rows, const std::function<void(int, int)> &progress = {});
+using Progress = std::function<void(int done, int total)>;
+
+// False when the rows and the title rows do not fit into one sheet ("数据超过65535行，无法导出。").
+bool fits(const QList<RowsModel::Column> &columns, int rows);
+
+// One sheet column per field of the store: the grid's columns first in grid order under their
+// titles, then the fields no column shows; hidden ones stay empty. Rows in `order` (store rows;
+// empty: store order). A text longer than a record holds is cut at the record's limit.
+Result write(QIODevice &out, const QList<RowsModel::Column> &columns, const RowStore &rows,
+             const std::vector<int> &order = {}, const Progress &progress = {});
+// To a file, under a temporary name renamed over the target only when whole: a failure leaves
+// an old file of that name as it was.
+Result writeFile(const QString &path, const QList<RowsModel::Column> &columns, const RowStore &rows,
+                 const std::vector<int> &order = {}, const Progress &progress = {});
+inline Result writeFile(const QString &path, const RowsModel &model, const Progress &progress = {})
+{
+    return writeFile(path, model.columns(), model.store(), model.order(), progress);
+}
 
 // The code page 936 bytes of a text ("?" for what it cannot hold).
 QByteArray toGbk(const QString &text);

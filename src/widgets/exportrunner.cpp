@@ -15,23 +15,22 @@
 
 namespace ExportRunner {
 
-void run(QWidget *parent, const QList<RowsModel::Column> &columns, const QStringList &fields,
-         const QList<QVariantList> &rows)
+void run(QWidget *parent, const RowsModel &model)
 {
-    if (rows.isEmpty())
+    const int rows = model.rowCount();
+    if (rows == 0)
         return;
     QString name = FileDialogs::saveFile(parent, QStringLiteral("导出"), QStringLiteral("Excel(*.xls)")).trimmed();
     if (name.isEmpty())
         return;
     name = GridExport::withXlsSuffix(name);
-    if (QFile::exists(name)) {
-        if (!Prompt::yesNoDefaultNo(QStringLiteral("已存在文件（") + name + QStringLiteral("），是否覆盖？")))
-            return;
-        if (!QFile::remove(name)) {
-            Prompt::information(QStringLiteral("导出失败。"));
-            return;
-        }
+    // Refused before anything is asked or touched; an old file is replaced only by a whole new one.
+    if (!GridExport::fits(model.columns(), rows)) {
+        Prompt::information(QStringLiteral("数据超过65535行，无法导出。"));
+        return;
     }
+    if (QFile::exists(name) && !Prompt::yesNoDefaultNo(QStringLiteral("已存在文件（") + name + QStringLiteral("），是否覆盖？")))
+        return;
 
     QFrame progress(parent, Qt::Dialog | Qt::FramelessWindowHint);
     progress.setObjectName(QStringLiteral("exportProgress"));
@@ -43,7 +42,7 @@ void run(QWidget *parent, const QList<RowsModel::Column> &columns, const QString
     bold.setBold(true);
     label->setFont(bold);
     auto *gauge = new QProgressBar;
-    gauge->setRange(0, int(rows.size()));
+    gauge->setRange(0, rows);
     gauge->setTextVisible(false);
     layout->addWidget(label);
     layout->addWidget(gauge);
@@ -51,7 +50,7 @@ void run(QWidget *parent, const QList<RowsModel::Column> &columns, const QString
         progress.move(screen->availableGeometry().center() - QPoint(150, 50));
     progress.show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const GridExport::Result r = GridExport::writeFile(name, columns, fields, rows, [&](int done, int) {
+    const GridExport::Result r = GridExport::writeFile(name, model, [&](int done, int) {
         gauge->setValue(done);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });

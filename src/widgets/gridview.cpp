@@ -18,6 +18,9 @@ void setup(QTableView *view, RowsModel *model)
     view->verticalHeader()->hide();
     view->horizontalHeader()->setStretchLastSection(true);
     view->horizontalHeader()->setDefaultSectionSize(110);
+    // Every grid sorts by a click on a column title, starting in the query's order.
+    view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    view->setSortingEnabled(true);
     for (int c = 0; c < model->columns().size(); ++c)
         view->setColumnHidden(c, !model->columns().at(c).visible);
 }

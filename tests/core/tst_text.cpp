@@ -1,4 +1,8 @@
+#include "core/money.h"
+#include "core/rowsmodel.h"
 #include "core/texthelpers.h"
+
+#include <QAbstractItemModelTester>
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -53,6 +57,10 @@ class TestText : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void moneyText_data();
+    void moneyText();
+    void rowStoreKeepsValues();
+    void rowsModelSortsAndShows();
     void capitals_data();
     void capitals();
     void capitalsAgreeWithAnIndependentReading();
@@ -144,6 +152,80 @@ void TestText::pinyin()
     QFETCH(QString, text);
     QFETCH(QString, initials);
     QCOMPARE(PinyinInitials(text), initials);
+}
+
+void TestText::moneyText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("grouped");
+    QTest::newRow("zero") << 0.0 << "0.00" << "0.00";
+    QTest::newRow("half a cent, ties to even") << 0.005 << "0.00" << "0.00";
+    QTest::newRow("a cent and a half") << 0.015 << "0.02" << "0.02";
+    QTest::newRow("a sum arg() showed as 40098.1") << 34271.92 + 5826.23 << "40098.15" << "40,098.15";
+    QTest::newRow("a million, not 1.23457e+06") << 1234567.89 << "1234567.89" << "1,234,567.89";
+    QTest::newRow("the largest amount") << 99999999.99 << "99999999.99" << "99,999,999.99";
+    QTest::newRow("negative") << -1234.5 << "-1234.50" << "-1,234.50";
+    QTest::newRow("no minus zero") << -0.001 << "0.00" << "0.00";
+}
+
+void TestText::moneyText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QFETCH(QString, grouped);
+    QCOMPARE(Money::text(value), text);
+    QCOMPARE(Money::grouped(value), grouped);
+    QCOMPARE(Quantity::text(2), QString("2"));
+    QCOMPARE(Quantity::text(0.5), QString("0.5"));
+    QCOMPARE(Quantity::text(1234567.125), QString("1234567.125"));
+    QCOMPARE(Quantity::text(-0.00001), QString("0"));
+}
+
+void TestText::rowStoreKeepsValues()
+{
+    // NULLs before the first value, integers past 32 bits, a column whose type changes midway.
+    const QList<QVariantList> rows = {
+        {QVariant(), 1, 1.5, QString("机油")},
+        {qlonglong(1) << 40, QVariant(), QVariant(), QString()},
+        {7, 3, 2.25, 8},
+    };
+    const RowStore s = RowStore::fromRows({"a", "b", "c", "d"}, rows);
+    QCOMPARE(s.rowCount(), 3);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int f = 0; f < 4; ++f) {
+            const QVariant v = s.value(r, f), want = rows.at(r).at(f);
+            QVERIFY2(v.isNull() == want.isNull(), qPrintable(QString("%1/%2").arg(r).arg(f)));
+            if (!want.isNull())
+                QCOMPARE(v.toString(), want.toString());
+        }
+    QCOMPARE(s.value(0, 3).typeId(), int(QMetaType::QString));
+    QCOMPARE(s.value(1, 3).toString(), QString()); // empty text, not NULL
+    QVERIFY(!s.value(1, 3).isNull());
+    QVERIFY(s.value(9, 0).isNull() && s.value(0, 9).isNull());
+}
+
+void TestText::rowsModelSortsAndShows()
+{
+    RowsModel m({{"name", "名称"}, {"qty", "数量"}, {"amount", "金额", true, RowsModel::Format::Money}});
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m.setRows({"name", "qty", "amount"}, {{"b", 10.0, 34271.92}, {"a", 2.5, QVariant()}, {"c", 2.0, 1234567.0}});
+    QCOMPARE(m.data(m.index(0, 2)).toString(), QString("34271.92"));
+    QCOMPARE(m.data(m.index(2, 2)).toString(), QString("1234567.00"));
+    QCOMPARE(m.data(m.index(0, 1)).toString(), QString("10"));
+    QCOMPARE(m.data(m.index(1, 2)).toString(), QString());
+    const QPersistentModelIndex kept = m.index(0, 0); // "b"
+    m.sort(1); // numbers as numbers: 2 < 2.5 < 10
+    QCOMPARE(m.value(0, "name").toString(), QString("c"));
+    QCOMPARE(m.value(2, "name").toString(), QString("b"));
+    QCOMPARE(kept.row(), 2);
+    m.sort(2, Qt::DescendingOrder); // NULL last when descending
+    QCOMPARE(m.value(0, "name").toString(), QString("c"));
+    QCOMPARE(m.value(2, "name").toString(), QString("a"));
+    // The order stays when the rows come again.
+    m.setRows({"name", "qty", "amount"}, {{"x", 1.0, 1.0}, {"y", 1.0, 9.0}});
+    QCOMPARE(m.value(0, "name").toString(), QString("y"));
+    QCOMPARE(m.rowValues(1).value("amount").toDouble(), 1.0);
 }
 
 QTEST_GUILESS_MAIN(TestText)

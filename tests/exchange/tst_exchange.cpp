@@ -75,6 +75,12 @@ const Cell *at(const QList<Cell> &cells, int row, int col)
     return nullptr;
 }
 
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 const QList<RowsModel::Column> kColumns = {{"a", "配件|名称"}, {"b", "隐藏", false}, {"c", "金额"}};
 const QStringList kFields = {"a", "b", "c", "extra"};
 
@@ -102,7 +108,7 @@ void TestExport::recordsReadBack()
     };
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    QVERIFY(GridExport::write(buffer, kColumns, kFields, rows).ok);
+    QVERIFY(GridExport::write(buffer, kColumns, RowStore::fromRows(kFields, rows)).ok);
     QList<quint16> order;
     const QList<Cell> cells = parse(buffer.data(), &order);
     QCOMPARE(order.mid(0, 2), (QList<quint16>{0x0809, 0x0042})); // the code page right after the start
@@ -135,7 +141,7 @@ void TestExport::titlesInRows()
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    QVERIFY(GridExport::write(buffer, {{"i", "整数"}}, {"i"}, {{7}, {-3}}).ok);
+    QVERIFY(GridExport::write(buffer, {{"i", "整数"}}, RowStore::fromRows({"i"}, {{7}, {-3}})).ok);
     const QList<Cell> cells2 = parse(buffer.data());
     QCOMPARE(at(cells2, 1, 0)->type, quint16(0x027E));
     QCOMPARE(at(cells2, 1, 0)->value.toInt(), 7);
@@ -148,15 +154,32 @@ void TestExport::limitsAndFailures()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("big.xls");
-    const QList<QVariantList> rows(65536, QVariantList{1});
-    GridExport::Result r = GridExport::writeFile(path, {{"i", "整数"}}, {"i"}, rows);
+    const RowStore rows = RowStore::fromRows({"i"}, QList<QVariantList>(65536, QVariantList{1}));
+    const RowStore fewer = RowStore::fromRows({"i"}, QList<QVariantList>(65535, QVariantList{1}));
+    GridExport::Result r = GridExport::writeFile(path, {{"i", "整数"}}, rows);
     QCOMPARE(r.message, QString("数据超过65535行，无法导出。"));
     QVERIFY(!QFile::exists(path));
-    QVERIFY(GridExport::writeFile(path, {{"i", "整数"}}, {"i"}, rows.mid(1)).ok); // header + 65535 fill row 65535
-    // With two header rows the same rows would run past the last row: refused, not wrapped.
-    QVERIFY(!GridExport::writeFile(path, {{"i", "整|数"}}, {"i"}, rows.mid(1)).ok);
-    r = GridExport::writeFile(dir.filePath("no/such/dir/x.xls"), {{"i", "i"}}, {"i"}, {{1}});
+    QVERIFY(GridExport::writeFile(path, {{"i", "整数"}}, fewer).ok); // header + 65535 fill row 65535
+    const QByteArray whole = readAll(path);
+    // With two header rows the same rows would run past the last row: refused, not wrapped, and
+    // the file written before is left as it was.
+    QVERIFY(!GridExport::writeFile(path, {{"i", "整|数"}}, fewer).ok);
+    QCOMPARE(readAll(path), whole);
+    r = GridExport::writeFile(dir.filePath("no/such/dir/x.xls"), {{"i", "i"}}, RowStore::fromRows({"i"}, {{1}}));
     QCOMPARE(r.message, QString("导出失败。"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"big.xls"}); // no temporary left behind
+
+    // A text longer than a record holds is cut at the record's limit, never mid-character, and
+    // the file stays readable to its end.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const QString huge = QString(3000, QChar(u'汉'));
+    QVERIFY(GridExport::write(buffer, {{"t", "长文本"}, {"n", "数"}}, RowStore::fromRows({"t", "n"}, {{huge, 5}})).ok);
+    QList<quint16> order;
+    const QList<Cell> cells = parse(buffer.data(), &order);
+    QCOMPARE(order.last(), quint16(0x000A));
+    QCOMPARE(at(cells, 1, 0)->value.toString(), huge.left(1036)); // (2080 - 8) / 2 characters
+    QCOMPARE(at(cells, 1, 1)->value.toInt(), 5);
 }
 
 void TestExport::exportDialogFlow()
@@ -168,13 +191,14 @@ void TestExport::exportDialogFlow()
         opened << p;
         return true;
     });
-    const QList<QVariantList> rows = {{"x", 1, 2.0, "y"}};
+    RowsModel rows(kColumns), none(kColumns);
+    rows.setRows(kFields, {{"x", 1, 2.0, "y"}});
     QString answer = dir.filePath("list");
     FileDialogs::setHook([&](const QString &, const QString &filter) {
         [&] { QCOMPARE(filter, QString("Excel(*.xls)")); }();
         return answer;
     });
-    ExportRunner::run(nullptr, kColumns, kFields, rows);
+    ExportRunner::run(nullptr, rows);
     QCOMPARE(opened, QStringList{dir.filePath("list.xls")});
     QVERIFY(prompt.shown().isEmpty());
 
@@ -184,19 +208,28 @@ void TestExport::exportDialogFlow()
     f.write("keep");
     f.close();
     prompt.answer(Prompt::Rejected);
-    ExportRunner::run(nullptr, kColumns, kFields, rows);
+    ExportRunner::run(nullptr, rows);
     QCOMPARE(prompt.last(), "已存在文件（" + dir.filePath("list.xls") + "），是否覆盖？");
     QCOMPARE(prompt.shown().last().buttons, Prompt::YesNoDefaultNo);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("keep"));
     f.close();
 
+    // Too many rows: refused before the overwrite question, the old file untouched.
+    prompt.clear();
+    RowsModel big(kColumns);
+    big.setRows(kFields, QList<QVariantList>(65536, QVariantList{"x", 1, 2.0, "y"}));
+    ExportRunner::run(nullptr, big);
+    QCOMPARE(prompt.shown().size(), 1);
+    QCOMPARE(prompt.last(), QString("数据超过65535行，无法导出。"));
+    QCOMPARE(readAll(dir.filePath("list.xls")), QByteArray("keep"));
+
     // Cancelled dialog and an empty list: nothing written, nothing said.
     answer.clear();
     prompt.clear();
-    ExportRunner::run(nullptr, kColumns, kFields, rows);
+    ExportRunner::run(nullptr, rows);
     answer = dir.filePath("empty.xls");
-    ExportRunner::run(nullptr, kColumns, kFields, {});
+    ExportRunner::run(nullptr, none);
     QVERIFY(!QFile::exists(dir.filePath("empty.xls")));
     QVERIFY(prompt.shown().isEmpty());
     QCOMPARE(opened.size(), 1);
@@ -211,7 +244,7 @@ void TestExport::libreOfficeReadsChinese()
         QSKIP("LibreOffice is not installed");
     QTemporaryDir dir;
     const QString xls = dir.filePath("list.xls");
-    QVERIFY(GridExport::writeFile(xls, kColumns, kFields, {{"机油滤清器", "", 12.5, ""}}).ok);
+    QVERIFY(GridExport::writeFile(xls, kColumns, RowStore::fromRows(kFields, {{"机油滤清器", "", 12.5, ""}})).ok);
     QProcess p;
     p.setWorkingDirectory(dir.path());
     p.start(soffice, {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"), "--convert-to",

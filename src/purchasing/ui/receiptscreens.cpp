@@ -425,7 +425,6 @@ TJH_djdkFrm::TJH_djdkFrm(QWidget *parent) : QDialog(parent)
     m_heldGrid = new QTableView;
     m_heldGrid->setObjectName(QStringLiteral("dbgheld"));
     GridView::setup(m_heldGrid, m_held);
-    m_heldGrid->setSortingEnabled(false);
     auto *tabs = new QTabWidget;
     tabs->addTab(m_heldGrid, QStringLiteral("由入库单打开"));
     auto *orders = new QLabel(QStringLiteral("采购单将在采购管理中提供。"));

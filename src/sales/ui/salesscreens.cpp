@@ -351,7 +351,6 @@ TXH_pjxsFrm::TXH_pjxsFrm(QWidget *parent) : QWidget(parent)
     m_foundGrid = new QTableView;
     m_foundGrid->setObjectName(QStringLiteral("dbgcx"));
     GridView::setup(m_foundGrid, m_found);
-    m_foundGrid->setSortingEnabled(false);
     m_pending = new LinesModel(saleColumns(), this);
     m_lineGrid = new QTableView;
     m_lineGrid->setObjectName(QStringLiteral("dbgxs"));
