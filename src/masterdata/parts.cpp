@@ -4,6 +4,23 @@
 #include "core/sqlfilters.h"
 #include "core/texthelpers.h"
 
+void PartFields::putInto(QVariantMap &row) const
+{
+    row.insert(QStringLiteral("pjcode"), pjcode);
+    row.insert(QStringLiteral("parea"), parea);
+    row.insert(QStringLiteral("pjname"), pjname);
+    row.insert(QStringLiteral("units"), units);
+    row.insert(QStringLiteral("chexi"), chexi);
+    row.insert(QStringLiteral("chexing"), chexing);
+}
+
+PartFields PartFields::from(const QVariantMap &r)
+{
+    return {r.value(QStringLiteral("pjcode")).toString(), r.value(QStringLiteral("parea")).toString(),
+            r.value(QStringLiteral("pjname")).toString(), r.value(QStringLiteral("units")).toString(),
+            r.value(QStringLiteral("chexi")).toString(),  r.value(QStringLiteral("chexing")).toString()};
+}
+
 namespace Parts {
 
 namespace {

@@ -7,6 +7,15 @@
 
 // The parts catalog (pjdata). A part is its code and origin, and its cost price as well when
 // the shop keeps stock by cost lot (softsetup.pjdatasetup = 1).
+// What every document line copies from the catalog, and its fields in a line row.
+struct PartFields
+{
+    QString pjcode, parea, pjname, units, chexi, chexing;
+
+    void putInto(QVariantMap &row) const;
+    static PartFields from(const QVariantMap &row);
+};
+
 namespace Parts {
 
 ListDefinition list();

@@ -47,20 +47,20 @@ StockRow stockRow(const QSqlDatabase &db, const StockKey &key)
 }
 
 StockPrices proposePrices(int rule, const QList<WarehouseBand> &bands, double unitPrice, double quantity,
-                          const StockRow &stock)
+                          const StockRow &stock, const StockPrices &current)
 {
     switch (rule) {
     case 0:
         if (stock.exists && stock.cost != 0)
             return stock.prices;
-        return bandPrices(bands, unitPrice, unitPrice, stock.prices);
+        return bandPrices(bands, unitPrice, unitPrice, current);
     case 2: {
         const double qty = stock.exists ? stock.qty : 0, cost = stock.exists ? stock.cost : 0;
         const double base = qty + quantity > 0 ? (qty * cost + quantity * unitPrice) / (qty + quantity) : unitPrice;
-        return bandPrices(bands, base, unitPrice, stock.prices);
+        return bandPrices(bands, base, unitPrice, current);
     }
     default:
-        return bandPrices(bands, unitPrice, unitPrice, stock.prices);
+        return bandPrices(bands, unitPrice, unitPrice, current);
     }
 }
 
@@ -84,15 +84,6 @@ DocumentTotals applyInvoiceType(QList<ReceiptLine> &lines, double rate)
     t.tax = Money::round2(rate * t.amount);
     t.total = t.amount + t.tax;
     return t;
-}
-
-QString statusText(const QList<ReceiptLine> &lines, const DocumentTotals &t)
-{
-    return QStringLiteral("入库配件记录数：%1条，合计金额：%2元，税额：%3元，总金额：%4元。")
-        .arg(lines.size())
-        .arg(t.amount)
-        .arg(t.tax)
-        .arg(t.total);
 }
 
 int adjustPrices(QList<ReceiptLine> &lines, const PriceAdjustment &a)
@@ -215,3 +206,23 @@ Report::DataSets printData(const QSqlDatabase &db, const QString &rkNo)
 }
 
 } // namespace Receipts
+
+QVariantMap toRow(const ReceiptLine &l)
+{
+    QVariantMap row = {{"rkqty", l.rkqty}, {"rkdj", l.rkdj}, {"rkjine", Money::round2(l.rkqty * l.rkdj)},
+                       {"xsprice", l.prices.xsprice}, {"pfprice", l.prices.pfprice}, {"llprice", l.prices.llprice},
+                       {"dlprice", l.prices.dlprice}};
+    l.putInto(row);
+    return row;
+}
+
+ReceiptLine fromRow(const QVariantMap &r)
+{
+    ReceiptLine l;
+    static_cast<PartFields &>(l) = PartFields::from(r);
+    l.rkqty = r.value("rkqty").toDouble();
+    l.rkdj = r.value("rkdj").toDouble();
+    l.prices = StockPrices{r.value("xsprice").toDouble(), r.value("pfprice").toDouble(), r.value("llprice").toDouble(),
+                           r.value("dlprice").toDouble()};
+    return l;
+}

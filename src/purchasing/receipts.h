@@ -1,16 +1,17 @@
 #pragma once
 
+#include "core/documenttotals.h"
 #include "core/result.h"
 #include "inventory/stockledger.h"
 #include "printing/reportlayout.h"
+#include "masterdata/parts.h"
 #include "masterdata/warehouses.h"
 
 #include <QDateTime>
 
 // Inbound receipts (rkmxsum, rkmx): parts in from a supplier, priced from the warehouse's bands.
-struct ReceiptLine
+struct ReceiptLine : PartFields
 {
-    QString pjcode, parea, pjname, units, chexi, chexing;
     double rkqty = 0, rkdj = 0;
     StockPrices prices;
     double rkjine = 0, sl = 0, se = 0, rkjine_hs = 0; // filled by the invoice-type step
@@ -24,11 +25,6 @@ struct ReceiptHeader
     QString gcode, gname, glxr, glxphone, rkremark, fplb, cgName, cgNo;
     double shl = 0;
     int kfcode = 0;
-};
-
-struct DocumentTotals
-{
-    double amount = 0, tax = 0, total = 0, cost = 0;
 };
 
 namespace Receipts {
@@ -48,14 +44,14 @@ StockRow stockRow(const QSqlDatabase &db, const StockKey &key);
 
 // The selling-price rule (softcheck.rksjfs): 0 keep the stock row's prices (bands when it has
 // no cost), 1 bands on the new price, 2 bands on the moving average cost (the unit price when
-// stock + quantity is not above 0).
+// stock + quantity is not above 0). Where no band matches, the line keeps `current`, its own
+// prices.
 StockPrices proposePrices(int rule, const QList<WarehouseBand> &bands, double unitPrice, double quantity,
-                          const StockRow &stock);
+                          const StockRow &stock, const StockPrices &current);
 
 // The invoice-type step: drops incomplete lines and lines without an amount, fills the line
 // tax fields and returns the totals (tax on the total).
 DocumentTotals applyInvoiceType(QList<ReceiptLine> &lines, double rate);
-QString statusText(const QList<ReceiptLine> &lines, const DocumentTotals &t);
 
 // "价格调整": lines whose unit price lies strictly between the bounds get factor × unit price for
 // each chosen price (unrounded); amounts stay. Returns the lines changed.
@@ -79,3 +75,7 @@ Completion completeChange(const QSqlDatabase &db, ReceiptHeader header, QList<Re
 Report::DataSets printData(const QSqlDatabase &db, const QString &rkNo);
 
 } // namespace Receipts
+
+// A line as a row of the screen's line list (the line table's columns), and back.
+QVariantMap toRow(const ReceiptLine &l);
+ReceiptLine fromRow(const QVariantMap &r);

@@ -21,7 +21,7 @@ QString checkLine(double quantity, double price, double stock, double floor, int
     const bool priceOk = markupPercent == 0 || price + 0.01 >= floor - 1e-9;
     if (quantity > 0 && StockLedger::enough(stock, quantity) && priceOk)
         return {};
-    return QStringLiteral("数量不能为零、且不能大于库存数，单价不能低于") + QString::number(markupPercent == 0 ? price : floor);
+    return QStringLiteral("数量不能为零、且不能大于库存数，单价不能低于") + Money::text(markupPercent == 0 ? price : floor);
 }
 
 bool alreadyListed(const QList<SaleLine> &lines, const SaleLine &line, bool costLot)
@@ -58,15 +58,6 @@ DocumentTotals applyInvoiceType(QList<SaleLine> &lines, double rate)
     t.tax = Money::round2(rate * t.amount);
     t.total = t.amount + t.tax;
     return t;
-}
-
-QString statusText(const QList<SaleLine> &lines, const DocumentTotals &t)
-{
-    return QStringLiteral("销售配件记录数：%1条，合计金额：%2元，税额：%3元，总金额：%4元。")
-        .arg(lines.size())
-        .arg(t.amount)
-        .arg(t.tax)
-        .arg(t.total);
 }
 
 Completion complete(const QSqlDatabase &db, SaleHeader h, QList<SaleLine> lines, const QString &operatorName)
@@ -113,3 +104,26 @@ Report::DataSets printData(const QSqlDatabase &db, const QString &xsNo)
 }
 
 } // namespace Sales
+
+QVariantMap toRow(const SaleLine &l)
+{
+    QVariantMap row = {{"kfcode", l.kfcode},   {"hplace", l.hplace},       {"rk_no", l.rkNo},
+                       {"xsqty", l.xsqty},     {"xsprice", l.xsprice},     {"costprice", l.costprice},
+                       {"xsjine", Money::round2(l.xsqty * l.xsprice)}};
+    l.putInto(row);
+    return row;
+}
+
+SaleLine saleFromRow(const QVariantMap &r)
+{
+    SaleLine l;
+    static_cast<PartFields &>(l) = PartFields::from(r);
+    l.kfcode = r.value("kfcode").toInt();
+    l.hplace = r.value("hplace").toString();
+    l.rkNo = r.value("rk_no").toString();
+    l.xsqty = r.value("xsqty").toDouble();
+    l.xsprice = r.value("xsprice").toDouble();
+    l.costprice = r.value("costprice").toDouble();
+    l.xsjine = r.value("xsjine").toDouble();
+    return l;
+}

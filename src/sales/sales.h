@@ -3,10 +3,10 @@
 #include "purchasing/receipts.h"
 
 // Parts sales (pjxsmxsum, pjxsmx): stock rows of one warehouse sold to a customer.
-struct SaleLine
+struct SaleLine : PartFields
 {
     int kfcode = 0;
-    QString pjcode, parea, pjname, units, chexi, chexing, hplace, rkNo;
+    QString hplace, rkNo;
     double xsqty = 0, xsprice = 0, costprice = 0;
     double xsjine = 0, sl = 0, se = 0, xsjine_hs = 0;
 };
@@ -31,7 +31,6 @@ double lastPrice(const QSqlDatabase &db, const QString &khcode, const QString &p
 
 // Line taxes, and the totals (tax on the amount, cost of goods).
 DocumentTotals applyInvoiceType(QList<SaleLine> &lines, double rate);
-QString statusText(const QList<SaleLine> &lines, const DocumentTotals &t);
 
 // "完成": number, guarded issues, lines, header, receivable (when sales count towards
 // receivables), month flag — one transaction.
@@ -39,3 +38,7 @@ Completion complete(const QSqlDatabase &db, SaleHeader header, QList<SaleLine> l
 Report::DataSets printData(const QSqlDatabase &db, const QString &xsNo);
 
 } // namespace Sales
+
+// A line as a row of the screen's line list (the line table's columns), and back.
+QVariantMap toRow(const SaleLine &l);
+SaleLine saleFromRow(const QVariantMap &r);

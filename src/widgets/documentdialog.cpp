@@ -1,63 +1,156 @@
 #include "widgets/documentdialog.h"
 
+#include "core/connection.h"
+#include "core/documentnumbers.h"
+#include "core/money.h"
 #include "core/prompt.h"
+#include "printing/ui/documentprinter.h"
+#include "widgets/formgrid.h"
+#include "widgets/gridview.h"
 
-#include <QFormLayout>
+#include <QAction>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
-DocumentDialog::DocumentDialog(const QString &title, QList<LinesModel::Column> columns, QWidget *parent) : QDialog(parent)
+DocumentDialog::DocumentDialog(Spec spec, QWidget *parent) : QDialog(parent), m_spec(std::move(spec))
 {
-    setWindowTitle(title);
-    resize(900, 560);
-    auto *caption = new QLabel(title);
+    setWindowTitle(m_spec.title);
+    resize(960, 580);
+    auto *caption = new QLabel(m_spec.heading.isEmpty() ? m_spec.title : m_spec.heading);
     caption->setObjectName(QStringLiteral("labtitle"));
     QFont big = caption->font();
     big.setPointSize(big.pointSize() + 8);
     big.setBold(true);
     caption->setFont(big);
     caption->setAlignment(Qt::AlignCenter);
-    m_header = new QFormLayout;
-    m_lines = new LinesModel(std::move(columns), this);
+
+    // The number: a held document's own, or a provisional one, drawn again at completion.
+    QString number = m_spec.number;
+    if (!m_spec.prefix.isEmpty()) {
+        try {
+            number = DocumentNumbers::next(Connection::database(), m_spec.prefix);
+        } catch (const SqlError &) {
+        }
+    }
+    m_numberField = FormGrid::readOnly(number, m_spec.numberName);
+    QList<QPair<QString, QWidget *>> fields = {{m_spec.numberCaption, m_numberField}};
+    for (const Field &f : m_spec.header) {
+        QWidget *w = nullptr;
+        switch (f.kind) {
+        case Field::Shown:
+        case Field::TaxRate: {
+            QLineEdit *e = FormGrid::readOnly(f.value, f.name);
+            if (f.kind == Field::TaxRate)
+                m_rateField = e;
+            w = e;
+            break;
+        }
+        case Field::Text: {
+            auto *e = new QLineEdit(f.value);
+            e->setObjectName(QString::fromLatin1(f.name));
+            w = e;
+            break;
+        }
+        case Field::List:
+        case Field::EditableList:
+        case Field::InvoiceType: {
+            auto *c = new QComboBox;
+            c->setObjectName(QString::fromLatin1(f.name));
+            c->setEditable(f.kind == Field::EditableList);
+            c->setMinimumWidth(120);
+            QStringList items = f.items;
+            try {
+                if (f.itemsFrom)
+                    items << f.itemsFrom();
+                if (f.kind == Field::InvoiceType) {
+                    m_invoice = c;
+                    for (const QVariantList &r : Sql::rows(Connection::database(), QStringLiteral("SELECT fplb FROM fplbxx ORDER BY id")))
+                        items << r.at(0).toString().trimmed();
+                }
+            } catch (const SqlError &) {
+            }
+            c->addItems(items);
+            c->setCurrentIndex(f.kind == Field::EditableList ? -1 : int(items.indexOf(f.value)));
+            if (f.kind == Field::EditableList)
+                c->setCurrentText(f.value);
+            w = c;
+            break;
+        }
+        }
+        m_fields.insert(QString::fromLatin1(f.name), w);
+        fields << qMakePair(f.caption, w);
+    }
+
+    m_lines = new LinesModel(m_spec.columns, this);
+    m_lines->setRows(m_spec.rows);
     m_grid = new QTableView;
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setModel(m_lines);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    GridView::setupLines(m_grid, m_lines);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    // The line-delete action: context menu and the Delete key.
+    auto *remove = new QAction(m_spec.deleteCaption, this);
+    remove->setObjectName(QStringLiteral("mndelete"));
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    connect(remove, &QAction::triggered, this, &DocumentDialog::removeCurrent);
+    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_grid->addAction(remove);
+
     m_totals = new QLabel;
     m_totals->setObjectName(QStringLiteral("labtotals"));
-    auto *buttons = new QHBoxLayout;
-    m_buttons = buttons;
-    buttons->addWidget(m_totals, 1);
-    m_complete = new QPushButton(QStringLiteral("完成"));
+    m_buttons = new QHBoxLayout;
+    m_buttons->addWidget(m_totals, 1);
+    m_complete = new QPushButton(m_spec.completeCaption);
     m_complete->setObjectName(QStringLiteral("btncomplete"));
     m_reprint = new QPushButton(QStringLiteral("重新打印"));
     m_reprint->setObjectName(QStringLiteral("btnreprint"));
     m_reprint->hide();
-    m_cancel = new QPushButton(QStringLiteral("取消"));
+    m_cancel = new QPushButton(m_spec.cancelCaption);
     m_cancel->setObjectName(QStringLiteral("btncancel"));
     for (QPushButton *b : {m_complete, m_reprint, m_cancel}) {
         b->setAutoDefault(false);
-        buttons->addWidget(b);
+        m_buttons->addWidget(b);
     }
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(caption);
-    layout->addLayout(m_header);
-    layout->addWidget(m_grid, 1);
-    layout->addLayout(buttons);
+    m_layout = new QVBoxLayout(this);
+    m_layout->addWidget(caption);
+    m_layout->addLayout(FormGrid::rows(fields, m_spec.perRow));
+    m_layout->addWidget(m_grid, 1);
+    m_layout->addLayout(m_buttons);
     connect(m_complete, &QPushButton::clicked, this, &DocumentDialog::finish);
     connect(m_reprint, &QPushButton::clicked, this, &DocumentDialog::reprint);
     connect(m_cancel, &QPushButton::clicked, this, [this] { completed() ? accept() : reject(); });
+    if (m_invoice)
+        connect(m_invoice, &QComboBox::activated, this, &DocumentDialog::chooseInvoiceType);
+}
+
+QWidget *DocumentDialog::field(const char *name) const { return m_fields.value(QString::fromLatin1(name)); }
+
+QString DocumentDialog::text(const char *name) const
+{
+    QWidget *w = field(name);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->currentText();
+    return {};
+}
+
+QString DocumentDialog::invoiceType() const
+{
+    return m_invoice && m_invoice->currentIndex() >= 0 ? m_invoice->currentText() : QString();
 }
 
 void DocumentDialog::setTotals(const QString &text) { m_totals->setText(text); }
+
+QString DocumentDialog::totals() const { return m_totals->text(); }
 
 QPushButton *DocumentDialog::addButton(const char *name, const QString &caption)
 {
@@ -66,6 +159,49 @@ QPushButton *DocumentDialog::addButton(const char *name, const QString &caption)
     b->setAutoDefault(false);
     m_buttons->insertWidget(m_buttons->indexOf(m_complete), b);
     return b;
+}
+
+void DocumentDialog::addPanel(QWidget *panel) { m_layout->insertWidget(m_layout->indexOf(m_buttons), panel); }
+
+void DocumentDialog::chooseInvoiceType(int index)
+{
+    if (!m_invoice || index < 0 || completed())
+        return;
+    m_invoice->setCurrentIndex(index);
+    m_rate = Sql::value(Connection::database(), QStringLiteral("SELECT shl FROM fplbxx WHERE fplb = ?"),
+                        {m_invoice->itemText(index)}, 0)
+                 .toDouble();
+    if (m_rateField)
+        m_rateField->setText(Quantity::text(m_rate));
+    setTotals(invoiceTypeChosen(m_rate));
+}
+
+void DocumentDialog::clearInvoiceType()
+{
+    if (m_invoice)
+        m_invoice->setCurrentIndex(-1);
+    if (m_rateField)
+        m_rateField->clear();
+    m_rate = 0;
+    setTotals(QString());
+}
+
+void DocumentDialog::removeCurrent()
+{
+    if (completed() || !GridView::removeCurrentLine(m_grid, m_lines))
+        return;
+    clearInvoiceType();
+    if (m_spec.closeWhenEmpty && m_lines->rowCount() == 0)
+        reject();
+}
+
+QString DocumentDialog::check()
+{
+    if (m_lines->rowCount() == 0)
+        return QStringLiteral("请输入配件信息。");
+    if ((m_spec.partyName && text(m_spec.partyName).trimmed().isEmpty()) || invoiceType().isEmpty())
+        return m_spec.partyMissing;
+    return {};
 }
 
 void DocumentDialog::finish()
@@ -77,7 +213,7 @@ void DocumentDialog::finish()
         Prompt::warning(problem);
         return;
     }
-    if (!Prompt::confirm(question))
+    if (!Prompt::confirm(m_spec.question))
         return;
     const Completion c = complete();
     if (!c.ok) {
@@ -85,6 +221,7 @@ void DocumentDialog::finish()
         return;
     }
     m_number = c.number;
+    m_numberField->setText(m_number); // the final number replaces the provisional one
     // Completed: nothing here can book it again.
     m_complete->setEnabled(false);
     m_reprint->show();
@@ -98,6 +235,16 @@ void DocumentDialog::finish()
         }
     }
     accept();
+}
+
+bool DocumentDialog::print()
+{
+    try {
+        const PrintJob job = printJob();
+        return DocumentPrinter::print(job.templateName, job.data, job.texts, this);
+    } catch (const SqlError &) {
+        return false;
+    }
 }
 
 void DocumentDialog::reprint()

@@ -1,6 +1,11 @@
 #include "widgets/gridview.h"
 
+#include "core/prompt.h"
 #include "core/rowsmodel.h"
+#include "widgets/linesmodel.h"
+
+#include <QAction>
+#include <QToolBar>
 
 #include <QHeaderView>
 #include <QTableView>
@@ -23,6 +28,34 @@ void setup(QTableView *view, RowsModel *model)
     view->setSortingEnabled(true);
     for (int c = 0; c < model->columns().size(); ++c)
         view->setColumnHidden(c, !model->columns().at(c).visible);
+}
+
+void setupLines(QTableView *view, LinesModel *model)
+{
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    view->setSortingEnabled(true);
+}
+
+bool removeCurrentLine(QTableView *view, LinesModel *model)
+{
+    const int row = view->currentIndex().row();
+    if (row < 0 || !Prompt::confirm(QStringLiteral("确定删除吗？")))
+        return false;
+    model->removeAt(row);
+    return true;
+}
+
+QAction *addTool(QToolBar *tools, const char *name, const QString &caption, std::function<void()> action)
+{
+    QAction *a = tools->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    QObject::connect(a, &QAction::triggered, tools, [f = std::move(action)] { f(); });
+    return a;
 }
 
 } // namespace GridView

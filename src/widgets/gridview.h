@@ -1,9 +1,24 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
+class LinesModel;
+class QAction;
 class QTableView;
+class QToolBar;
 class RowsModel;
 
 namespace GridView {
 // A read-only, whole-row grid on a rows model, its hidden columns hidden.
 void setup(QTableView *view, RowsModel *model);
+// The grid of a document's lines: whole rows, sortable by a click on a title, cells editable
+// where the column is.
+void setupLines(QTableView *view, LinesModel *model);
+// The delete action of a line list: asks "确定删除吗？" and removes the grid's current line.
+// False when there was none or the answer was no.
+bool removeCurrentLine(QTableView *view, LinesModel *model);
+// A tool button of a screen's tool bar, named for permissions and tests.
+QAction *addTool(QToolBar *tools, const char *name, const QString &caption, std::function<void()> action);
 } // namespace GridView

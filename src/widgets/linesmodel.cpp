@@ -1,5 +1,8 @@
 #include "widgets/linesmodel.h"
 
+#include <algorithm>
+#include <numeric>
+
 LinesModel::LinesModel(QList<Column> columns, QObject *parent) : QAbstractTableModel(parent), m_columns(std::move(columns)) {}
 
 void LinesModel::setRows(QList<QVariantMap> rows)
@@ -44,14 +47,15 @@ QVariant LinesModel::data(const QModelIndex &index, int role) const
         return {};
     const Column &c = m_columns.at(index.column());
     const QVariant v = m_rows.at(index.row()).value(c.field);
+    const bool number = c.format != RowsModel::Format::Auto;
     if (role == Qt::DisplayRole) {
-        if (c.decimals >= 0 && v.isValid())
-            return QString::number(v.toDouble(), 'f', c.decimals);
+        if (number && v.isValid() && !v.isNull())
+            return RowsModel::display(v.toDouble(), c.format);
         return v;
     }
     if (role == Qt::EditRole)
         return v;
-    if (role == Qt::TextAlignmentRole && c.decimals >= 0)
+    if (role == Qt::TextAlignmentRole && number)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }
@@ -62,7 +66,7 @@ bool LinesModel::setData(const QModelIndex &index, const QVariant &value, int ro
         return false;
     const Column &c = m_columns.at(index.column());
     QVariant v = value;
-    if (c.decimals >= 0) {
+    if (c.format != RowsModel::Format::Auto) {
         bool ok = false;
         const double d = value.toString().toDouble(&ok);
         if (!ok || d < 0)
@@ -81,6 +85,35 @@ Qt::ItemFlags LinesModel::flags(const QModelIndex &index) const
     if (index.isValid() && m_columns.at(index.column()).editable)
         f |= Qt::ItemIsEditable;
     return f;
+}
+
+void LinesModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    const Column &c = m_columns.at(column);
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QList<int> order0(m_rows.size());
+    std::iota(order0.begin(), order0.end(), 0);
+    std::stable_sort(order0.begin(), order0.end(), [&](int a, int b) {
+        const QVariant x = m_rows.at(a).value(c.field), y = m_rows.at(b).value(c.field);
+        const bool less = c.format != RowsModel::Format::Auto ? x.toDouble() < y.toDouble() : x.toString() < y.toString();
+        const bool more = c.format != RowsModel::Format::Auto ? y.toDouble() < x.toDouble() : y.toString() < x.toString();
+        return order == Qt::AscendingOrder ? less : more;
+    });
+    QList<QVariantMap> rows;
+    QList<int> newRow(m_rows.size());
+    for (int i = 0; i < order0.size(); ++i) {
+        rows << m_rows.at(order0[i]);
+        newRow[order0[i]] = i;
+    }
+    m_rows = std::move(rows);
+    QModelIndexList after;
+    for (const QModelIndex &i : before)
+        after << index(newRow[i.row()], i.column());
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 QVariant LinesModel::headerData(int section, Qt::Orientation orientation, int role) const

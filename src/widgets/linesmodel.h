@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/rowsmodel.h"
+
 #include <QAbstractTableModel>
 #include <QVariantMap>
 
@@ -13,7 +15,7 @@ public:
         QString field;
         QString title;
         bool editable = false;
-        int decimals = -1; // numbers shown with fixed decimals
+        RowsModel::Format format = RowsModel::Format::Auto; // Money and Quantity columns hold numbers
     };
 
     explicit LinesModel(QList<Column> columns, QObject *parent = nullptr);
@@ -26,12 +28,31 @@ public:
     void setValue(int row, const QString &field, const QVariant &value);
     void clear() { setRows({}); }
 
+    // The lines as a document's own type, and back.
+    template <typename T>
+    QList<T> typed(T (*from)(const QVariantMap &)) const
+    {
+        QList<T> out;
+        for (const QVariantMap &r : m_rows)
+            out << from(r);
+        return out;
+    }
+    template <typename T>
+    void setTyped(const QList<T> &lines, QVariantMap (*to)(const T &))
+    {
+        QList<QVariantMap> rows;
+        for (const T &l : lines)
+            rows << to(l);
+        setRows(rows);
+    }
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 Q_SIGNALS:
     // A cell the user typed into.

@@ -113,13 +113,17 @@ void TestPurchasing::priceRules_data()
     QTest::addColumn<bool>("stock");
     QTest::addColumn<double>("stockCost");
     QTest::addColumn<double>("stockQty");
+    QTest::addColumn<double>("unit");
     QTest::addColumn<double>("retail");
-    QTest::newRow("keep: stock prices") << 0 << true << 5.0 << 10.0 << 99.0;
-    QTest::newRow("keep: cost 0 uses bands") << 0 << true << 0.0 << 10.0 << 12.0; // 8 × 1.5
-    QTest::newRow("keep: no stock uses bands") << 0 << false << 0.0 << 0.0 << 12.0;
-    QTest::newRow("new replaces old") << 1 << true << 5.0 << 10.0 << 12.0;
-    QTest::newRow("moving average") << 2 << true << 5.0 << 10.0 << 9.0; // (10×5 + 5×8) / 15 = 6 → 9
-    QTest::newRow("moving average, stock below zero") << 2 << true << 5.0 << -5.0 << 12.0; // unit price
+    QTest::newRow("keep: stock prices") << 0 << true << 5.0 << 10.0 << 8.0 << 99.0;
+    QTest::newRow("keep: cost 0 uses bands") << 0 << true << 0.0 << 10.0 << 8.0 << 12.0; // 8 × 1.5
+    QTest::newRow("keep: no stock uses bands") << 0 << false << 0.0 << 0.0 << 8.0 << 12.0;
+    QTest::newRow("new replaces old") << 1 << true << 5.0 << 10.0 << 8.0 << 12.0;
+    QTest::newRow("moving average") << 2 << true << 5.0 << 10.0 << 8.0 << 9.0; // (10×5 + 5×8) / 15 = 6 → 9
+    QTest::newRow("moving average, stock below zero") << 2 << true << 5.0 << -5.0 << 8.0 << 12.0; // unit price
+    // No band holds the price: the line keeps its own prices, not the (empty) stock row's.
+    for (int rule : {0, 1, 2})
+        QTest::addRow("no band, rule %d, part new to the warehouse", rule) << rule << false << 0.0 << 0.0 << 200.0 << 55.0;
 }
 
 void TestPurchasing::priceRules()
@@ -128,10 +132,11 @@ void TestPurchasing::priceRules()
     QFETCH(bool, stock);
     QFETCH(double, stockCost);
     QFETCH(double, stockQty);
+    QFETCH(double, unit);
     QFETCH(double, retail);
     const QList<WarehouseBand> bands = {WarehouseBand{1, "总库", 0, 100, 1.5, 1.3, 1.2, 1.1}};
-    Receipts::StockRow row{stock, stockQty, stockCost, StockPrices{99, 98, 97, 96}};
-    QCOMPARE(Receipts::proposePrices(rule, bands, 8, 5, row).xsprice, retail);
+    Receipts::StockRow row{stock, stockQty, stockCost, stock ? StockPrices{99, 98, 97, 96} : StockPrices{}};
+    QCOMPARE(Receipts::proposePrices(rule, bands, unit, 5, row, StockPrices{55, 54, 53, 52}).xsprice, retail);
 }
 
 void TestPurchasing::invoiceTypeStep()
@@ -143,7 +148,7 @@ void TestPurchasing::invoiceTypeStep()
     QCOMPARE(lines.at(1).se, 3.57);
     QCOMPARE(t.amount, 21.12);
     QCOMPARE(t.tax, 3.59); // on the total: 0.17 × 21.12 = 3.5904
-    QCOMPARE(Receipts::statusText(lines, t), QString("入库配件记录数：2条，合计金额：21.12元，税额：3.59元，总金额：24.71元。"));
+    QCOMPARE(t.line("入库配件记录数：", lines.size()), QString("入库配件记录数：2条，合计金额：21.12元，税额：3.59元，总金额：24.71元。"));
 }
 
 void TestPurchasing::priceAdjustment()

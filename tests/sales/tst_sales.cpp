@@ -118,7 +118,7 @@ void TestSales::taxOnTheTotal()
     QCOMPARE(t.tax, 1.71);
     QCOMPARE(t.amount, 10.05);
     QCOMPARE(t.cost, 8.02);
-    QCOMPARE(Sales::statusText(lines, t), QString("销售配件记录数：2条，合计金额：10.05元，税额：1.71元，总金额：11.76元。"));
+    QCOMPARE(t.line("销售配件记录数：", lines.size()), QString("销售配件记录数：2条，合计金额：10.05元，税额：1.71元，总金额：11.76元。"));
 }
 
 void TestSales::sales_data()

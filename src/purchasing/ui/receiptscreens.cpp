@@ -15,6 +15,7 @@
 #include "widgets/keys.h"
 #include "widgets/numberedit.h"
 #include "widgets/shellopen.h"
+#include "inventory/ui/stocksearchpanel.h"
 #include "masterdata/employees.h"
 #include "masterdata/ui/partscreens.h"
 #include "masterdata/ui/partycombo.h"
@@ -40,39 +41,26 @@ namespace {
 
 QList<LinesModel::Column> lineColumns(bool editable)
 {
-    return {{"pjcode", "配件编号"},          {"pjname", "配件名称"},          {"parea", "产地"},
-            {"units", "单位"},              {"rkqty", "入库数量", editable, 2}, {"rkdj", "入库单价", editable, 2},
-            {"rkjine", "入库金额", false, 2}, {"pfprice", "批发价", editable, 2}, {"xsprice", "零售价", editable, 2},
-            {"llprice", "领料价", editable, 2}, {"dlprice", "代理价", editable, 2}, {"chexi", "车系"}, {"chexing", "车型"}};
+    using F = RowsModel::Format;
+    return {{"pjcode", "配件编号"},
+            {"pjname", "配件名称"},
+            {"parea", "产地"},
+            {"units", "单位"},
+            {"rkqty", "入库数量", editable, F::Quantity},
+            {"rkdj", "入库单价", editable, F::Money},
+            {"rkjine", "入库金额", false, F::Money},
+            {"pfprice", "批发价", editable, F::Money},
+            {"xsprice", "零售价", editable, F::Money},
+            {"llprice", "领料价", editable, F::Money},
+            {"dlprice", "代理价", editable, F::Money},
+            {"chexi", "车系"},
+            {"chexing", "车型"}};
 }
 
 int sellingRule() { return Sql::value(Connection::database(), QStringLiteral("SELECT rksjfs FROM softcheck"), {}, 0).toInt(); }
 
 } // namespace
 
-QVariantMap toRow(const ReceiptLine &l)
-{
-    return {{"pjcode", l.pjcode}, {"parea", l.parea}, {"pjname", l.pjname}, {"units", l.units}, {"chexi", l.chexi},
-            {"chexing", l.chexing}, {"rkqty", l.rkqty}, {"rkdj", l.rkdj}, {"rkjine", Money::round2(l.rkqty * l.rkdj)},
-            {"xsprice", l.prices.xsprice}, {"pfprice", l.prices.pfprice}, {"llprice", l.prices.llprice},
-            {"dlprice", l.prices.dlprice}};
-}
-
-ReceiptLine fromRow(const QVariantMap &r)
-{
-    ReceiptLine l;
-    l.pjcode = r.value("pjcode").toString();
-    l.parea = r.value("parea").toString();
-    l.pjname = r.value("pjname").toString();
-    l.units = r.value("units").toString();
-    l.chexi = r.value("chexi").toString();
-    l.chexing = r.value("chexing").toString();
-    l.rkqty = r.value("rkqty").toDouble();
-    l.rkdj = r.value("rkdj").toDouble();
-    l.prices = StockPrices{r.value("xsprice").toDouble(), r.value("pfprice").toDouble(), r.value("llprice").toDouble(),
-                           r.value("dlprice").toDouble()};
-    return l;
-}
 
 // ---- line editor ----
 
@@ -99,19 +87,18 @@ TJH_pjxzFrm::TJH_pjxzFrm(const QVariantMap &part, int kfcode, const QString &war
         {QStringLiteral("配件编号："), m_line.pjcode},  {QStringLiteral("配件名称："), m_line.pjname},
         {QStringLiteral("配件产地："), m_line.parea},   {QStringLiteral("计量单位："), m_line.units},
         {QStringLiteral("配件车系："), m_line.chexi},   {QStringLiteral("配件车型："), m_line.chexing},
-        {QStringLiteral("当前库存："), QString::number(m_stock.qty)},
+        {QStringLiteral("当前库存："), Quantity::text(m_stock.qty)},
         {QStringLiteral("通用说明："), part.value("tongyong").toString().trimmed()},
         {QStringLiteral("入库仓库："), warehouse}};
     for (int i = 0; i < shown.size(); ++i) {
         info->addWidget(new QLabel(shown.at(i).first), i / 2, (i % 2) * 2);
         info->addWidget(FormGrid::readOnly(shown.at(i).second, "info"), i / 2, (i % 2) * 2 + 1);
     }
-    auto *reference = new QLabel(QStringLiteral("当前库存价格参考：成本价 %1  批发价 %2  零售价 %3  领料价 %4  代理价 %5")
-                                     .arg(m_stock.cost)
-                                     .arg(m_stock.prices.pfprice)
-                                     .arg(m_stock.prices.xsprice)
-                                     .arg(m_stock.prices.llprice)
-                                     .arg(m_stock.prices.dlprice));
+    auto *reference = new QLabel(QStringLiteral("当前库存价格参考：成本价 ") + Money::text(m_stock.cost) +
+                                 QStringLiteral("  批发价 ") + Money::text(m_stock.prices.pfprice) +
+                                 QStringLiteral("  零售价 ") + Money::text(m_stock.prices.xsprice) +
+                                 QStringLiteral("  领料价 ") + Money::text(m_stock.prices.llprice) +
+                                 QStringLiteral("  代理价 ") + Money::text(m_stock.prices.dlprice));
     reference->setStyleSheet(QStringLiteral("color: #2f5280"));
 
     auto number = [](const char *name) {
@@ -151,7 +138,8 @@ TJH_pjxzFrm::TJH_pjxzFrm(const QVariantMap &part, int kfcode, const QString &war
 
 void TJH_pjxzFrm::propose()
 {
-    const StockPrices p = Receipts::proposePrices(m_rule, m_bands, m_price->value(), m_qty->value(), m_stock);
+    const StockPrices p = Receipts::proposePrices(m_rule, m_bands, m_price->value(), m_qty->value(), m_stock,
+                                                  StockPrices{m_xs->value(), m_pf->value(), m_ll->value(), m_dl->value()});
     m_pf->setValue(p.pfprice);
     m_xs->setValue(p.xsprice);
     m_ll->setValue(p.llprice);
@@ -233,85 +221,112 @@ void TJH_rkjgtzFrm::confirm()
 
 // ---- document dialog ----
 
+namespace {
+DocumentDialog::Spec receiptSpec(const ReceiptHeader &h, const QList<ReceiptLine> &lines, const QString &warehouse)
+{
+    DocumentDialog::Spec spec;
+    spec.title = QStringLiteral("入库单");
+    const bool change = h.mode == QLatin1String("XG");
+    spec.prefix = change ? QString() : QStringLiteral("RK");
+    spec.number = h.rkNo;
+    spec.numberCaption = QStringLiteral("入库单号：");
+    spec.numberName = "edtrkno";
+    using F = DocumentDialog::Field;
+    const auto employees = [] { return Employees::names(Connection::database()); };
+    spec.header = {{QStringLiteral("入库日期："), "edtrkdate", F::Shown, h.rkDate},
+                   {QStringLiteral("供应商："), "edtgys", F::Shown, h.gname},
+                   {QStringLiteral("联系人："), "edtlxr", F::Shown, h.glxr},
+                   {QStringLiteral("手  机："), "edtphone", F::Shown, h.glxphone},
+                   {QStringLiteral("仓库："), "edtck", F::Shown, warehouse},
+                   {QStringLiteral("发票类型："), "cbfplb", F::InvoiceType},
+                   {QStringLiteral("税率："), "edtshl", F::TaxRate},
+                   {QStringLiteral("采 购 员："), "cbcgy", F::EditableList, h.cgName, {}, employees},
+                   {QStringLiteral("备  注："), "edtremark", F::Text, h.rkremark}};
+    spec.partyName = "edtgys";
+    spec.partyMissing = QStringLiteral("供应商、发票类型不能为空。");
+    spec.columns = lineColumns(true);
+    for (const ReceiptLine &l : lines)
+        spec.rows << toRow(l);
+    spec.deleteCaption = QStringLiteral("入错删除");
+    spec.completeCaption = QStringLiteral("单据完成");
+    spec.question = change ? QStringLiteral("确定完成修改吗？") : QStringLiteral("确定完成吗？");
+    spec.closeWhenEmpty = true;
+    return spec;
+}
+
+ReceiptHeader stamped(ReceiptHeader h)
+{
+    if (h.mode != QLatin1String("XG"))
+        h.rkDate = DateFmt::stampOf(QDateTime::currentDateTime());
+    return h;
+}
+} // namespace
+
 TJH_rkdFrm::TJH_rkdFrm(const ReceiptHeader &header, const QList<ReceiptLine> &lines, const QString &warehouse, QWidget *parent)
-    : DocumentDialog(QStringLiteral("入库单"), lineColumns(true), parent), m_header(header), m_warehouse(warehouse)
+    : DocumentDialog(receiptSpec(stamped(header), lines, warehouse), parent), m_header(stamped(header)), m_warehouse(warehouse)
 {
     setObjectName(QStringLiteral("TJH_rkdFrm"));
-    const QSqlDatabase db = Connection::database();
-    QString forecast = header.rkNo;
     try {
-        if (header.mode != QLatin1String("XG")) {
-            m_header.rkDate = DateFmt::stampOf(QDateTime::currentDateTime());
-            forecast = DocumentNumbers::next(db, QStringLiteral("RK")); // shown only; drawn again at completion
-        }
-        m_bands = Receipts::bands(db, header.kfcode);
+        m_bands = Receipts::bands(Connection::database(), header.kfcode);
         m_rule = sellingRule();
     } catch (const SqlError &) {
     }
-    m_invoice = new QComboBox;
-    m_invoice->setObjectName(QStringLiteral("cbfplb"));
-    m_buyer = new QComboBox;
-    m_buyer->setObjectName(QStringLiteral("cbcgy"));
-    m_buyer->setEditable(true);
-    try {
-        for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT fplb FROM fplbxx ORDER BY id")))
-            m_invoice->addItem(r.at(0).toString().trimmed());
-        m_buyer->addItems(Employees::names(db));
-    } catch (const SqlError &) {
-    }
-    m_invoice->setCurrentIndex(-1);
-    m_buyer->setCurrentText(header.cgName);
-    m_rate = FormGrid::readOnly(QString(), "edtshl");
-    m_remark = new QLineEdit(header.rkremark);
-    m_remark->setObjectName(QStringLiteral("edtremark"));
-
-    const QList<QPair<QString, QWidget *>> fields = {
-        {QStringLiteral("入库单号："), FormGrid::readOnly(forecast, "edtrkno")},
-        {QStringLiteral("入库日期："), FormGrid::readOnly(m_header.rkDate, "edtrkdate")},
-        {QStringLiteral("供应商："), FormGrid::readOnly(header.gname, "edtgys")},
-        {QStringLiteral("联系人："), FormGrid::readOnly(header.glxr, "edtlxr")},
-        {QStringLiteral("手  机："), FormGrid::readOnly(header.glxphone, "edtphone")},
-        {QStringLiteral("仓库："), FormGrid::readOnly(warehouse, "edtck")},
-        {QStringLiteral("发票类型："), m_invoice},
-        {QStringLiteral("税率："), m_rate},
-        {QStringLiteral("采 购 员："), m_buyer},
-        {QStringLiteral("备  注："), m_remark}};
-    this->header()->addRow(FormGrid::rows(fields));
-
-    QList<QVariantMap> rows;
-    for (const ReceiptLine &l : lines)
-        rows << toRow(l);
-    this->lines()->setRows(rows);
-    auto *remove = new QShortcut(QKeySequence::Delete, this->grid());
-    connect(remove, &QShortcut::activated, this, &TJH_rkdFrm::removeCurrent);
-    this->grid()->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *removeAction = new QAction(QStringLiteral("入错删除"), this);
-    removeAction->setObjectName(QStringLiteral("mndelete"));
-    connect(removeAction, &QAction::triggered, this, &TJH_rkdFrm::removeCurrent);
-    this->grid()->addAction(removeAction);
-    completeButton()->setText(QStringLiteral("单据完成"));
     connect(addButton("btndelete", QStringLiteral("入错删除")), &QPushButton::clicked, this, &TJH_rkdFrm::removeCurrent);
     connect(addButton("btnprices", QStringLiteral("价格调整")), &QPushButton::clicked, this, &TJH_rkdFrm::adjustPrices);
-    if (header.mode == QLatin1String("XG"))
-        question = QStringLiteral("确定完成修改吗？");
-
-    connect(m_invoice, &QComboBox::activated, this, &TJH_rkdFrm::chooseInvoiceType);
     connect(this->lines(), &LinesModel::edited, this, &TJH_rkdFrm::lineEdited);
+
+    // 当前库存价格参考: the current line's part in the receipt's warehouse.
+    auto *panel = new QGroupBox(QStringLiteral("当前库存价格参考"));
+    panel->setObjectName(QStringLiteral("gbreference"));
+    auto *row = new QHBoxLayout(panel);
+    for (const auto &[key, caption] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"tongyong", "通用说明："}, {"qty", "库存数："}, {"cost", "成本价："}, {"xsprice", "零售价："},
+             {"pfprice", "批发价："}, {"dlprice", "代理价："}}) {
+        row->addWidget(new QLabel(QString::fromUtf8(caption)));
+        auto *value = new QLabel;
+        value->setObjectName(QStringLiteral("lab") + QLatin1String(key));
+        value->setMinimumWidth(60);
+        row->addWidget(value);
+        m_reference.insert(QString::fromLatin1(key), value);
+    }
+    row->addStretch();
+    addPanel(panel);
+    connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TJH_rkdFrm::showReference);
+    if (this->lines()->rowCount() > 0)
+        grid()->setCurrentIndex(this->lines()->index(0, 0));
+}
+
+void TJH_rkdFrm::showReference()
+{
+    const QVariantMap r = lines()->row(grid()->currentIndex().row());
+    Receipts::StockRow stock;
+    QString note;
+    if (!r.isEmpty()) {
+        const QString code = r.value("pjcode").toString(), origin = r.value("parea").toString();
+        stock = Receipts::stockRow(Connection::database(), StockKey{code, origin, m_header.kfcode});
+        note = Sql::value(Connection::database(), QStringLiteral("SELECT tongyong FROM pjdata WHERE pjcode = ? AND parea = ?"),
+                          {code, origin})
+                   .toString()
+                   .trimmed();
+    }
+    m_reference.value("tongyong")->setText(note);
+    m_reference.value("qty")->setText(r.isEmpty() ? QString() : Quantity::text(stock.qty));
+    const QList<QPair<const char *, double>> money = {{"cost", stock.cost},
+                                                      {"xsprice", stock.prices.xsprice},
+                                                      {"pfprice", stock.prices.pfprice},
+                                                      {"dlprice", stock.prices.dlprice}};
+    for (const auto &[key, v] : money)
+        m_reference.value(QString::fromLatin1(key))->setText(r.isEmpty() ? QString() : Money::text(v));
 }
 
 QList<ReceiptLine> TJH_rkdFrm::receiptLines() const
 {
-    QList<ReceiptLine> out;
-    for (const QVariantMap &r : lines()->rows())
-        out << fromRow(r);
-    return out;
+    return lines()->typed(fromRow);
 }
 
-void TJH_rkdFrm::clearInvoiceType()
+void TJH_rkdFrm::setLines(const QList<ReceiptLine> &l)
 {
-    m_invoice->setCurrentIndex(-1);
-    m_rate->clear();
-    setTotals(QString());
+    lines()->setTyped(l, toRow);
 }
 
 void TJH_rkdFrm::lineEdited(int row, const QString &field)
@@ -320,9 +335,10 @@ void TJH_rkdFrm::lineEdited(int row, const QString &field)
     if (field == QLatin1String("rkdj") || field == QLatin1String("rkqty")) {
         lines()->setValue(row, "rkjine", Money::round2(r.value("rkqty").toDouble() * r.value("rkdj").toDouble()));
         if (field == QLatin1String("rkdj") && r.value("rkqty").toDouble() > 0) {
+            const ReceiptLine l = fromRow(r);
             const Receipts::StockRow stock =
-                Receipts::stockRow(Connection::database(), StockKey{r.value("pjcode").toString(), r.value("parea").toString(), m_header.kfcode});
-            const StockPrices p = Receipts::proposePrices(m_rule, m_bands, r.value("rkdj").toDouble(), r.value("rkqty").toDouble(), stock);
+                Receipts::stockRow(Connection::database(), StockKey{l.pjcode, l.parea, m_header.kfcode});
+            const StockPrices p = Receipts::proposePrices(m_rule, m_bands, l.rkdj, l.rkqty, stock, l.prices);
             lines()->setValue(row, "xsprice", p.xsprice);
             lines()->setValue(row, "pfprice", p.pfprice);
             lines()->setValue(row, "llprice", p.llprice);
@@ -332,32 +348,12 @@ void TJH_rkdFrm::lineEdited(int row, const QString &field)
     clearInvoiceType(); // amounts changed: the invoice type must be chosen again
 }
 
-void TJH_rkdFrm::chooseInvoiceType(int index)
+QString TJH_rkdFrm::invoiceTypeChosen(double rate)
 {
-    if (index < 0)
-        return;
-    m_invoice->setCurrentIndex(index);
-    m_header.fplb = m_invoice->itemText(index);
-    m_header.shl = Sql::value(Connection::database(), QStringLiteral("SELECT shl FROM fplbxx WHERE fplb = ?"), {m_header.fplb}, 0).toDouble();
-    m_rate->setText(QString::number(m_header.shl));
     QList<ReceiptLine> kept = receiptLines();
-    const DocumentTotals t = Receipts::applyInvoiceType(kept, m_header.shl);
-    QList<QVariantMap> rows;
-    for (const ReceiptLine &l : kept)
-        rows << toRow(l);
-    lines()->setRows(rows);
-    setTotals(Receipts::statusText(kept, t));
-}
-
-void TJH_rkdFrm::removeCurrent()
-{
-    const int row = grid()->currentIndex().row();
-    if (completed() || row < 0 || !Prompt::confirm(QStringLiteral("确定删除吗？")))
-        return;
-    lines()->removeAt(row);
-    clearInvoiceType();
-    if (lines()->rowCount() == 0)
-        reject();
+    const DocumentTotals t = Receipts::applyInvoiceType(kept, rate);
+    setLines(kept);
+    return t.line(QStringLiteral("入库配件记录数："), kept.size());
 }
 
 void TJH_rkdFrm::adjustPrices()
@@ -369,43 +365,27 @@ void TJH_rkdFrm::adjustPrices()
         return;
     QList<ReceiptLine> l = receiptLines();
     Receipts::adjustPrices(l, dialog.adjustment());
-    QList<QVariantMap> rows;
-    for (const ReceiptLine &line : l)
-        rows << toRow(line);
-    lines()->setRows(rows);
-}
-
-QString TJH_rkdFrm::check()
-{
-    if (lines()->rowCount() == 0)
-        return QStringLiteral("请输入配件信息。");
-    if (m_header.gname.trimmed().isEmpty() || m_invoice->currentIndex() < 0 || m_rate->text().isEmpty())
-        return QStringLiteral("供应商、发票类型不能为空。");
-    return {};
+    setLines(l);
 }
 
 Completion TJH_rkdFrm::complete()
 {
     ReceiptHeader h = m_header;
-    h.rkremark = m_remark->text();
-    h.cgName = m_buyer->currentText();
+    h.rkremark = text("edtremark");
+    h.cgName = text("cbcgy");
+    h.fplb = invoiceType();
+    h.shl = taxRate();
     const QString op = Session::instance().currentOperatorName;
     return h.mode == QLatin1String("XG") ? Receipts::completeChange(Connection::database(), h, receiptLines(), op)
                                          : Receipts::complete(Connection::database(), h, receiptLines(), op);
 }
 
-bool TJH_rkdFrm::print()
+DocumentDialog::PrintJob TJH_rkdFrm::printJob()
 {
-    try {
-        const Report::DataSets data = Receipts::printData(Connection::database(), number());
-        const double amount = data.value("frxsum").value(0, "hjjine").toDouble();
-        return DocumentPrinter::print(Printing::invoiceTemplate(QStringLiteral("入库单"), m_header.shl), data,
-                                      {{"Memo1", QStringLiteral("入 库 单")}, {"Memo4", m_warehouse},
-                                       {"Memo28", Printing::capitalsLine(amount)}},
-                                      this);
-    } catch (const SqlError &) {
-        return false;
-    }
+    const Report::DataSets data = Receipts::printData(Connection::database(), number());
+    const double amount = data.value("frxsum").value(0, "hjjine").toDouble();
+    return {Printing::invoiceTemplate(QStringLiteral("入库单"), taxRate()), data,
+            {{"Memo1", QStringLiteral("入 库 单")}, {"Memo4", m_warehouse}, {"Memo28", Printing::capitalsLine(amount)}}};
 }
 
 // ---- open a document ----
@@ -455,74 +435,63 @@ void TJH_djdkFrm::take()
 TJH_rkFrm::TJH_rkFrm(QWidget *parent) : QWidget(parent)
 {
     auto *tools = new QToolBar;
-    auto tool = [&](const char *name, const QString &caption, std::function<void()> f) {
-        QAction *a = tools->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [f = std::move(f)] { f(); });
-        return a;
-    };
-    tool("tbopen", QStringLiteral("单据打开"), [this] { openDocument(); });
-    tool("tbnewpart", QStringLiteral("新增配件"), [this] { addPart(); });
-    tool("tbdelete", QStringLiteral("入错删除"), [this] { removeLine(); });
-    tool("tbimport", QStringLiteral("数据导入"), [] {})->setEnabled(false);
-    tool("tbcomplete", QStringLiteral("完成入库"), [this] { completeReceipt(); });
-    tool("tbcancel", QStringLiteral("单据取消"), [this] { reset(); });
-    tool("tbexit", QStringLiteral("退出编辑"), [this] { close(); });
+    GridView::addTool(tools, "tbopen", QStringLiteral("单据打开"), [this] { openDocument(); });
+    GridView::addTool(tools, "tbnewpart", QStringLiteral("新增配件"), [this] { addPart(); });
+    GridView::addTool(tools, "tbdelete", QStringLiteral("入错删除"), [this] { removeLine(); });
+    GridView::addTool(tools, "tbimport", QStringLiteral("数据导入"), [] {})->setEnabled(false);
+    GridView::addTool(tools, "tbcomplete", QStringLiteral("完成入库"), [this] { completeReceipt(); });
+    GridView::addTool(tools, "tbcancel", QStringLiteral("单据取消"), [this] { reset(); });
+    GridView::addTool(tools, "tbexit", QStringLiteral("退出编辑"), [this] { close(); });
 
     m_supplierBar = new PartyBar(Parties::suppliers(), QStringLiteral("供应商："), QStringLiteral("...< 新增供应商 >..."),
                                  QStringLiteral("...< 查询供应商 >..."));
     m_suppliers = m_supplierBar->combo();
     m_suppliers->setObjectName(QStringLiteral("cbgys"));
-    m_warehouses = new QComboBox;
-    m_warehouses->setObjectName(QStringLiteral("cbck"));
-    m_warehouses->setMinimumWidth(140);
+
+    StockSearchPanel::Setup setup;
+    setup.catalog = true;
+    setup.warehouseApart = true;
+    setup.textCaption = QStringLiteral("查询条件(F3)：");
+    setup.hint = QStringLiteral("条件可以是：配件编号、名称、型号、规格。");
+    setup.columns = {{"pjcode", "配件编号"},
+                     {"pjname", "配件名称"},
+                     {"parea", "产地"},
+                     {"qty", "当前库存", true, RowsModel::Format::Quantity},
+                     {"costprice", "成本价", true, RowsModel::Format::Money},
+                     {"wdprice", "参考价", true, RowsModel::Format::Money},
+                     {"chexi", "车系"},
+                     {"chexing", "车型"}};
+    m_search = new StockSearchPanel(setup);
+    m_search->grid()->setObjectName(QStringLiteral("dbgpj"));
+    // The warehouse box stands beside the supplier, as "需入库仓库：".
     auto *top = new QHBoxLayout;
     top->addWidget(m_supplierBar);
     top->addSpacing(20);
     top->addWidget(new QLabel(QStringLiteral("需入库仓库：")));
-    top->addWidget(m_warehouses);
+    top->addWidget(m_search->warehouses());
     top->addStretch();
 
-    m_filter = new QLineEdit;
-    m_filter->setObjectName(QStringLiteral("edtcx"));
-    auto *searchRow = new QHBoxLayout;
-    searchRow->addWidget(new QLabel(QStringLiteral("查询条件(F3)：")));
-    searchRow->addWidget(m_filter, 1);
-    searchRow->addWidget(new QLabel(QStringLiteral("条件可以是：配件编号、名称、型号、规格。")));
-    m_parts = new RowsModel({{"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"parea", "产地"}, {"qty", "当前库存"},
-                             {"costprice", "成本价"}, {"wdprice", "参考价"}, {"chexi", "车系"}, {"chexing", "车型"}},
-                            this);
-    m_partGrid = new QTableView;
-    m_partGrid->setObjectName(QStringLiteral("dbgpj"));
-    GridView::setup(m_partGrid, m_parts);
     m_pending = new LinesModel(lineColumns(false), this);
     m_lineGrid = new QTableView;
     m_lineGrid->setObjectName(QStringLiteral("dbgrk"));
-    m_lineGrid->setModel(m_pending);
-    m_lineGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_lineGrid->verticalHeader()->hide();
-    m_lineGrid->horizontalHeader()->setStretchLastSection(true);
+    GridView::setupLines(m_lineGrid, m_pending);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tools);
     layout->addLayout(top);
     auto *found = new QGroupBox(QStringLiteral("配件查询"));
     auto *foundLayout = new QVBoxLayout(found);
-    foundLayout->addLayout(searchRow);
-    foundLayout->addWidget(m_partGrid);
+    foundLayout->addWidget(m_search);
     auto *listed = new QGroupBox(QStringLiteral("入库配件"));
     auto *listedLayout = new QVBoxLayout(listed);
     listedLayout->addWidget(m_lineGrid);
     layout->addWidget(found, 3);
     layout->addWidget(listed, 2);
 
-    connect(m_warehouses, &QComboBox::activated, this, &TJH_rkFrm::warehouseChosen);
-    connect(m_filter, &QLineEdit::textChanged, this, &TJH_rkFrm::search);
-    connect(m_filter, &QLineEdit::returnPressed, this, [this] { m_partGrid->setFocus(); });
-    connect(m_partGrid, &QTableView::doubleClicked, this, &TJH_rkFrm::openLine);
+    connect(m_search, &StockSearchPanel::warehouseChosen, this, &TJH_rkFrm::reprice);
+    connect(m_search, &StockSearchPanel::picked, this, &TJH_rkFrm::openLine);
     auto *f3 = new QShortcut(Qt::Key_F3, this);
-    connect(f3, &QShortcut::activated, m_filter, [this] { m_filter->setFocus(); });
-    onEnter(m_partGrid, [this] { openLine(); });
+    connect(f3, &QShortcut::activated, this, [this] { m_search->textField()->setFocus(); });
     reset();
 }
 
@@ -531,22 +500,8 @@ void TJH_rkFrm::reset()
     m_header = ReceiptHeader();
     m_pending->clear();
     m_supplierBar->clear();
-    m_warehouses->clear();
-    m_kfcode = 0;
-    try {
-        for (const auto &[code, name] : Warehouses::names(Connection::database()))
-            m_warehouses->addItem(name, code);
-    } catch (const SqlError &) {
-    }
-    m_warehouses->setCurrentIndex(-1);
-    search();
-}
-
-void TJH_rkFrm::warehouseChosen(int index)
-{
-    m_kfcode = index < 0 ? 0 : m_warehouses->itemData(index).toInt();
-    reprice();
-    search();
+    m_search->refill();
+    m_search->chooseWarehouse(0);
 }
 
 void TJH_rkFrm::openDocument()
@@ -568,10 +523,12 @@ void TJH_rkFrm::loadHeld(const QString &rkNo)
     m_header.mode = QStringLiteral("XG");
     m_header.rkNo = rkNo;
     m_header.rkDate = h.at(0).toString();
+    m_header.glxr = h.at(3).toString().trimmed(); // contact and telephone as the held receipt has them
+    m_header.glxphone = h.at(4).toString().trimmed();
     m_header.rkremark = h.at(5).toString().trimmed();
     m_header.cgName = h.at(6).toString().trimmed();
     m_suppliers->choose(Parties::read(db, Parties::suppliers(), h.at(1).toString().trimmed()));
-    QList<QVariantMap> rows;
+    QList<ReceiptLine> held;
     for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT pjcode, parea, pjname, units, chexi, chexing, rkqty, rkdj, xsprice, "
                                                               "pfprice, llprice, dlprice FROM rkmx WHERE rk_no = ? ORDER BY id"),
                                            {rkNo})) {
@@ -585,77 +542,57 @@ void TJH_rkFrm::loadHeld(const QString &rkNo)
         l.rkqty = r.at(6).toDouble();
         l.rkdj = r.at(7).toDouble();
         l.prices = StockPrices{r.at(8).toDouble(), r.at(9).toDouble(), r.at(10).toDouble(), r.at(11).toDouble()};
-        rows << toRow(l);
+        held << l;
     }
-    m_pending->setRows(rows);
+    setLines(held);
     // The receipt's warehouse, whose bands price the lines again.
-    const int index = m_warehouses->findData(h.at(7).toInt());
-    m_warehouses->setCurrentIndex(index);
-    warehouseChosen(index);
+    m_search->chooseWarehouse(h.at(7).toInt());
 }
 
 void TJH_rkFrm::reprice()
 {
-    if (m_pending->rowCount() == 0 || m_kfcode == 0)
+    const int kfcode = m_search->kfcode();
+    if (m_pending->rowCount() == 0 || kfcode == 0)
         return;
-    const QList<WarehouseBand> bands = Receipts::bands(Connection::database(), m_kfcode);
-    for (int r = 0; r < m_pending->rowCount(); ++r) {
-        const ReceiptLine l = fromRow(m_pending->row(r));
-        const StockPrices p = Receipts::bandPrices(bands, l.rkdj, l.rkdj, l.prices);
-        m_pending->setValue(r, "xsprice", p.xsprice);
-        m_pending->setValue(r, "pfprice", p.pfprice);
-        m_pending->setValue(r, "llprice", p.llprice);
-        m_pending->setValue(r, "dlprice", p.dlprice);
-    }
-}
-
-void TJH_rkFrm::search()
-{
-    SqlFilter f;
-    f.contains({"d.pjcode", "d.pjname", "d.pjnamepy", "d.parea"}, m_filter->text());
-    const QString sql = QStringLiteral(
-        "SELECT d.pjcode, d.pjname, d.parea, k.qty, k.costprice, d.wdprice, d.chexi, d.chexing, d.units, d.tongyong "
-        "FROM pjdata d LEFT JOIN pjkctabx k ON k.pjcode = d.pjcode AND k.parea = d.parea AND k.kfcode = ?");
-    QVariantList params = {m_kfcode};
-    params << f.values();
-    try {
-        m_parts->load(Connection::database(), sql + f.where() + QStringLiteral(" ORDER BY d.pjcode"), params);
-    } catch (const SqlError &) {
-        m_parts->clear();
-    }
+    const QList<WarehouseBand> bands = Receipts::bands(Connection::database(), kfcode);
+    QList<ReceiptLine> l = lines();
+    for (ReceiptLine &line : l)
+        line.prices = Receipts::bandPrices(bands, line.rkdj, line.rkdj, line.prices);
+    setLines(l);
 }
 
 QList<ReceiptLine> TJH_rkFrm::lines() const
 {
-    QList<ReceiptLine> out;
-    for (const QVariantMap &r : m_pending->rows())
-        out << fromRow(r);
-    return out;
+    return m_pending->typed(fromRow);
 }
 
-void TJH_rkFrm::addLine(const ReceiptLine &line) { m_pending->append(toRow(line)); }
+void TJH_rkFrm::setLines(const QList<ReceiptLine> &l)
+{
+    m_pending->setTyped(l, toRow);
+}
+
+void TJH_rkFrm::editLine(const QVariantMap &part)
+{
+    TJH_pjxzFrm editor(part, m_search->kfcode(), m_search->warehouseName(), lines(), this);
+    if (editor.exec() == QDialog::Accepted)
+        m_pending->append(toRow(editor.line()));
+}
 
 void TJH_rkFrm::openLine()
 {
-    const int row = m_partGrid->currentIndex().row();
-    if (m_suppliers->code().isEmpty() || m_kfcode == 0) {
+    if (m_suppliers->code().isEmpty() || m_search->kfcode() == 0) {
         Prompt::information(QStringLiteral("请选择供应商、仓库。"));
-        m_warehouses->setFocus();
+        m_search->warehouses()->setFocus();
         return;
     }
-    if (row < 0)
-        return;
-    QVariantMap part;
-    for (const QString &f : m_parts->fields())
-        part.insert(f, m_parts->value(row, f));
-    TJH_pjxzFrm editor(part, m_kfcode, m_warehouses->currentText(), lines(), this);
-    if (editor.exec() == QDialog::Accepted)
-        addLine(editor.line());
+    const QVariantMap part = m_search->current();
+    if (!part.isEmpty())
+        editLine(part);
 }
 
 void TJH_rkFrm::addPart()
 {
-    if (m_kfcode == 0) {
+    if (m_search->kfcode() == 0) {
         Prompt::information(QStringLiteral("请选择仓库。"));
         return;
     }
@@ -668,47 +605,34 @@ void TJH_rkFrm::addPart()
     editor.exec();
     if (saved.isEmpty())
         return;
-    search();
-    if (m_suppliers->code().isEmpty())
-        return;
-    TJH_pjxzFrm line(saved, m_kfcode, m_warehouses->currentText(), lines(), this);
-    if (line.exec() == QDialog::Accepted)
-        addLine(line.line());
+    m_search->search();
+    editLine(saved); // the new part goes straight to the line editor
 }
 
-void TJH_rkFrm::removeLine()
-{
-    const int row = m_lineGrid->currentIndex().row();
-    if (row < 0 || !Prompt::confirm(QStringLiteral("确定删除吗？")))
-        return;
-    m_pending->removeAt(row);
-}
+void TJH_rkFrm::removeLine() { GridView::removeCurrentLine(m_lineGrid, m_pending); }
 
 void TJH_rkFrm::completeReceipt()
 {
-    if (m_pending->rowCount() == 0 || m_suppliers->code().isEmpty() || m_kfcode == 0) {
+    if (m_pending->rowCount() == 0 || m_suppliers->code().isEmpty() || m_search->kfcode() == 0) {
         Prompt::information(QStringLiteral("请选择供应商、仓库，并且入库信息不能为空。"));
         return;
     }
-    ReceiptHeader h = m_header; // keeps the mode, and for XG the held receipt's number and date
+    ReceiptHeader h = m_header; // keeps the mode, and for XG the held receipt's number, date, contact and telephone
     const QVariantMap &p = m_suppliers->party();
     h.gcode = m_suppliers->code();
     h.gname = p.value("gname").toString().trimmed();
-    h.glxr = m_supplierBar->contact();
-    h.glxphone = m_supplierBar->phone();
-    h.kfcode = m_kfcode;
-    TJH_rkdFrm dialog(h, lines(), m_warehouses->currentText(), this);
-    if (dialog.exec() == QDialog::Accepted || dialog.completed()) {
-        if (dialog.completed()) {
-            reset();
-            return;
-        }
+    if (h.mode != QLatin1String("XG")) {
+        h.glxr = m_supplierBar->contact();
+        h.glxphone = m_supplierBar->phone();
     }
-    // 取消返回: the lines as the dialog left them stay pending.
-    QList<QVariantMap> rows;
-    for (const ReceiptLine &l : dialog.receiptLines())
-        rows << toRow(l);
-    m_pending->setRows(rows);
+    h.kfcode = m_search->kfcode();
+    TJH_rkdFrm dialog(h, lines(), m_search->warehouseName(), this);
+    dialog.exec();
+    if (dialog.completed()) {
+        reset();
+        return;
+    }
+    setLines(dialog.receiptLines()); // 取消返回: the lines as the dialog left them stay pending
 }
 
 void TJH_rkFrm::closeEvent(QCloseEvent *event)

@@ -6,18 +6,13 @@
 #include <QDialog>
 #include <QWidget>
 
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QTableView;
 class NumberEdit;
 class PartyBar;
 class PartyCombo;
 class RowsModel;
-
-// The columns of a pending receipt line, shared by the screen and the document dialog.
-QVariantMap toRow(const ReceiptLine &l);
-ReceiptLine fromRow(const QVariantMap &row);
+class StockSearchPanel;
 
 // 入库配件编辑: one line for the chosen part.
 class TJH_pjxzFrm : public QDialog
@@ -62,26 +57,25 @@ class TJH_rkdFrm : public DocumentDialog
     Q_OBJECT
 public:
     TJH_rkdFrm(const ReceiptHeader &header, const QList<ReceiptLine> &lines, const QString &warehouse, QWidget *parent = nullptr);
-    void chooseInvoiceType(int index);
-    void removeCurrent();
     void adjustPrices();
     QList<ReceiptLine> receiptLines() const;
+    // The reference panel "当前库存价格参考" for the current line.
+    void showReference();
 
 protected:
     Completion complete() override;
-    bool print() override;
-    QString check() override;
+    PrintJob printJob() override;
+    QString invoiceTypeChosen(double rate) override;
 
 private:
     void lineEdited(int row, const QString &field);
-    void clearInvoiceType();
+    void setLines(const QList<ReceiptLine> &lines);
 
     ReceiptHeader m_header;
     QString m_warehouse;
     QList<WarehouseBand> m_bands;
     int m_rule = 0;
-    QComboBox *m_invoice, *m_buyer;
-    QLineEdit *m_rate, *m_remark;
+    QHash<QString, QLabel *> m_reference;
 };
 
 // 单据打开: a held receipt of this operator to change, or a purchase order to receive.
@@ -107,8 +101,6 @@ class TJH_rkFrm : public QWidget
 public:
     explicit TJH_rkFrm(QWidget *parent = nullptr);
 
-    void search();
-    void warehouseChosen(int index);
     void openLine();
     void addPart();
     void removeLine();
@@ -119,22 +111,21 @@ public:
     void reset();
     LinesModel *pending() const { return m_pending; }
     PartyCombo *suppliers() const { return m_suppliers; }
+    StockSearchPanel *search() const { return m_search; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void addLine(const ReceiptLine &line);
     void reprice();
+    void editLine(const QVariantMap &part);
     QList<ReceiptLine> lines() const;
+    void setLines(const QList<ReceiptLine> &lines);
 
     ReceiptHeader m_header;
-    int m_kfcode = 0;
     PartyBar *m_supplierBar;
     PartyCombo *m_suppliers;
-    QComboBox *m_warehouses;
-    QLineEdit *m_filter;
-    RowsModel *m_parts;
-    QTableView *m_partGrid, *m_lineGrid;
+    StockSearchPanel *m_search;
+    QTableView *m_lineGrid;
     LinesModel *m_pending;
 };

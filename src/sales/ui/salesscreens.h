@@ -1,23 +1,16 @@
 #pragma once
 
-#include "widgets/documentdialog.h"
+#include "inventory/ui/stocksearchpanel.h"
+#include "masterdata/ui/partycombo.h"
 #include "sales/sales.h"
+#include "widgets/documentdialog.h"
 
 #include <QDialog>
 #include <QWidget>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
+class NumberEdit;
 class QLineEdit;
 class QTableView;
-class NumberEdit;
-class PartyBar;
-class PartyCombo;
-class RowsModel;
-
-QVariantMap toRow(const SaleLine &l);
-SaleLine saleFromRow(const QVariantMap &row);
 
 // 销售编辑: quantity and price of one stock row.
 class TXH_xsbjFrm : public QDialog
@@ -41,19 +34,15 @@ class TXH_xsdFrm : public DocumentDialog
     Q_OBJECT
 public:
     TXH_xsdFrm(const SaleHeader &header, const QList<SaleLine> &lines, QWidget *parent = nullptr);
-    void chooseInvoiceType(int index);
-    void removeCurrent();
     QList<SaleLine> saleLines() const;
 
 protected:
     Completion complete() override;
-    bool print() override;
-    QString check() override;
+    PrintJob printJob() override;
+    QString invoiceTypeChosen(double rate) override;
 
 private:
     SaleHeader m_header;
-    QComboBox *m_invoice, *m_seller;
-    QLineEdit *m_rate, *m_remark;
 };
 
 // 配件基本信息: the part with its inbound and outbound history.
@@ -86,23 +75,19 @@ public:
     void reset();
     PartyCombo *customers() const { return m_customers; }
     LinesModel *pending() const { return m_pending; }
-    RowsModel *found() const { return m_found; }
+    RowsModel *found() const;
+    StockSearchPanel *stock() const { return m_search; }
     // Adds a line as the line dialog would; the message when refused.
     QString addLine(int foundRow, double quantity, double price);
 
 private:
-    void priceLevelChosen();
     QList<SaleLine> lines() const;
-    QString priceField() const;
+    void setLines(const QList<SaleLine> &lines);
 
-    int m_kfcode = 0;
     bool m_costLot = false;
     PartyBar *m_customerBar;
     PartyCombo *m_customers;
-    QComboBox *m_warehouses, *m_series, *m_models, *m_level;
-    QLineEdit *m_other;
-    QCheckBox *m_zero, *m_cost;
-    RowsModel *m_found;
-    QTableView *m_foundGrid, *m_lineGrid;
+    StockSearchPanel *m_search;
+    QTableView *m_lineGrid;
     LinesModel *m_pending;
 };

@@ -3,15 +3,17 @@
 #include "admin/ui/adminscreens.h"
 #include "finance/ui/financescreens.h"
 #include "masterdata/ui/masterdatascreens.h"
-#include "printing/ui/printingscreens.h"
+#include "printing/ui/templatedialog.h"
 #include "purchasing/ui/purchasingscreens.h"
+#include "widgets/screenregistry.h"
 
 namespace Screens {
 
 void registerAll()
 {
     AdminScreens::registerAll();
-    PrintingScreens::registerAll();
+    // Printing's own screen: its room stands below the registry's.
+    add(QStringLiteral("TXT_dyszFrm"), [](QWidget *p) { return new TXT_dyszFrm(p); });
     MasterDataScreens::registerAll();
     FinanceScreens::registerAll();
     PurchasingScreens::registerAll();

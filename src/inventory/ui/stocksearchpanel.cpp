@@ -1,0 +1,207 @@
+#include "inventory/ui/stocksearchpanel.h"
+
+#include "core/connection.h"
+#include "core/prompt.h"
+#include "inventory/stocksearch.h"
+#include "masterdata/parts.h"
+#include "masterdata/warehouses.h"
+#include "widgets/gridview.h"
+#include "widgets/keys.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+QStringList column(const QString &sql)
+{
+    QStringList out;
+    for (const QVariantList &r : Sql::rows(Connection::database(), sql))
+        out << r.at(0).toString().trimmed();
+    return out;
+}
+} // namespace
+
+StockSearchPanel::StockSearchPanel(Setup setup, QWidget *parent) : QWidget(parent), m_setup(std::move(setup))
+{
+    auto combo = [](const char *name) {
+        auto *c = new QComboBox;
+        c->setObjectName(QString::fromLatin1(name));
+        c->setMinimumWidth(110);
+        return c;
+    };
+    m_warehouses = combo("cbck");
+    m_warehouses->setMinimumWidth(140);
+    m_text = new QLineEdit;
+    m_text->setObjectName(QStringLiteral("edtcx"));
+    auto *filters = new QHBoxLayout;
+    filters->setContentsMargins(0, 0, 0, 0);
+    auto labelled = [&](const QString &caption, QWidget *w) {
+        filters->addWidget(new QLabel(caption));
+        filters->addWidget(w);
+    };
+    if (!m_setup.warehouseApart)
+        labelled(QStringLiteral("仓库名称："), m_warehouses);
+    if (m_setup.options & Series) {
+        m_series = combo("cbchexi");
+        labelled(QStringLiteral("配件车系："), m_series);
+    }
+    if (m_setup.options & Model) {
+        m_models = combo("cbchexing");
+        labelled(QStringLiteral("配件车型："), m_models);
+    }
+    if (m_setup.options & PriceLevel) {
+        m_level = combo("cbprice");
+        m_level->addItems({QStringLiteral("零售价"), QStringLiteral("批发价"), QStringLiteral("代理价")});
+        labelled(QStringLiteral("默认价格："), m_level);
+    }
+    labelled(m_setup.textCaption, m_text);
+    filters->setStretchFactor(m_text, 1);
+    if (!m_setup.hint.isEmpty())
+        filters->addWidget(new QLabel(m_setup.hint));
+    if (m_setup.options & ZeroStock) {
+        m_zero = new QCheckBox(QStringLiteral("包括库存数量为零的"));
+        m_zero->setObjectName(QStringLiteral("chczero"));
+        filters->addWidget(m_zero);
+    }
+    if (m_setup.options & Cost) {
+        m_cost = new QCheckBox(QStringLiteral("查看成本价"));
+        m_cost->setObjectName(QStringLiteral("chccost"));
+        filters->addWidget(m_cost);
+    }
+
+    m_model = new RowsModel(m_setup.columns, this);
+    m_grid = new QTableView;
+    m_grid->setObjectName(QStringLiteral("dbgcx"));
+    GridView::setup(m_grid, m_model);
+    m_grid->horizontalHeader()->setToolTip(QStringLiteral("点击标题排序"));
+    m_busy = new QLabel(QStringLiteral("正在查询，请稍后……"), m_grid);
+    m_busy->setObjectName(QStringLiteral("labbusy"));
+    m_busy->setAlignment(Qt::AlignCenter);
+    m_busy->setStyleSheet(QStringLiteral("background: #fff8dc; border: 1px solid #c8a000; padding: 12px"));
+    m_busy->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(filters);
+    layout->addWidget(m_grid, 1);
+
+    connect(m_warehouses, &QComboBox::activated, this, [this](int i) {
+        m_kfcode = i < 0 ? 0 : m_warehouses->itemData(i).toInt();
+        Q_EMIT warehouseChosen(m_kfcode);
+        search();
+    });
+    for (QComboBox *c : {m_series, m_models})
+        if (c)
+            connect(c, &QComboBox::activated, this, &StockSearchPanel::search);
+    connect(m_text, &QLineEdit::textChanged, this, &StockSearchPanel::search);
+    connect(m_text, &QLineEdit::returnPressed, this, [this] { m_grid->setFocus(); });
+    if (m_zero)
+        connect(m_zero, &QCheckBox::toggled, this, &StockSearchPanel::search);
+    if (m_level)
+        connect(m_level, &QComboBox::currentIndexChanged, this, &StockSearchPanel::showLevel);
+    if (m_cost)
+        connect(m_cost, &QCheckBox::toggled, this, &StockSearchPanel::showLevel);
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { Q_EMIT picked(); });
+    onEnter(m_grid, [this] { Q_EMIT picked(); });
+    showLevel();
+}
+
+QString StockSearchPanel::warehouseName() const { return m_kfcode ? m_warehouses->currentText() : QString(); }
+
+QString StockSearchPanel::priceField() const
+{
+    static const QString fields[3] = {QStringLiteral("xsprice"), QStringLiteral("pfprice"), QStringLiteral("dlprice")};
+    return fields[m_level ? qBound(0, m_level->currentIndex(), 2) : 0];
+}
+
+QVariantMap StockSearchPanel::current() const
+{
+    const int row = m_grid->currentIndex().row();
+    return row < 0 ? QVariantMap() : m_model->rowValues(row);
+}
+
+void StockSearchPanel::showLevel()
+{
+    // Only the chosen price level's column, and the cost only when asked for.
+    for (int c = 0; c < m_setup.columns.size(); ++c) {
+        const QString &f = m_setup.columns.at(c).field;
+        if (m_level && (f == QLatin1String("xsprice") || f == QLatin1String("pfprice") || f == QLatin1String("dlprice")))
+            m_grid->setColumnHidden(c, f != priceField());
+        else if (m_cost && f == QLatin1String("costprice"))
+            m_grid->setColumnHidden(c, !m_cost->isChecked());
+    }
+}
+
+void StockSearchPanel::refill()
+{
+    const int keep = m_kfcode;
+    m_warehouses->clear();
+    try {
+        m_costLot = Parts::costLotMode(Connection::database());
+        for (const auto &[code, name] : Warehouses::names(Connection::database()))
+            m_warehouses->addItem(name, code);
+        for (QComboBox *c : {m_series, m_models}) {
+            if (!c)
+                continue;
+            c->clear();
+            c->addItem(QString());
+            c->addItems(column(c == m_series ? QStringLiteral("SELECT chexi FROM brandtab ORDER BY id")
+                                             : QStringLiteral("SELECT chexing FROM modeltab ORDER BY id")));
+        }
+    } catch (const SqlError &) {
+    }
+    m_warehouses->setCurrentIndex(m_warehouses->findData(keep));
+    m_kfcode = m_warehouses->currentIndex() < 0 ? 0 : keep;
+    if (m_cost)
+        m_cost->setChecked(false);
+    showLevel();
+}
+
+void StockSearchPanel::chooseWarehouse(int kfcode)
+{
+    const int index = m_warehouses->findData(kfcode);
+    m_warehouses->setCurrentIndex(index);
+    m_kfcode = index < 0 ? 0 : kfcode;
+    Q_EMIT warehouseChosen(m_kfcode);
+    search();
+}
+
+void StockSearchPanel::search()
+{
+    if (!m_setup.catalog && m_kfcode == 0) {
+        m_model->clear();
+        Prompt::information(QStringLiteral("请选择仓库。"));
+        return;
+    }
+    StockQuery q;
+    q.catalog = m_setup.catalog;
+    q.kfcode = m_kfcode;
+    q.series = m_series ? m_series->currentText() : QString();
+    q.model = m_models ? m_models->currentText() : QString();
+    q.text = m_text->text();
+    q.withZero = m_zero && m_zero->isChecked();
+    q.costLot = m_costLot;
+    const auto [sql, values] = StockSearch::sql(q);
+    m_busy->setGeometry(m_grid->rect().adjusted(m_grid->width() / 4, m_grid->height() / 3, -m_grid->width() / 4,
+                                                -m_grid->height() / 3));
+    m_busy->show();
+    m_busy->repaint();
+    try {
+        m_model->load(Connection::database(), sql, values);
+    } catch (const SqlError &) {
+        m_busy->hide();
+        m_model->clear();
+        Prompt::information(QStringLiteral("查询失败。"));
+        return;
+    }
+    m_busy->hide();
+    if (m_model->rowCount() > 0 && !m_grid->currentIndex().isValid())
+        m_grid->selectRow(0);
+}

@@ -1,5 +1,0 @@
-#pragma once
-
-namespace PrintingScreens {
-void registerAll();
-}
