@@ -1,26 +1,27 @@
 #include "core/connection.h"
 #include "core/prompt.h"
 #include "core/settings.h"
-#include "shell/ui/mainwindow.h"
-#include "widgets/messageprompt.h"
-#include "shell/ui/screens.h"
 #include "shell/areas.h"
+#include "shell/ui/mainwindow.h"
+#include "shell/ui/screens.h"
+#include "widgets/guardedapplication.h"
+#include "widgets/messageprompt.h"
 
-#include <QApplication>
 #include <QFont>
 #include <QLocale>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    Areas::registerAll();
-    QApplication::setApplicationName(QStringLiteral("garagedesk"));
+    GuardedApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zavaviro"));
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
-    // Calendars and day names in Chinese ("日" … "六").
+    // Calendars and day names in Chinese ("日" … "六"), and Qt's own dialogs too.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    GuardedApplication::loadTranslations(app);
 
     MessagePrompt prompt;
     Prompt::install(&prompt);
+    Areas::registerAll();
     Screens::registerAll();
 
     TFrm window;

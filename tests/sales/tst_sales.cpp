@@ -3,6 +3,7 @@
 #include "core/money.h"
 #include "sales/sales.h"
 #include "support/scriptedprompt.h"
+#include "support/guardedmain.h"
 #include "support/modal.h"
 #include "support/testdb.h"
 #include "core/session.h"
@@ -16,6 +17,9 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolBar>
+#include "core/log.h"
+#include "inventory/ui/stocksearchpanel.h"
 
 #include <QtTest>
 
@@ -78,6 +82,7 @@ private Q_SLOTS:
     void customersByName();
     void wholeSaleThroughTheScreen();
     void completedSaleCannotBeBookedTwice();
+    void databaseGoneScreenStays();
 };
 
 void TestSales::floorPrices_data()
@@ -308,5 +313,29 @@ void TestSales::completedSaleCannotBeBookedTwice()
     QCOMPARE(value("SELECT qty FROM pjkctabx WHERE pjcode = 'P1'"), 4.0);
 }
 
-GARAGE_TEST_MAIN(TestSales)
+void TestSales::databaseGoneScreenStays()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    counter(t.db());
+    TXH_pjxsFrm screen;
+    screen.show();
+    pick(screen.customers(), "张三");
+    pick(screen.findChild<QComboBox *>("cbck"), "总库");
+    screen.findChild<QTableView *>("dbgcx")->selectRow(0);
+    QSqlDatabase db = Connection::database();
+    db.close(); // the database goes away under the open screen
+    auto *tools = screen.findChild<QToolBar *>();
+    QTest::mouseClick(tools->widgetForAction(screen.findChild<QAction *>("tbinfo")), Qt::LeftButton);
+    QCOMPARE(prompt.last(), GuardedApplication::failureMessage());
+    QVERIFY(screen.isVisible());
+    QFile log(Log::path());
+    QVERIFY(log.open(QIODevice::ReadOnly) && log.size() > 0);
+    // Back again: the same screen goes on working.
+    QVERIFY(db.open());
+    screen.stock()->search();
+    QCOMPARE(screen.found()->rowCount(), 1);
+}
+
+GARAGE_GUARDED_TEST_MAIN(TestSales)
 #include "tst_sales.moc"
