@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 // Named, parameterised SQL texts, called like stored procedures: "name;1" with parameters
@@ -10,6 +11,9 @@
 namespace SavedQueries {
 
 void add(const QString &name, const QString &sql);
+// The ":name" parameters of a text, in order, each once; quoted text and "::" casts are no
+// parameters.
+QStringList parameters(const QString &sql);
 bool contains(const QString &call);
 QString text(const QString &call);
 // Throws SqlError for an unknown name, a missing parameter or a database error.

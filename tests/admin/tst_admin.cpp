@@ -361,6 +361,13 @@ void TestApp::savedQueriesBindNamedParameters()
     QSqlQuery none = SavedQueries::run(t.db(), "test_czy;1", {{"@xh", "100' OR '1'='1"}, {"@name", "%"}});
     QVERIFY(!none.next());
     QVERIFY_THROWS_EXCEPTION(SqlError, SavedQueries::run(t.db(), "test_czy;1", {{"@xh", "100"}}));
+    // Casts and quoted text are no parameters.
+    QCOMPARE(SavedQueries::parameters("SELECT x::text, ':no', \"a:b\", 'it''s :no' FROM t WHERE a = :a AND b = :b_2 OR a = :a"),
+             (QStringList{"a", "b_2"}));
+    SavedQueries::add("test_cast", "SELECT CAST(xh AS text) || ':' AS k FROM czytab WHERE xh = :xh");
+    QSqlQuery cast = SavedQueries::run(t.db(), "test_cast;1", {{"@xh", "100"}});
+    QVERIFY(cast.next());
+    QCOMPARE(cast.value(0).toString(), QString("100:"));
     QVERIFY_THROWS_EXCEPTION(SqlError, SavedQueries::run(t.db(), "no_such;1"));
 }
 

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void entriesMoveTheTotal();
     void paymentsAreCapped();
     void settleAllClearsEverything();
+    void settleAllWithACreditEntry();
     void centsAddUpToCleared();
     void refusedAmounts();
     void payables();
@@ -236,6 +237,29 @@ void TestFinance::settlementDialog()
     again.settleAll();
     QCOMPARE(prompt.last(), QString("本次结款总金额：80.00 元，确定结算吗？"));
     QCOMPARE(value("SELECT khysk FROM khinfo"), 0.0);
+    noProblems(t.db());
+}
+
+void TestFinance::settleAllWithACreditEntry()
+{
+    // A party with a credit entry (a sales return) as well: 全部结清 settles each entry by its
+    // full remainder, sign included, and clears the party.
+    TestDb t;
+    ScriptedPrompt prompt;
+    Sql::exec(t.db(), "INSERT INTO fplbxx (fplb, shl) VALUES ('普通发票', 0)");
+    Sql::exec(t.db(), "INSERT INTO jsfsxx (jsfs) VALUES ('现金')");
+    customerOwing(t.db(), {500, -100});
+    QCOMPARE(value("SELECT khysk FROM khinfo"), 400.0);
+    TCW_yskFrm mixed;
+    mixed.setParty("KH_1", "张三", 400);
+    mixed.findChild<QComboBox *>("cbfplx")->setCurrentIndex(0);
+    mixed.findChild<QComboBox *>("cbjsfs")->setCurrentIndex(0);
+    mixed.settleAll();
+    QCOMPARE(prompt.last(), QString("本次结款总金额：400.00 元，确定结算吗？"));
+    QCOMPARE(mixed.result(), int(QDialog::Accepted));
+    QCOMPARE(value("SELECT khysk FROM khinfo"), 0.0);
+    QCOMPARE(value("SELECT count(*) FROM cw_yskmx WHERE jqbj <> 0"), 0.0);
+    QCOMPARE(value("SELECT yjjine FROM cw_yskmx WHERE qkjine = -100"), -100.0);
     noProblems(t.db());
 }
 

@@ -324,6 +324,17 @@ void TestMasterData::partyDeleteAndChat()
         opened << link;
         return true;
     });
+    // A stored 业务联系 that matches neither item selects none, and saving keeps it.
+    Sql::exec(t.db(), "UPDATE gysinfo SET ywlx = '暂停' WHERE gcode = 'GYS_1'");
+    {
+        PartyEditor editor(gys, RecordEditor::Mode::Modify);
+        editor.setValues(Parties::read(t.db(), gys, "GYS_1"));
+        QCOMPARE(editor.findChild<QComboBox *>("edtywlx")->currentIndex(), -1);
+        QVERIFY(Parties::modify(t.db(), gys, editor.values()).ok);
+        QCOMPARE(Sql::value(t.db(), "SELECT ywlx FROM gysinfo WHERE gcode = 'GYS_1'").toString(), QString("暂停"));
+        PartyEditor fresh(gys, RecordEditor::Mode::Add);
+        QCOMPARE(fresh.findChild<QComboBox *>("edtywlx")->currentText(), QString("存在"));
+    }
     TJB_gysFrm list;
     list.grid()->selectRow(0);
     list.chat();

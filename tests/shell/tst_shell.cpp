@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -184,7 +185,15 @@ void TestAppUi::login()
     QCOMPARE(operators->count(), 2);
     QCOMPARE(operators->itemText(0), QString("100  管理员"));
     QCOMPARE(child<QLineEdit>(&dialog, "edtmm")->echoMode(), QLineEdit::Password);
-    operators->setCurrentIndex(1);
+    // Nobody is preselected: Enter twice does not log in as operator 100 with its empty password.
+    QCOMPARE(operators->currentIndex(), -1);
+    QTest::keyClick(operators, Qt::Key_Return);
+    QTest::keyClick(child<QLineEdit>(&dialog, "edtmm"), Qt::Key_Return);
+    QCOMPARE(dialog.result(), 0);
+    QVERIFY(prompt.shown().isEmpty());
+    operators->setFocus();
+    QTest::keyClicks(operators, "101"); // the list's keyboard search
+    QCOMPARE(operators->currentIndex(), 1);
     QCOMPARE(Session::instance().currentOperatorNo, QString("101"));
     QCOMPARE(Session::instance().currentOperatorName, QString("张三"));
 
@@ -242,7 +251,23 @@ void TestAppUi::permissionEditorSavesWithGroups()
     QVERIFY(editor.checkedCodes().contains("T01"));
     QTest::mouseClick(child<QPushButton>(&editor, "btnnone"), Qt::LeftButton);
     QVERIFY(editor.checkedCodes().isEmpty());
-    editor.setChecked({"A03", "G02"}, true);
+    editor.setChecked({"A03"}, true);
+    // A click on the row's text marks it too, a second one clears it.
+    editor.show();
+    auto *entries = child<QTreeWidget>(&editor, "lvqx");
+    QTreeWidgetItem *g02 = nullptr;
+    for (int i = 0; i < entries->topLevelItemCount(); ++i)
+        if (entries->topLevelItem(i)->data(0, Qt::UserRole).toString() == "G02")
+            g02 = entries->topLevelItem(i);
+    QVERIFY(g02);
+    entries->scrollToItem(g02);
+    const int y = entries->visualItemRect(g02).center().y();
+    const int firstColumnEnd = entries->header()->sectionSize(0) - 3; // beside the box, not on it
+    for (int click = 0; click < 3; ++click) {
+        QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, QPoint(click == 1 ? 400 : firstColumnEnd, y));
+        QCOMPARE(g02->checkState(0), click == 1 ? Qt::Unchecked : Qt::Checked);
+    }
+    QVERIFY(editor.checkedCodes().contains("G02"));
     QTest::mouseClick(child<QPushButton>(&editor, "btnsave"), Qt::LeftButton);
     QCOMPARE(prompt.last(), QString("权限修改成功。"));
     QStringList stored = Permissions::granted(t.db(), "101");

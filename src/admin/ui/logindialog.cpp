@@ -84,9 +84,9 @@ bool TXT_dlFrm::prepare()
             m_operators->addItem(xh + QStringLiteral("  ") + r.at(1).toString().trimmed(), xh);
             m_operators->setItemData(m_operators->count() - 1, r.at(1).toString().trimmed(), Qt::UserRole + 1);
         }
-        m_operators->setCurrentIndex(rows.isEmpty() ? -1 : 0);
+        // Nobody preselected: Enter twice must not log in as the administrator.
+        m_operators->setCurrentIndex(-1);
         m_operators->blockSignals(false);
-        operatorPicked(m_operators->currentIndex());
         m_operators->setFocus();
         return true;
     } catch (const SqlError &) {

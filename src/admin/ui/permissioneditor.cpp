@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 const QString kCaption = QStringLiteral("    提示");
 }
@@ -68,10 +70,15 @@ TXT_qxFrm::TXT_qxFrm(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     connect(m_operators, &QTreeWidget::currentItemChanged, this, &TXT_qxFrm::operatorChosen);
-    // A click anywhere on a row toggles it; the check box itself toggles by itself.
-    connect(m_entries, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem *item, int column) {
-        if (column != 0)
+    // A click anywhere on a row toggles its mark; a click on the box itself has toggled it already.
+    auto pressed = std::make_shared<std::pair<QTreeWidgetItem *, Qt::CheckState>>(nullptr, Qt::Unchecked);
+    connect(m_entries, &QTreeWidget::itemPressed, this, [pressed](QTreeWidgetItem *item, int) {
+        *pressed = {item, item->checkState(0)};
+    });
+    connect(m_entries, &QTreeWidget::itemClicked, this, [pressed](QTreeWidgetItem *item, int) {
+        if (item == pressed->first && item->checkState(0) == pressed->second)
             item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        pressed->first = nullptr;
     });
     loadOperators();
 }

@@ -2,6 +2,7 @@
 
 #include "core/connection.h"
 #include "core/datetimefmt.h"
+#include "core/money.h"
 #include "core/prompt.h"
 #include "core/rowsmodel.h"
 #include "core/sqlfilters.h"
@@ -31,8 +32,6 @@ QPushButton *button(QBoxLayout *row, const char *name, const QString &caption)
     row->addWidget(b);
     return b;
 }
-
-QString money(double v) { return QString::number(v, 'f', 2); }
 
 QStringList names(const char *sql)
 {
@@ -199,7 +198,7 @@ void SettlementDialog::setParty(const QString &code, const QString &name, double
 {
     m_code = code;
     m_party->setText(name);
-    m_total->setText(money(total));
+    m_total->setText(Money::text(total));
     loadEntries();
 }
 
@@ -214,7 +213,7 @@ void SettlementDialog::loadEntries()
     m_grid->setRowCount(int(m_entries.size()));
     for (int r = 0; r < m_entries.size(); ++r) {
         const PartyLedger::Entry &e = m_entries.at(r);
-        const QStringList texts = {e.number, e.date, money(e.owed), money(e.paid), QString()};
+        const QStringList texts = {e.number, e.date, Money::text(e.owed), Money::text(e.paid), QString()};
         for (int c = 0; c < texts.size(); ++c) {
             auto *item = new QTableWidgetItem(texts.at(c));
             if (c != Payment)
@@ -233,13 +232,14 @@ void SettlementDialog::setPayment(int row, double typed)
     // The cap: never more than the entry still owes.
     const double pay = PartyLedger::clamp(m_entries.at(row), typed);
     QSignalBlocker block(m_grid);
-    m_grid->item(row, Payment)->setText(pay == 0 && typed == 0 ? QString() : money(pay));
+    m_grid->item(row, Payment)->setText(pay == 0 && typed == 0 ? QString() : Money::text(pay));
 }
 
 void SettlementDialog::settleAll()
 {
+    // Each entry by its full remainder, sign included, so a credit entry clears as well.
     for (int r = 0; r < m_entries.size(); ++r)
-        setPayment(r, 99999999999.0);
+        setPayment(r, m_entries.at(r).remaining());
     settle();
 }
 
@@ -263,7 +263,7 @@ void SettlementDialog::settle()
         Prompt::information(m_ledger.amountMessage);
         return;
     }
-    if (!Prompt::confirm(QStringLiteral("本次结款总金额：") + money(sum) + QStringLiteral(" 元，确定结算吗？")))
+    if (!Prompt::confirm(QStringLiteral("本次结款总金额：") + Money::text(sum) + QStringLiteral(" 元，确定结算吗？")))
         return;
     const Outcome o = m_ledger.settle(Connection::database(), m_code, payments, m_remark->text().trimmed(),
                                       QDateTime::fromString(m_when->text(), DateFmt::stamp));
@@ -273,6 +273,6 @@ void SettlementDialog::settle()
     }
     // Never shown as settled when it was not: read the entries as they now stand.
     Prompt::information(o.message);
-    m_total->setText(money(m_ledger.total(Connection::database(), m_code)));
+    m_total->setText(Money::text(m_ledger.total(Connection::database(), m_code)));
     loadEntries();
 }

@@ -76,8 +76,13 @@ void PartyEditor::setValues(const QVariantMap &values)
     for (const PartyField &f : m_kind.fields) {
         QWidget *w = m_fields.value(f.column);
         const QString v = values.value(f.column).toString().trimmed();
-        if (auto *c = qobject_cast<QComboBox *>(w))
-            c->setCurrentIndex(qMax(0, c->findText(v)));
+        if (auto *c = qobject_cast<QComboBox *>(w)) {
+            // A new record takes the first item; a stored value that matches no item selects
+            // none, and saving keeps it as it is.
+            const int i = c->findText(v);
+            c->setCurrentIndex(i >= 0 || values.contains(f.column) ? i : 0);
+            m_stored.insert(f.column, values.value(f.column));
+        }
         else if (auto *d = qobject_cast<QDateEdit *>(w))
             d->setDate(v.isEmpty() ? QDate::currentDate() : QDate::fromString(v.left(10), DateFmt::day));
         else
@@ -90,7 +95,7 @@ QVariantMap PartyEditor::values() const
     QVariantMap out;
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
         if (auto *c = qobject_cast<QComboBox *>(it.value()))
-            out.insert(it.key(), c->currentText());
+            out.insert(it.key(), c->currentIndex() < 0 ? m_stored.value(it.key()) : QVariant(c->currentText()));
         else if (auto *d = qobject_cast<QDateEdit *>(it.value()))
             out.insert(it.key(), DateFmt::dayOf(d->date()));
         else
@@ -178,6 +183,9 @@ void PartyList::removeCurrent()
     if (!o.ok)
         Prompt::warning(o.message);
     refresh();
+    // After a delete the customer list counts what is left under its own label.
+    if (o.ok && m_kind.table == QLatin1String("khinfo"))
+        setStatus(QStringLiteral("客户信息记录数：") + QString::number(model()->rowCount()) + QStringLiteral(" 条。"));
 }
 
 void PartyList::chat()

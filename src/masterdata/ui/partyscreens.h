@@ -24,6 +24,7 @@ protected:
 private:
     const PartyKind &m_kind;
     QHash<QString, QWidget *> m_fields;
+    QVariantMap m_stored; // choices as stored, kept when they match no item
 };
 
 // Lists of customers (客户信息管理) and suppliers (供应商信息管理).
