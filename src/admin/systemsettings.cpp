@@ -78,11 +78,7 @@ namespace Company {
 
 bool exists(const QSqlDatabase &db)
 {
-    try {
-        return !Sql::value(db, QStringLiteral("SELECT xingh FROM qyxx")).toString().trimmed().isEmpty();
-    } catch (const SqlError &) {
-        return false;
-    }
+    return !Sql::value(db, QStringLiteral("SELECT xingh FROM qyxx")).toString().trimmed().isEmpty();
 }
 
 CompanyInfo read(const QSqlDatabase &db)

@@ -39,6 +39,7 @@ struct CompanyInfo
 
 namespace Company {
 
+// Throws SqlError when qyxx cannot be read.
 bool exists(const QSqlDatabase &db);
 // The stored row (address = the stored qydz); an empty record without a row.
 CompanyInfo read(const QSqlDatabase &db);

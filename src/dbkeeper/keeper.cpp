@@ -37,8 +37,17 @@ QString Keeper::backupStatement() { return QStringLiteral("BACKUP DATABASE @db T
 
 QString Keeper::restoreStatement()
 {
-    return QStringLiteral("USE master;\nRESTORE DATABASE @db FROM DISK = @file WITH REPLACE, MOVE @da1 TO @dataPath, "
-                          "MOVE @lo1 TO @logPath");
+    return QStringLiteral("RESTORE DATABASE @db FROM DISK = @file WITH REPLACE, MOVE @da1 TO @dataPath, MOVE @lo1 TO @logPath");
+}
+
+QString Keeper::freshName(const QString &name)
+{
+    // Another program's ".part" file is not ours to touch: take a name nobody has.
+    for (int n = 1;; ++n) {
+        const QString candidate = name + QStringLiteral(".%1.part").arg(n);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
 }
 
 bool Keeper::backup()
@@ -49,17 +58,15 @@ bool Keeper::backup()
     const bool replacing = QFileInfo::exists(name);
     if (replacing && !m_ui.confirm(QStringLiteral("存在同名文件，是否覆盖？"), false))
         return false;
-    // Over an existing backup the server writes a new file first; the old one goes only when the
-    // new one is complete.
-    const QString target = replacing ? name + QStringLiteral(".part") : name;
-    if (replacing)
-        QFile::remove(target);
+    // Over an existing backup the server writes a new file under a fresh name of its own; it
+    // replaces the old one in one step only when complete, so there is always one of the two.
+    const QString target = replacing ? freshName(name) : name;
     m_ui.busy(QStringLiteral("正在备份业务数据，请稍后……"));
     QString error;
     const bool ok = m_runner.execute(SqlRunner::Catalog::Master, backupStatement(),
                                      {{QStringLiteral("@db"), m_settings.database}, {QStringLiteral("@file"), target}},
                                      m_settings.timeoutSeconds, &error) &&
-                    (!replacing || (QFile::remove(name) && QFile::rename(target, name)));
+                    (!replacing || std::rename(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()) == 0);
     m_ui.busy(QString());
     if (!ok) {
         if (replacing)
@@ -79,8 +86,11 @@ bool Keeper::restore()
     QList<QVariantMap> found;
     QString error;
     if (!m_runner.query(SqlRunner::Catalog::Master, QStringLiteral("SELECT name FROM sysdatabases WHERE name = @djk"),
-                        {{QStringLiteral("@djk"), m_settings.database}}, &found, &error) ||
-        found.isEmpty())
+                        {{QStringLiteral("@djk"), m_settings.database}}, &found, &error)) {
+        m_ui.error(QStringLiteral("恢复失败。")); // the server cannot be reached
+        return false;
+    }
+    if (found.isEmpty())
         return false; // no such database on this server: nothing to restore over
     if (!m_ui.confirm(QStringLiteral("警告：数据库已存在，是否覆盖，覆盖后不可恢复。"), false))
         return false;
@@ -88,6 +98,9 @@ bool Keeper::restore()
     QList<QVariantMap> files;
     bool ok = m_runner.query(SqlRunner::Catalog::Shop, QStringLiteral("SELECT filename FROM sysfiles"), {}, &files, &error) &&
               files.size() >= 2;
+    // The restore needs the database to itself: our own session leaves it first, the restore runs
+    // from master, and the shop connection opens again afterwards.
+    m_runner.close(SqlRunner::Catalog::Shop);
     if (ok)
         ok = m_runner.execute(SqlRunner::Catalog::Master, restoreStatement(),
                               {{QStringLiteral("@db"), m_settings.database},
@@ -97,6 +110,10 @@ bool Keeper::restore()
                                {QStringLiteral("@dataPath"), files.at(0).value(QStringLiteral("filename")).toString().trimmed()},
                                {QStringLiteral("@logPath"), files.at(1).value(QStringLiteral("filename")).toString().trimmed()}},
                               m_settings.timeoutSeconds, &error);
+    if (ok) {
+        QList<QVariantMap> again;
+        m_runner.query(SqlRunner::Catalog::Shop, QStringLiteral("SELECT name FROM sysfiles"), {}, &again, &error);
+    }
     m_ui.busy(QString());
     if (!ok) {
         m_ui.error(QStringLiteral("恢复失败。"));

@@ -21,6 +21,8 @@ public:
     // Runs a query and reads its rows (column name → value).
     virtual bool query(Catalog catalog, const QString &sql, const QVariantMap &params, QList<QVariantMap> *rows,
                        QString *error) = 0;
+    // Closes and forgets the connection to a catalog; the next statement opens it again.
+    virtual void close(Catalog catalog) = 0;
 };
 
 struct KeeperSettings
@@ -62,6 +64,8 @@ public:
     static QString proposedName(const QDate &today);
     static QString backupStatement();
     static QString restoreStatement();
+    // "<name>.<n>.part" for the first n that names no file.
+    static QString freshName(const QString &name);
 
 private:
     SqlRunner &m_runner;

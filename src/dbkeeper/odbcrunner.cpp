@@ -13,13 +13,19 @@ OdbcRunner::OdbcRunner(const KeeperSettings &settings) : m_settings(settings) {}
 
 OdbcRunner::~OdbcRunner()
 {
-    for (SqlRunner::Catalog c : {Catalog::Master, Catalog::Shop}) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(connectionName(c), false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(connectionName(c));
+    for (SqlRunner::Catalog c : {Catalog::Master, Catalog::Shop})
+        close(c);
+}
+
+void OdbcRunner::close(Catalog catalog)
+{
+    if (!QSqlDatabase::contains(connectionName(catalog)))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName(catalog), false);
+        db.close();
     }
+    QSqlDatabase::removeDatabase(connectionName(catalog));
 }
 
 QString OdbcRunner::withDeclarations(const QString &sql, const QVariantMap &params, QVariantList *values)

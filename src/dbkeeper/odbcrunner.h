@@ -11,6 +11,7 @@ public:
     ~OdbcRunner() override;
     bool execute(Catalog catalog, const QString &sql, const QVariantMap &params, int timeoutSeconds, QString *error) override;
     bool query(Catalog catalog, const QString &sql, const QVariantMap &params, QList<QVariantMap> *rows, QString *error) override;
+    void close(Catalog catalog) override;
 
     // "DECLARE @a nvarchar(4000) = ?; …" + the statement, and the values in that order.
     static QString withDeclarations(const QString &sql, const QVariantMap &params, QVariantList *values);

@@ -42,16 +42,22 @@ public:
         }
         return true;
     }
-    bool query(Catalog catalog, const QString &sql, const QVariantMap &params, QList<QVariantMap> *rows, QString *) override
+    bool query(Catalog catalog, const QString &sql, const QVariantMap &params, QList<QVariantMap> *rows, QString *error) override
     {
         sent << Sent{catalog, sql, params};
+        if (unreachable) {
+            *error = "no server";
+            return false;
+        }
         if (sql.contains("sysdatabases") && databaseExists)
             *rows << QVariantMap{{"name", params.value("@djk")}};
         if (sql.contains("sysfiles"))
             *rows << QVariantMap{{"filename", " D:\\data\\zavazi.mdf "}} << QVariantMap{{"filename", "D:\\data\\zavazi_log.ldf"}};
         return true;
     }
+    void close(Catalog catalog) override { sent << Sent{catalog, "close", {}}; }
     int lastTimeout = 0;
+    bool unreachable = false;
 };
 
 class ScriptedUi : public KeeperUi
@@ -148,11 +154,17 @@ void TestDbKeeper::overwritingKeepsTheOldBackupUntilTheNewIsDone()
     QCOMPARE(contents(name), QByteArray("old backup"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"XL_20131231"});
 
+    // Another program's ".part" file stays as it is; the new backup takes a fresh name.
+    QFile other(name + ".1.part");
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("theirs");
+    other.close();
     server.failExecute = false;
     QVERIFY(keeper.backup());
-    QCOMPARE(server.sent.last().params.value("@file").toString(), name + ".part");
+    QCOMPARE(server.sent.last().params.value("@file").toString(), name + ".2.part");
     QCOMPARE(contents(name), QByteArray("new backup"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"XL_20131231"});
+    QCOMPARE(contents(name + ".1.part"), QByteArray("theirs"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"XL_20131231", "XL_20131231.1.part"}));
 }
 
 void TestDbKeeper::restore()
@@ -169,10 +181,16 @@ void TestDbKeeper::restore()
 
     server.sent.clear();
     QVERIFY(keeper.restore());
-    QCOMPARE(server.sent.size(), 3);
+    // Order: look-up, the shop's files, our shop session closed, the restore from master, the
+    // shop opened again.
+    QCOMPARE(server.sent.size(), 5);
     QCOMPARE(server.sent.at(1).catalog, SqlRunner::Catalog::Shop);
-    const FakeServer::Sent &r = server.sent.at(2);
-    QVERIFY(r.sql.startsWith("USE master;\nRESTORE DATABASE @db FROM DISK = @file WITH REPLACE"));
+    QCOMPARE(server.sent.at(2).sql, QString("close"));
+    QCOMPARE(server.sent.at(2).catalog, SqlRunner::Catalog::Shop);
+    const FakeServer::Sent &r = server.sent.at(3);
+    QCOMPARE(r.catalog, SqlRunner::Catalog::Master);
+    QVERIFY(r.sql.startsWith("RESTORE DATABASE @db FROM DISK = @file WITH REPLACE"));
+    QCOMPARE(server.sent.at(4).catalog, SqlRunner::Catalog::Shop);
     QCOMPARE(r.params.value("@file").toString(), QString("/backups/XL_20131231"));
     QCOMPARE(r.params.value("@da1").toString(), QString("veskholt_data"));
     QCOMPARE(r.params.value("@lo1").toString(), QString("veskholt_log"));
@@ -184,6 +202,13 @@ void TestDbKeeper::restore()
     server.failExecute = true;
     QVERIFY(!keeper.restore());
     QCOMPARE(ui.shown.last(), QString("error: 恢复失败。"));
+
+    // A server that cannot be reached says so.
+    server.failExecute = false;
+    server.unreachable = true;
+    ui.shown.clear();
+    QVERIFY(!keeper.restore());
+    QCOMPARE(ui.shown, QStringList{"error: 恢复失败。"});
 }
 
 void TestDbKeeper::restoreWithoutTheDatabaseDoesNothing()

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void tabRules();
     void login();
     void loginEndsWithoutAnimation();
+    void startupIgnoresAnUnreadableCompany();
     void permissionEditorSavesWithGroups();
     void operatorListAndEditor();
     void changePasswordDialog();
@@ -225,6 +226,24 @@ void TestAppUi::loginEndsWithoutAnimation()
     TXT_dlFrm dialog;
     QVERIFY(!dialog.prepare());
     QCOMPARE(prompt.last(), QString("缺失文件，请重新安装后使用。"));
+}
+
+void TestAppUi::startupIgnoresAnUnreadableCompany()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/jdt.gif", AppSettings::programFile("jdt.gif")));
+    Sql::exec(t.db(), "DROP TABLE qyxx"); // the company row cannot be read
+    TFrm w;
+    onNextModal([](QWidget *login) {
+        auto *operators = login->findChild<QComboBox *>("DBLC");
+        operators->setCurrentIndex(operators->findData("100"));
+        login->findChild<QPushButton *>("btnlogin")->click();
+    });
+    QVERIFY(w.runStartup()); // no company prompt, the program stays
+    QVERIFY(!w.openScreen("TXT_qyxxFrm"));
+    QVERIFY(prompt.shown().isEmpty());
+    QVERIFY(TFrm::companyMissing() == false);
 }
 
 void TestAppUi::permissionEditorSavesWithGroups()

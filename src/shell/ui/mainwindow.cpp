@@ -502,7 +502,7 @@ void TFrm::openCommand(const QString &name)
         dialog->exec();
         delete dialog;
         // The program does not run without the shop's own data.
-        if (c->screen == QLatin1String("TXT_qyxxFrm") && !Company::exists(Connection::database()))
+        if (c->screen == QLatin1String("TXT_qyxxFrm") && companyMissing())
             quitProgram();
         return;
     }
@@ -557,6 +557,15 @@ void TFrm::chooseBackground()
     m_background->setPicture(QPixmap(file.trimmed()));
 }
 
+bool TFrm::companyMissing()
+{
+    try {
+        return !Company::exists(Connection::database());
+    } catch (const SqlError &) {
+        return false;
+    }
+}
+
 bool TFrm::runStartup()
 {
     m_started = true;
@@ -606,10 +615,11 @@ bool TFrm::runStartup()
     // 9.-10.
     m_startupTimer->start();
     notice.close();
-    // 11. The shop's own data first; closing that dialog without it ends the program.
-    if (!Company::exists(Connection::database())) {
+    // 11. The shop's own data first; closing that dialog without it ends the program. A read
+    // error is no missing data: nothing is asked then.
+    if (companyMissing()) {
         openCommand(QStringLiteral("qyxxgl"));
-        if (!Company::exists(Connection::database()))
+        if (companyMissing())
             return false;
     }
     // 12.

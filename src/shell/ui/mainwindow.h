@@ -52,6 +52,8 @@ public:
     void start();
     // The start-up sequence; false when the program must end (data missing, login cancelled).
     bool runStartup();
+    // The company data could be read and is not there.
+    static bool companyMissing();
     void applyPermissions(const QStringList &granted);
     // Opens a command's screen by the command's rules.
     void openCommand(const QString &command);
