@@ -1,4 +1,5 @@
 #include "admin/integrity.h"
+#include "inventory/stocksearch.h"
 #include "inventory/stockledger.h"
 #include "support/testdb.h"
 
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void bulkReprice();
     void refusedLineRollsBackTheDocument();
     void lastUnitsGoOnce();
+    void searchShowsEachCostLotOnce();
 };
 
 void TestInventory::inbound_data()
@@ -272,6 +274,30 @@ void TestInventory::lastUnitsGoOnce()
     QCOMPARE(refused.load(), 1);
     QCOMPARE(failed.load(), 0);
     QCOMPARE(rows(t.db()).first().qty, 0.0);
+}
+
+void TestInventory::searchShowsEachCostLotOnce()
+{
+    TestDb t;
+    // One part at two cost prices: two catalog rows and two stock rows in warehouse 1.
+    Sql::exec(t.db(), "INSERT INTO pjdata (pjcode, parea, pjname, costprice) VALUES ('P1', '国产', '机油滤清器', 10), "
+                      "('P1', '国产', '机油滤清器', 12)");
+    Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice) VALUES ('P1', '国产', 1, 3, 10), "
+                      "('P1', '国产', 1, 4, 12)");
+    auto costs = [&](bool catalog) {
+        StockQuery q;
+        q.catalog = catalog;
+        q.kfcode = 1;
+        q.costLot = true;
+        const auto [sql, values] = StockSearch::sql(q);
+        QList<double> out;
+        for (const QVariantList &r : Sql::rows(t.db(), sql, values))
+            out << r.at(12).toDouble() * 100 + r.at(11).toDouble(); // cost and quantity of one row
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    QCOMPARE(costs(false), (QList<double>{1003, 1204}));
+    QCOMPARE(costs(true), (QList<double>{1003, 1204}));
 }
 
 GARAGE_CORE_TEST_MAIN(TestInventory)
