@@ -3,6 +3,7 @@
 #include "core/connection.h"
 #include "core/datetimefmt.h"
 #include "core/savedqueries.h"
+#include "core/sqlfilters.h"
 
 #include <cmath>
 
@@ -96,6 +97,40 @@ double PartyLedger::total(const QSqlDatabase &db, const QString &partyCode) cons
     return Sql::value(db, QStringLiteral("SELECT coalesce(%1, 0) FROM %2 WHERE %3 = ?").arg(totalColumn, partyTable, partyKey),
                       {partyCode}, 0)
         .toDouble();
+}
+
+QPair<QString, QVariantList> PartyLedger::partiesQuery(const QString &filter) const
+{
+    SqlFilter f;
+    f.contains({partyColumn, nameColumn}, filter);
+    return {QStringLiteral("SELECT DISTINCT %1, %2 FROM %3").arg(partyColumn, nameColumn, entryTable) + f.where() +
+                QStringLiteral(" ORDER BY %1, %2").arg(partyColumn, nameColumn),
+            f.values()};
+}
+
+QStringList PartyLedger::historyFields()
+{
+    return {QStringLiteral("number"), QStringLiteral("qk_date"), QStringLiteral("qkjine"),
+            QStringLiteral("yjjine"), QStringLiteral("jk_date"), QStringLiteral("syqk")};
+}
+
+QList<QVariantList> PartyLedger::history(const QSqlDatabase &db, const QString &partyCode) const
+{
+    QList<QVariantList> out;
+    double owed = 0, paid = 0;
+    for (const QVariantList &r :
+         Sql::rows(db, QStringLiteral("SELECT %1, qk_date, qkjine, yjjine, jk_date FROM %2 WHERE %3 = ? ORDER BY qk_date, id")
+                           .arg(numberColumn, entryTable, partyColumn),
+                   {partyCode})) {
+        const double o = r.at(2).toDouble(), p = r.at(3).toDouble(); // an empty yjjine counts as 0
+        owed += o;
+        paid += p;
+        out << QVariantList{r.at(0), r.at(1), QVariant(o), QVariant(p), r.at(4), QVariant(Money::round2(o - p))};
+    }
+    out << QVariantList{QVariant(QStringLiteral("记录数：") + QString::number(out.size()) + QStringLiteral("条")), QVariant(),
+                        QVariant(Money::round2(owed)), QVariant(Money::round2(paid)), QVariant(),
+                        QVariant(Money::round2(owed - paid))};
+    return out;
 }
 
 Outcome PartyLedger::settle(const QSqlDatabase &db, const QString &partyCode,

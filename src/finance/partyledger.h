@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QVariantList>
 
 // Receivables of customers (cw_yskmx, khinfo.khysk) and payables of suppliers (cw_yfkmx,
 // gysinfo.gysyfk): entries left by documents, paid down by settlements. The party's total
@@ -41,6 +42,14 @@ public:
                    const QString &remark, const QDateTime &when) const;
 
     double total(const QSqlDatabase &db, const QString &partyCode) const;
+
+    // The enquiry: the parties that have entries, by code or name containing `filter`.
+    QPair<QString, QVariantList> partiesQuery(const QString &filter) const;
+    // Every entry of a party, settled ones too, with what is left (syqk = qkjine − yjjine),
+    // then one total row: "记录数：N条" and the sums. Fields: number, qk_date, qkjine, yjjine,
+    // jk_date, syqk. Throws SqlError.
+    QList<QVariantList> history(const QSqlDatabase &db, const QString &partyCode) const;
+    static QStringList historyFields();
 
     QString entryTable, numberColumn, partyColumn, nameColumn, remarkColumn;
     QString partyTable, partyKey, totalColumn, savedQuery, queryParameter;

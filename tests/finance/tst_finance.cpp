@@ -1,14 +1,18 @@
 #include "admin/integrity.h"
 #include "finance/partyledger.h"
+#include "finance/ui/ledgerenquiry.h"
 #include "finance/ui/settlementdialogs.h"
 #include "support/scriptedprompt.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include "core/rowsmodel.h"
 #include <QTableWidget>
 #include "support/testdb.h"
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 #include <atomic>
@@ -55,6 +59,7 @@ private Q_SLOTS:
     void paymentsAreCapped();
     void settleAllClearsEverything();
     void settleAllWithACreditEntry();
+    void enquiryShowsEveryEntry();
     void centsAddUpToCleared();
     void refusedAmounts();
     void payables();
@@ -261,6 +266,31 @@ void TestFinance::settleAllWithACreditEntry()
     QCOMPARE(value("SELECT count(*) FROM cw_yskmx WHERE jqbj <> 0"), 0.0);
     QCOMPARE(value("SELECT yjjine FROM cw_yskmx WHERE qkjine = -100"), -100.0);
     noProblems(t.db());
+}
+
+void TestFinance::enquiryShowsEveryEntry()
+{
+    TestDb t;
+    const QList<qlonglong> ids = customerOwing(t.db(), {120, 80.5});
+    QVERIFY(PartyLedger::receivables().settle(t.db(), "KH_1", {{ids.at(0), 120}}, "", kWhen).ok); // the first cleared
+    TCW_ysyfcxFrm screen;
+    LedgerEnquiryPage *page = screen.page(0);
+    page->findChild<QLineEdit *>("edtfilter")->setText("张");
+    QTest::mouseClick(page->findChild<QPushButton *>("btnquery"), Qt::LeftButton);
+    QCOMPARE(page->parties()->rowCount(), 1);
+    RowsModel *e = page->entries();
+    QAbstractItemModelTester tester(e, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(e->rowCount(), 3); // the settled entry too, and the total row
+    auto cell = [&](int row, int column) { return e->data(e->index(row, column)).toString(); };
+    QCOMPARE(cell(0, 5), QString("0.00"));
+    QCOMPARE(cell(1, 5), QString("80.50"));
+    QCOMPARE(cell(2, 0), QString("记录数：2条"));
+    QCOMPARE(cell(2, 2), QString("200.50"));
+    QCOMPARE(cell(2, 3), QString("120.00"));
+    QCOMPARE(cell(2, 5), QString("80.50"));
+    QCOMPARE(e->headerData(5, Qt::Horizontal).toString(), QString("剩余应收"));
+    screen.page(1)->query();
+    QCOMPARE(screen.page(1)->parties()->rowCount(), 0);
 }
 
 GARAGE_TEST_MAIN(TestFinance)

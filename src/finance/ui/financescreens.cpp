@@ -1,6 +1,7 @@
 #include "finance/ui/financescreens.h"
 
 #include "widgets/screenregistry.h"
+#include "finance/ui/ledgerenquiry.h"
 #include "finance/ui/settlementdialogs.h"
 
 namespace FinanceScreens {
@@ -9,6 +10,7 @@ void registerAll()
 {
     Screens::add(QStringLiteral("TCW_yskFrm"), [](QWidget *p) { return new TCW_yskFrm(p); });
     Screens::add(QStringLiteral("TCW_yfkFrm"), [](QWidget *p) { return new TCW_yfkFrm(p); });
+    Screens::add(QStringLiteral("TCW_ysyfcxFrm"), [](QWidget *p) { return new TCW_ysyfcxFrm(p); });
 }
 
 } // namespace FinanceScreens

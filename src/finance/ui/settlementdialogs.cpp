@@ -51,7 +51,7 @@ enum Column { Number, Date, Owed, Paid, Payment };
 
 PartyPicker::PartyPicker(bool customers, const QString &text, QWidget *parent) : QDialog(parent), m_customers(customers)
 {
-    setObjectName(customers ? QStringLiteral("TCW_khcxFrm") : QStringLiteral("TCW_gyscxFrm"));
+    setObjectName(customers ? QStringLiteral("TCW_khyscxFrm") : QStringLiteral("TCW_gysyfcxFrm"));
     setWindowTitle(customers ? QStringLiteral("客户查询") : QStringLiteral("供应商查询"));
     resize(560, 420);
     m_filter = new QLineEdit(text);
@@ -59,8 +59,8 @@ PartyPicker::PartyPicker(bool customers, const QString &text, QWidget *parent) :
     auto *top = new QHBoxLayout;
     top->addWidget(m_filter);
     top->addWidget(new QLabel(customers ? QStringLiteral("<--输入客户代码、名称、拼音码。") : QStringLiteral("<--输入供应商代码、名称、拼音码。")));
-    m_model = new RowsModel(customers ? QList<RowsModel::Column>{{"khcode", "客户代码"}, {"khmc", "客户名称"}, {"khysk", "应收款"}}
-                                      : QList<RowsModel::Column>{{"gcode", "供应商代码"}, {"gname", "供应商名称"}, {"gysyfk", "应付款"}},
+    m_model = new RowsModel(customers ? QList<RowsModel::Column>{{"khcode", "客户代码"}, {"khmc", "客户名称"}, {"khysk", "应收款", true, RowsModel::Format::Money}}
+                                      : QList<RowsModel::Column>{{"gcode", "供应商代码"}, {"gname", "供应商名称"}, {"gysyfk", "应付款", true, RowsModel::Format::Money}},
                             this);
     m_grid = new QTableView;
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
