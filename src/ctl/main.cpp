@@ -18,6 +18,9 @@
 #include <QSqlRecord>
 #include <QTextStream>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 
 QTextStream &out()
@@ -30,6 +33,34 @@ QTextStream &err()
     static QTextStream s(stderr);
     return s;
 }
+
+// One line that rewrites itself on a terminal, at most ten times a second; nothing at all when
+// the output goes to a file or a pipe (the summary says what was done).
+class Progress
+{
+public:
+    explicit Progress(const char *what) : m_what(what), m_terminal(isatty(fileno(stderr)) == 1) { m_clock.start(); }
+    ~Progress()
+    {
+        if (m_drawn)
+            err() << "\r\033[K" << Qt::flush;
+    }
+    void operator()(int done, int total)
+    {
+        if (!m_terminal || (done < total && m_clock.elapsed() - m_last < 100))
+            return;
+        m_last = m_clock.elapsed();
+        m_drawn = true;
+        err() << "\r" << done << "/" << total << ' ' << m_what << Qt::flush;
+    }
+
+private:
+    const char *m_what;
+    bool m_terminal;
+    bool m_drawn = false;
+    QElapsedTimer m_clock;
+    qint64 m_last = -1000;
+};
 
 int fail(const QString &message)
 {
@@ -136,7 +167,11 @@ int exportList(const QString &name, const QString &file)
     try {
         RowsModel model(def->columns);
         model.load(Connection::database(), def->sql);
-        const GridExport::Result r = GridExport::writeFile(file, model);
+        GridExport::Result r;
+        {
+            Progress progress("rows");
+            r = GridExport::writeFile(file, model, [&](int done, int total) { progress(done, total); });
+        }
         if (!r.ok)
             return fail(r.message);
         out() << "wrote " << model.rowCount() << " rows to " << file << Qt::endl;
@@ -192,10 +227,12 @@ int demo(const QString &sizeName, quint32 seed)
         }
         QElapsedTimer timer;
         timer.start();
-        const DemoShop::Summary sum = DemoShop::generate(
-            db, sizeName == QLatin1String("large") ? DemoShop::Size::large() : DemoShop::Size::small(), seed,
-            [](int done, int total) { err() << "\r" << done << "/" << total << " documents" << Qt::flush; });
-        err() << Qt::endl;
+        DemoShop::Summary sum;
+        {
+            Progress progress("documents");
+            sum = DemoShop::generate(db, sizeName == QLatin1String("large") ? DemoShop::Size::large() : DemoShop::Size::small(),
+                                     seed, [&](int done, int total) { progress(done, total); });
+        }
         if (sqlite)
             Sql::exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
         out() << "demo shop: " << sum.documents << " documents, " << sum.lines << " lines in " << timer.elapsed() / 1000.0

@@ -57,7 +57,7 @@ PartyKind buildCustomers()
                {"kpaddress", "开票地址"}, {"khbank", "开户银行"}, {"bankcode", "银行账号"},  {"taxcode", "税号"},
                {"frdb", "法人代表"},    {"register_date", "登记日期"}, {"email", "邮箱"},   {"kcity", "省/市/地区"},
                {"khcode", " 编号"},     {"huiy", "是否会员"},     {"khremark", "备注"},     {"khpinyin", "khpinyin", false},
-               {"khysk", "应收款", false}},
+               {"khysk", "应收款", false, RowsModel::Format::Money}},
               "SELECT * FROM khinfo ORDER BY id"};
     return k;
 }
@@ -88,7 +88,7 @@ PartyKind buildSuppliers()
                {"gpostalcode", "邮编"}, {"gfax", "传真"},         {"ywlx", "业务联系"},   {"glxr", "联系人"},
                {"qqcode", "QQ号"},      {"glxphone", "电话"},      {"ghandset", "手机"},   {"gkhbank", "开户银行"},
                {"gbankcode", "银行账号"}, {"gtax", "税号"},       {"gweb", "网址"},       {"gemail", "邮箱"},
-               {"gremark", "备注"},     {"gpinyin", "gpinyin", false}, {"gysyfk", "应付款", false}},
+               {"gremark", "备注"},     {"gpinyin", "gpinyin", false}, {"gysyfk", "应付款", false, RowsModel::Format::Money}},
               "SELECT * FROM gysinfo ORDER BY id"};
     return k;
 }

@@ -48,8 +48,8 @@ ListDefinition list()
             QStringLiteral("配件资料记录数："),
             {{"pjcode", "配件编码"},     {"pjname", "配件名称"}, {"parea", "产地"},     {"pinpai", "品牌"},
              {"chexi", "车系"},          {"chexing", "车型"},    {"useys", "是否在用"}, {"units", "单位"},
-             {"wdprice", "参考价"},      {"hplace", "货位"},     {"sastock", "安全库存"}, {"tongyong", "通用说明"},
-             {"mbzsl", "每包装数量"},    {"weight", "重量"},     {"costprice", "成本价", false},
+             {"wdprice", "参考价", true, RowsModel::Format::Money},    {"hplace", "货位"},     {"sastock", "安全库存"}, {"tongyong", "通用说明"},
+             {"mbzsl", "每包装数量"},    {"weight", "重量"},     {"costprice", "成本价", false, RowsModel::Format::Money},
              {"pjnamepy", "pjnamepy", false}},
             QStringLiteral("SELECT * FROM pjdata ORDER BY pjcode, parea")};
 }

@@ -12,7 +12,7 @@ NumberEdit::NumberEdit(int decimals, QWidget *parent) : QLineEdit(parent)
 
 void NumberEdit::setValue(double v)
 {
-    QString t = QString::number(v, 'f', 6);
+    QString t = QString::number(v, 'f', 6); // exact to six places: an edit field must not round what it saves
     while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
         t.chop(1);
     setText(t);
