@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -43,11 +44,42 @@ double seconds(const std::function<void()> &work, int repeat = 1)
     return t.nsecsElapsed() / 1e9;
 }
 
-void row(const QString &what, double ours, double limit, const QString &unit)
+int rounds = 5;
+
+// The median of a figure and its spread: half its range, in percent of the median.
+struct Figure
 {
-    out << qSetFieldWidth(0) << "| " << what << " | " << QString::number(ours, 'f', 1) << " " << unit << " | "
-        << QString::number(limit, 'f', 1) << " " << unit << " | " << QString::number(100.0 * ours / limit, 'f', 0) << " % |"
-        << Qt::endl;
+    double median = 0, spread = 0;
+    QString text(const QString &unit) const
+    {
+        return QString::number(median, 'f', 1) + QLatin1Char(' ') + unit + QStringLiteral(" ±") +
+               QString::number(spread, 'f', 0) + QStringLiteral(" %");
+    }
+};
+
+Figure figure(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    Figure f;
+    const qsizetype n = v.size();
+    f.median = n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2;
+    f.spread = f.median > 0 ? 100.0 * (v.last() - v.first()) / 2 / f.median : 0;
+    return f;
+}
+
+// Runs ours and the limit `rounds` times each, in turns, so both see the same machine; each run
+// returns its rate (units per second, higher is better).
+void compare(const QString &what, const std::function<double()> &ours, const std::function<double()> &limit,
+             const QString &unit)
+{
+    QList<double> a, b;
+    for (int r = 0; r < rounds; ++r) {
+        a << ours();
+        b << limit();
+    }
+    const Figure fa = figure(a), fb = figure(b);
+    out << "| " << what << " | " << fa.text(unit) << " | " << fb.text(unit) << " | "
+        << QString::number(100.0 * fa.median / fb.median, 'f', 0) << " % |" << Qt::endl;
 }
 
 long peakKb()
@@ -88,10 +120,16 @@ QList<SaleLine> saleLines(const QSqlDatabase &db, int n, QRandomGenerator &rng)
 // The same statements a completed sale writes, prepared once, in one bare transaction.
 void bareSale(const QSqlDatabase &db, const QList<SaleLine> &lines, int n)
 {
+    static int round = 0;
+    ++round;
     QSqlQuery begin(db), commit(db), num(db), issue(db), read(db), line(db), head(db), entry(db), party(db), flag(db);
     read.prepare("SELECT id, qty FROM pjkctabx WHERE pjcode = ? AND parea = ? AND kfcode = ?");
     issue.prepare("UPDATE pjkctabx SET qty = ? WHERE id = ? AND qty = ?");
-    num.prepare("SELECT max(xs_no) FROM pjxsmxsum WHERE xs_no LIKE 'XS%'");
+    // The number drawn as the program draws it: the highest well-formed one, from the index.
+    const bool pg = Connection::engine(db) == Engine::Postgres;
+    num.prepare(pg ? "SELECT xs_no FROM pjxsmxsum WHERE xs_no ~ ? ORDER BY xs_no DESC LIMIT 1"
+                   : "SELECT xs_no FROM pjxsmxsum WHERE xs_no GLOB ? ORDER BY xs_no DESC LIMIT 1");
+    const QString pattern = pg ? QStringLiteral("^XS[0-9]{10}$") : QStringLiteral("XS") + QStringLiteral("[0-9]").repeated(10);
     line.prepare("INSERT INTO pjxsmx (xs_no, kfcode, pjcode, parea, xsqty, xsprice, xsjine, costprice) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     head.prepare("INSERT INTO pjxsmxsum (xs_no, xs_date, khmc, khcode, xsdjine) VALUES (?, ?, ?, ?, ?)");
     entry.prepare("INSERT INTO cw_yskmx (ys_no, khcode, khmc, qk_date, qkjine, yjjine, jqbj) VALUES (?, ?, ?, ?, ?, 0, 1)");
@@ -99,9 +137,10 @@ void bareSale(const QSqlDatabase &db, const QList<SaleLine> &lines, int n)
     flag.prepare("UPDATE datedh SET xs_bj = 1");
     for (int d = 0; d < n; ++d) {
         begin.exec(Connection::engine(db) == Engine::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
+        num.addBindValue(pattern);
         num.exec();
         num.next();
-        const QString no = QStringLiteral("ZZ%1").arg(9000000000LL + d);
+        const QString no = QStringLiteral("ZZ%1").arg(9000000000LL + round * 100000LL + d);
         num.finish();
         for (const SaleLine &l : lines) {
             read.addBindValue(l.pjcode);
@@ -160,7 +199,11 @@ int main(int argc, char *argv[])
     }
     const QSqlDatabase db = Connection::database();
     QRandomGenerator rng(42);
-    const int documents = args.contains("--quick") ? 40 : 300;
+    const int documents = args.contains("--quick") ? 40 : args.value(args.indexOf("--documents") + 1, "300").toInt();
+    if (args.contains("--rounds"))
+        rounds = qMax(1, args.value(args.indexOf("--rounds") + 1).toInt());
+    if (args.contains("--quick"))
+        rounds = 3;
 
     out << "| benchmark | ours | limit | ours / limit |" << Qt::endl << "|---|---|---|---|" << Qt::endl;
 
@@ -175,13 +218,16 @@ int main(int argc, char *argv[])
         h.khmc = "客户";
         h.fplx = "普通发票";
         Sql::exec(db, "INSERT INTO khinfo (khcode, khmc, khysk) VALUES ('KH_x', '客户', 0)");
-        const double ours = seconds([&] {
-            for (int d = 0; d < documents; ++d)
-                if (!Sales::complete(db, h, lines, "bench").ok)
-                    qFatal("sale refused");
-        });
-        const double bare = seconds([&] { bareSale(db, lines, documents); });
-        row("5-line sale", documents / ours, documents / bare, "docs/s");
+        compare(
+            "5-line sale",
+            [&] {
+                return documents / seconds([&] {
+                    for (int d = 0; d < documents; ++d)
+                        if (!Sales::complete(db, h, lines, "bench").ok)
+                            qFatal("sale refused");
+                });
+            },
+            [&] { return documents / seconds([&] { bareSale(db, lines, documents); }); }, "docs/s");
     }
     // Receipts of 10 lines.
     {
@@ -201,20 +247,23 @@ int main(int argc, char *argv[])
         h.gname = "供应商";
         h.fplb = "普通发票";
         h.kfcode = 1;
-        const double ours = seconds([&] {
-            for (int d = 0; d < documents; ++d)
-                if (!Receipts::complete(db, h, lines, "bench").ok)
-                    qFatal("receipt refused");
-        });
+        const auto ours = [&] {
+            return documents / seconds([&] {
+                for (int d = 0; d < documents; ++d)
+                    if (!Receipts::complete(db, h, lines, "bench").ok)
+                        qFatal("receipt refused");
+            });
+        };
         // The bare limit: the same inserts and stock updates, prepared, in one transaction each.
-        const double bare = seconds([&] {
+        int round = 0;
+        const auto bare = [&] { return documents / seconds([&] {
             QSqlQuery ins(db), upd(db), head(db), tx(db);
             ins.prepare("INSERT INTO rkmx (rk_no, pjcode, parea, pjname, rkqty, rkdj, rkjine) VALUES (?, ?, ?, ?, ?, ?, ?)");
             upd.prepare("UPDATE pjkctabx SET qty = qty + 0 WHERE pjcode = ? AND parea = ? AND kfcode = 1");
             head.prepare("INSERT INTO rkmxsum (rk_no, rk_date, gcode, gname, hjjine) VALUES (?, ?, ?, ?, ?)");
             for (int d = 0; d < documents; ++d) {
                 tx.exec(Connection::engine(db) == Engine::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
-                const QString no = QStringLiteral("ZK%1").arg(9000000000LL + d);
+                const QString no = QStringLiteral("ZK%1").arg(9000000000LL + round * 100000LL + d);
                 for (const ReceiptLine &l : lines) {
                     for (const QVariant &v : QVariantList{no, l.pjcode, l.parea, l.pjname, l.rkqty, l.rkdj, 20.0})
                         ins.addBindValue(v);
@@ -228,29 +277,64 @@ int main(int argc, char *argv[])
                 head.exec();
                 tx.exec("COMMIT");
             }
-        });
-        row("10-line receipt", documents / ours, documents / bare, "docs/s");
+            ++round;
+        }); };
+        compare("10-line receipt", ours, bare, "docs/s");
     }
     if (args.contains("--documents-only"))
         return 0;
     // Lists: the model's load vs a bare SELECT of the same rows.
     for (const ListDefinition &def : {Parts::list(), Parties::customers().list}) {
-        int rows = 0;
-        const double ours = seconds([&] {
-            RowsModel model(def.columns);
-            model.load(db, def.sql);
-            rows = model.rowCount();
-        });
-        const double bare = seconds([&] {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.exec(def.sql);
-            const int n = q.record().count();
-            while (q.next())
-                for (int i = 0; i < n; ++i)
-                    q.value(i);
-        });
-        row(QStringLiteral("open list %1 (%2 rows)").arg(def.name).arg(rows), rows / ours / 1000, rows / bare / 1000, "k rows/s");
+        const int rows = Sql::value(db, "SELECT count(*) FROM (" + def.sql + ") n").toInt();
+        compare(
+            QStringLiteral("open list %1 (%2 rows)").arg(def.name).arg(rows),
+            [&] {
+                return rows / 1000.0 / seconds([&] {
+                    RowsModel model(def.columns);
+                    model.load(db, def.sql);
+                });
+            },
+            [&] {
+                return rows / 1000.0 / seconds([&] {
+                    QSqlQuery q(db);
+                    q.setForwardOnly(true);
+                    q.exec(def.sql);
+                    const int n = q.record().count();
+                    while (q.next())
+                        for (int i = 0; i < n; ++i)
+                            q.value(i);
+                });
+            },
+            "k rows/s");
+    }
+    // The first screen of the parts catalog: the whole list loaded and its first 40 rows drawn,
+    // against the bare query stopped after its first 40 rows.
+    {
+        const ListDefinition def = Parts::list();
+        const int rows = Sql::value(db, "SELECT count(*) FROM pjdata").toInt();
+        compare(
+            QStringLiteral("first screen of the parts list (%1 rows)").arg(rows),
+            [&] {
+                return 1 / seconds([&] {
+                    RowsModel model(def.columns);
+                    model.load(db, def.sql);
+                    for (int r = 0; r < qMin(40, model.rowCount()); ++r)
+                        for (int c = 0; c < model.columnCount(); ++c)
+                            model.data(model.index(r, c));
+                });
+            },
+            [&] {
+                return 1 / seconds([&] {
+                    QSqlQuery q(db);
+                    q.setForwardOnly(true);
+                    q.exec(def.sql);
+                    const int n = q.record().count();
+                    for (int r = 0; r < 40 && q.next(); ++r)
+                        for (int i = 0; i < n; ++i)
+                            q.value(i);
+                });
+            },
+            "screens/s");
     }
     // Export of 60,000 rows vs a plain CSV loop over the same values.
     {
@@ -267,29 +351,35 @@ int main(int argc, char *argv[])
             rows << rows.mid(0, qMin<qsizetype>(rows.size(), 60000 - rows.size()));
         const RowStore store = RowStore::fromRows(model.fields(), rows);
         QTemporaryDir tmp;
-        const double ours = seconds([&] { GridExport::writeFile(tmp.filePath("p.xls"), model.columns(), store); });
-        const double bare = seconds([&] {
-            QFile f(tmp.filePath("p.csv"));
-            f.open(QIODevice::WriteOnly);
-            QTextStream s(&f);
-            for (const QVariantList &r : rows) {
-                for (const QVariant &v : r)
-                    s << v.toString() << ',';
-                s << '\n';
-            }
-        });
-        row(QStringLiteral("export %1 rows (.xls vs .csv)").arg(rows.size()), rows.size() / ours / 1000, rows.size() / bare / 1000, "k rows/s");
+        const double n = rows.size() / 1000.0;
+        compare(
+            QStringLiteral("export %1 rows (.xls vs .csv)").arg(rows.size()),
+            [&] { return n / seconds([&] { GridExport::writeFile(tmp.filePath("p.xls"), model.columns(), store); }); },
+            [&] {
+                return n / seconds([&] {
+                    QFile f(tmp.filePath("p.csv"));
+                    f.open(QIODevice::WriteOnly);
+                    QTextStream s(&f);
+                    for (const QVariantList &r : rows) {
+                        for (const QVariant &v : r)
+                            s << v.toString() << ',';
+                        s << '\n';
+                    }
+                });
+            },
+            "k rows/s");
     }
     // Text helpers per million calls (the limit: copying the text).
     {
         const QString name = QStringLiteral("机油滤清器（卡罗拉）A6");
         int sink = 0;
-        const double ours = seconds([&] { sink += int(PinyinInitials(name).size()); }, 1000000);
-        const double bare = seconds([&] { sink += int(QString(name).size()); }, 1000000);
-        row("PinyinInitials, 1M calls", 1 / ours, 1 / bare, "M/s");
-        const double capitals = seconds([&] { sink += int(AmountInCapitals(Currency::fromUnits(123456789)).size()); }, 1000000);
-        const double number = seconds([&] { sink += int(QString::number(12345.6789, 'f', 2).size()); }, 1000000);
-        row("AmountInCapitals, 1M calls", 1 / capitals, 1 / number, "M/s");
+        compare(
+            "PinyinInitials, 1M calls", [&] { return 1 / seconds([&] { sink += int(PinyinInitials(name).size()); }, 1000000); },
+            [&] { return 1 / seconds([&] { sink += int(QString(name).size()); }, 1000000); }, "M/s");
+        compare(
+            "AmountInCapitals, 1M calls",
+            [&] { return 1 / seconds([&] { sink += int(AmountInCapitals(Currency::fromUnits(123456789)).size()); }, 1000000); },
+            [&] { return 1 / seconds([&] { sink += int(QString::number(12345.6789, 'f', 2).size()); }, 1000000); }, "M/s");
         if (sink == 42)
             out << "";
     }
@@ -306,6 +396,18 @@ int main(int argc, char *argv[])
         const QStringList withShop = peak(dir), withoutShop = peak(empty.path());
         out << "| peak memory, parts list open (" << withShop.value(0) << " rows) | " << withShop.value(1).trimmed().toLong() / 1024
             << " MiB | " << withoutShop.value(1).trimmed().toLong() / 1024 << " MiB (empty) | — |" << Qt::endl;
+    }
+    // The program itself: memory of the window just logged in, and with the parts catalog open.
+    {
+        QProcess p;
+        p.start(QCoreApplication::applicationDirPath() + "/garagebench-gui", {"--dir", dir});
+        p.waitForFinished(600000);
+        const QStringList f = QString::fromLatin1(p.readAllStandardOutput()).split(' ');
+        if (f.size() >= 3) {
+            const long before = f.at(1).toLong() / 1024, after = f.at(2).trimmed().toLong() / 1024;
+            out << "| memory of garagedesk, parts catalog open (" << f.at(0) << " rows) | " << after << " MiB | " << before
+                << " MiB (logged in) | +" << after - before << " MiB |" << Qt::endl;
+        }
     }
     return 0;
 }

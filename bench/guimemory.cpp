@@ -1,0 +1,60 @@
+// The memory of garagedesk itself: the main window just logged in, then with the parts catalog
+// open. Prints "rows rss-before-KiB rss-after-KiB". Run by garagebench; not a test.
+#include "admin/permissions.h"
+#include "core/connection.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "shell/areas.h"
+#include "shell/ui/mainwindow.h"
+#include "shell/ui/screens.h"
+#include "widgets/listscreen.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+long rssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+void settle()
+{
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    AppSettings::setProgramDir(args.value(args.indexOf("--dir") + 1));
+    QString error;
+    if (!Connection::open(AppSettings::connection(), &error))
+        return 1;
+    Areas::registerAll();
+    Screens::registerAll();
+    Session::instance().currentOperatorNo = QStringLiteral("100");
+    Session::instance().currentOperatorName = QStringLiteral("管理员");
+    TFrm window;
+    window.applyPermissions(Permissions::codes());
+    window.resize(1400, 900);
+    window.show();
+    settle();
+    const long before = rssKb();
+    window.openCommand(QStringLiteral("pjzlgl"));
+    settle();
+    const long after = rssKb();
+    auto *list = qobject_cast<ListScreen *>(window.openScreen(QStringLiteral("TJB_pjzlFrm")));
+    QTextStream(stdout) << (list ? list->model()->rowCount() : -1) << ' ' << before << ' ' << after << Qt::endl;
+    return 0;
+}
