@@ -158,6 +158,7 @@ QPushButton *DocumentDialog::addButton(const char *name, const QString &caption)
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     m_buttons->insertWidget(m_buttons->indexOf(m_complete), b);
+    m_own << b;
     return b;
 }
 
@@ -224,6 +225,8 @@ void DocumentDialog::finish()
     m_numberField->setText(m_number); // the final number replaces the provisional one
     // Completed: nothing here can book it again.
     m_complete->setEnabled(false);
+    for (QPushButton *b : m_own)
+        b->setEnabled(false);
     m_reprint->show();
     m_cancel->setText(QStringLiteral("关闭"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

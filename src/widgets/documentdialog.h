@@ -120,5 +120,6 @@ private:
     class QHBoxLayout *m_buttons;
     class QVBoxLayout *m_layout;
     QPushButton *m_complete, *m_reprint, *m_cancel;
+    QList<QPushButton *> m_own; // the document's own buttons, off once it is completed
     QString m_number;
 };

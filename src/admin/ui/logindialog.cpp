@@ -60,6 +60,7 @@ TXT_dlFrm::TXT_dlFrm(QWidget *parent)
     layout->addLayout(buttons);
 
     connect(m_operators, &QComboBox::currentIndexChanged, this, &TXT_dlFrm::operatorPicked);
+    // Typing in the closed list searches it and stays there; Enter moves on to the password.
     connect(ok, &QPushButton::clicked, this, &TXT_dlFrm::login);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     new EnterNavigation({m_operators, m_password}, ok, this);
@@ -101,7 +102,6 @@ void TXT_dlFrm::operatorPicked(int index)
         return;
     Session::instance().currentOperatorNo = m_operators->itemData(index).toString().trimmed();
     Session::instance().currentOperatorName = m_operators->itemData(index, Qt::UserRole + 1).toString().trimmed();
-    m_password->setFocus();
 }
 
 void TXT_dlFrm::login()
