@@ -199,7 +199,9 @@ int main(int argc, char *argv[])
     }
     const QSqlDatabase db = Connection::database();
     QRandomGenerator rng(42);
-    const int documents = args.contains("--quick") ? 40 : args.value(args.indexOf("--documents") + 1, "300").toInt();
+    const int documents = args.contains("--quick")       ? 40
+                          : args.contains("--documents") ? qMax(1, args.value(args.indexOf("--documents") + 1).toInt())
+                                                         : 300;
     if (args.contains("--rounds"))
         rounds = qMax(1, args.value(args.indexOf("--rounds") + 1).toInt());
     if (args.contains("--quick"))

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -333,14 +334,18 @@ void TestPurchasing::receiptThroughTheScreen()
     QCOMPARE(prompt.last(), QString("此配件已存在于入库单中。"));
     QCOMPARE(screen.pending()->rowCount(), 1);
 
-    onNextModal([](QWidget *m) {
+    QString shownNumber;
+    onNextModal([&shownNumber](QWidget *m) {
         auto *type = m->findChild<QComboBox *>("cbfplb");
         type->setCurrentIndex(0);
         Q_EMIT type->activated(0);
         m->findChild<QPushButton *>("btncomplete")->click();
+        shownNumber = m->findChild<QLineEdit *>("edtrkno")->text();
     });
     screen.findChild<QAction *>("tbcomplete")->trigger();
     QCOMPARE(value("SELECT count(*) FROM rkmxsum"), 1.0);
+    // The dialog shows the final number once completed.
+    QCOMPARE(shownNumber, Sql::value(t.db(), "SELECT rk_no FROM rkmxsum").toString());
     QCOMPARE(value("SELECT qty FROM pjkctabx WHERE pjcode = 'P1'"), 5.0);
     QCOMPARE(value("SELECT xsprice FROM pjkctabx WHERE pjcode = 'P1'"), 12.0);
     QCOMPARE(printed, QString("入库单（普通票）"));
@@ -350,7 +355,8 @@ void TestPurchasing::receiptThroughTheScreen()
     QCOMPARE(screen.pending()->rowCount(), 0);
 
     // A held receipt of this operator reopens for change (mode XG) and is rewritten, not posted.
-    Sql::exec(t.db(), "INSERT INTO rkmxsum (rk_no, rkjd, gcode, gname, kfcode, czy) VALUES ('RK2013050009', 1, 'GYS_1', '配件商行', 1, '管理员')");
+    Sql::exec(t.db(), "INSERT INTO rkmxsum (rk_no, rkjd, gcode, gname, glxr, glxphone, kfcode, czy) VALUES "
+                      "('RK2013050009', 1, 'GYS_1', '配件商行', '王经理', '0571-1234', 1, '管理员')");
     Sql::exec(t.db(), "INSERT INTO rkmx (rk_no, pjcode, parea, pjname, rkqty, rkdj) VALUES ('RK2013050009', 'P1', '国产', '机油滤清器', 2, 3)");
     onNextModal([](QWidget *m) {
         auto *held = m->findChild<QTableView *>("dbgheld");
@@ -360,6 +366,11 @@ void TestPurchasing::receiptThroughTheScreen()
     screen.findChild<QAction *>("tbopen")->trigger();
     QCOMPARE(screen.pending()->rowCount(), 1);
     onNextModal([](QWidget *m) {
+        // The reference panel: the current line's part in the receipt's warehouse.
+        QCOMPARE(m->findChild<QLabel *>("labqty")->text(), QString("5"));
+        QCOMPARE(m->findChild<QLabel *>("labcost")->text(), QString("8.00"));
+        QCOMPARE(m->findChild<QLabel *>("labxsprice")->text(), QString("12.00"));
+        QCOMPARE(m->findChild<QLineEdit *>("edtlxr")->text(), QString("王经理")); // the held receipt's contact
         auto *type = m->findChild<QComboBox *>("cbfplb");
         type->setCurrentIndex(0);
         Q_EMIT type->activated(0);
@@ -367,6 +378,7 @@ void TestPurchasing::receiptThroughTheScreen()
     });
     screen.findChild<QAction *>("tbcomplete")->trigger();
     QVERIFY(prompt.texts().contains("确定完成修改吗？"));
+    QCOMPARE(Sql::value(t.db(), "SELECT glxphone FROM rkmxsum WHERE rk_no = 'RK2013050009'").toString(), QString("0571-1234"));
     QCOMPARE(value("SELECT hjjine FROM rkmxsum WHERE rk_no = 'RK2013050009'"), 6.0);
     QCOMPARE(value("SELECT rkjd FROM rkmxsum WHERE rk_no = 'RK2013050009'"), 1.0);
     QCOMPARE(value("SELECT qty FROM pjkctabx WHERE pjcode = 'P1'"), 5.0); // held: no stock moved

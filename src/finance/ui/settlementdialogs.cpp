@@ -273,6 +273,9 @@ void SettlementDialog::settle()
     }
     // Never shown as settled when it was not: read the entries as they now stand.
     Prompt::information(o.message);
-    m_total->setText(Money::text(m_ledger.total(Connection::database(), m_code)));
+    try {
+        m_total->setText(Money::text(m_ledger.total(Connection::database(), m_code)));
+    } catch (const SqlError &) {
+    }
     loadEntries();
 }

@@ -85,8 +85,13 @@ void PartyCombo::picked(int index)
         return;
     }
     const QString code = itemData(index).toString();
-    const QVariantMap party = Parties::read(Connection::database(), m_kind,
-                                            code.isEmpty() ? Parties::resolveName(Connection::database(), m_kind, itemText(index)) : code);
+    QVariantMap party;
+    try {
+        party = Parties::read(Connection::database(), m_kind,
+                              code.isEmpty() ? Parties::resolveName(Connection::database(), m_kind, itemText(index)) : code);
+    } catch (const SqlError &) {
+        Prompt::information(QStringLiteral("查询失败。"));
+    }
     if (party.isEmpty())
         clearChoice();
     else

@@ -1,5 +1,7 @@
 #include "masterdata/ui/partylookup.h"
 
+#include "core/prompt.h"
+
 #include "core/connection.h"
 #include "core/rowsmodel.h"
 #include "core/sqlfilters.h"
@@ -81,7 +83,12 @@ void PartyLookup::choose()
     const int row = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
     if (row < 0)
         return;
-    m_chosen = Parties::read(Connection::database(), m_kind, m_model->value(row, m_kind.key).toString().trimmed());
+    try {
+        m_chosen = Parties::read(Connection::database(), m_kind, m_model->value(row, m_kind.key).toString().trimmed());
+    } catch (const SqlError &) {
+        Prompt::information(QStringLiteral("查询失败。"));
+        return;
+    }
     accept();
 }
 

@@ -303,11 +303,15 @@ void TJH_rkdFrm::showReference()
     QString note;
     if (!r.isEmpty()) {
         const QString code = r.value("pjcode").toString(), origin = r.value("parea").toString();
-        stock = Receipts::stockRow(Connection::database(), StockKey{code, origin, m_header.kfcode});
-        note = Sql::value(Connection::database(), QStringLiteral("SELECT tongyong FROM pjdata WHERE pjcode = ? AND parea = ?"),
-                          {code, origin})
-                   .toString()
-                   .trimmed();
+        try {
+            stock = Receipts::stockRow(Connection::database(), StockKey{code, origin, m_header.kfcode});
+            note = Sql::value(Connection::database(), QStringLiteral("SELECT tongyong FROM pjdata WHERE pjcode = ? AND parea = ?"),
+                              {code, origin})
+                       .toString()
+                       .trimmed();
+        } catch (const SqlError &) {
+            // Only a reference: an empty panel says it could not be read.
+        }
     }
     m_reference.value("tongyong")->setText(note);
     m_reference.value("qty")->setText(r.isEmpty() ? QString() : Quantity::text(stock.qty));
