@@ -15,6 +15,8 @@
 #include "sales/sales.h"
 #include "shell/areas.h"
 
+#include "procstatus.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -80,17 +82,6 @@ void compare(const QString &what, const std::function<double()> &ours, const std
     const Figure fa = figure(a), fb = figure(b);
     out << "| " << what << " | " << fa.text(unit) << " | " << fb.text(unit) << " | "
         << QString::number(100.0 * fa.median / fb.median, 'f', 0) << " % |" << Qt::endl;
-}
-
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
 }
 
 QList<SaleLine> saleLines(const QSqlDatabase &db, int n, QRandomGenerator &rng)
@@ -188,7 +179,7 @@ int main(int argc, char *argv[])
             return 1;
         RowsModel model(Parts::list().columns);
         model.load(Connection::database(), Parts::list().sql);
-        out << model.rowCount() << " " << peakKb() << Qt::endl;
+        out << model.rowCount() << " " << procStatusKb("VmHWM") << Qt::endl;
         return 0;
     }
     AppSettings::setProgramDir(dir);

@@ -9,22 +9,13 @@
 #include "shell/ui/screens.h"
 #include "widgets/listscreen.h"
 
+#include "procstatus.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTextStream>
 
 namespace {
-long rssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 void settle()
 {
     for (int i = 0; i < 20; ++i)
@@ -50,10 +41,10 @@ int main(int argc, char *argv[])
     window.resize(1400, 900);
     window.show();
     settle();
-    const long before = rssKb();
+    const long before = procStatusKb("VmRSS");
     window.openCommand(QStringLiteral("pjzlgl"));
     settle();
-    const long after = rssKb();
+    const long after = procStatusKb("VmRSS");
     auto *list = qobject_cast<ListScreen *>(window.openScreen(QStringLiteral("TJB_pjzlFrm")));
     QTextStream(stdout) << (list ? list->model()->rowCount() : -1) << ' ' << before << ' ' << after << Qt::endl;
     return 0;

@@ -72,6 +72,15 @@ private:
 
 void onEnter(QWidget *widget, std::function<void()> action) { new EnterFilter(widget, std::move(action)); }
 
+QPushButton *addButton(QBoxLayout *row, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    row->addWidget(b);
+    return b;
+}
+
 QPushButton *addOkCancel(QDialog *dialog, QBoxLayout *layout)
 {
     auto *ok = new QPushButton(QStringLiteral("确定"));

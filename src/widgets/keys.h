@@ -33,3 +33,5 @@ class QPushButton;
 // The "确定" / "取消" row at the foot of a dialog ("btnok", "btncancel"); 取消 rejects, 确定 is
 // the caller's to connect. Returns 确定.
 QPushButton *addOkCancel(QDialog *dialog, QBoxLayout *layout);
+// A push button named for permissions and tests, added to a row; Enter elsewhere does not press it.
+QPushButton *addButton(QBoxLayout *row, const char *name, const QString &caption);

@@ -4,6 +4,8 @@
 #include "admin/permissions.h"
 #include "core/prompt.h"
 
+#include "widgets/keys.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -47,13 +49,7 @@ TXT_qxFrm::TXT_qxFrm(QWidget *parent) : QDialog(parent)
     m_entries->hide();
 
     auto *buttons = new QHBoxLayout;
-    auto button = [&](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
+    auto button = [buttons](const char *name, const QString &caption) { return addButton(buttons, name, caption); };
     connect(button("btnall", QStringLiteral("全部选中")), &QPushButton::clicked, this, [this] { setAll(true); });
     connect(button("btnnone", QStringLiteral("全部取消")), &QPushButton::clicked, this, [this] { setAll(false); });
     connect(button("btnpj", QStringLiteral("配件权限")), &QPushButton::clicked, this, &TXT_qxFrm::partsOnly);

@@ -25,13 +25,7 @@ LedgerEnquiryPage::LedgerEnquiryPage(const PartyLedger &ledger, bool customers, 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(customers ? QStringLiteral("客户：") : QStringLiteral("供应商：")));
     top->addWidget(m_filter, 1);
-    auto button = [&](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        top->addWidget(b);
-        return b;
-    };
+    auto button = [top](const char *name, const QString &caption) { return addButton(top, name, caption); };
     connect(button("btnquery", QStringLiteral("查询")), &QPushButton::clicked, this, &LedgerEnquiryPage::query);
     connect(button("btnexport", QStringLiteral("导出")), &QPushButton::clicked, this, &LedgerEnquiryPage::exportEntries);
     connect(button("btnexit", QStringLiteral("退出")), &QPushButton::clicked, this, &LedgerEnquiryPage::closeRequested);

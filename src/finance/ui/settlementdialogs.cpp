@@ -8,6 +8,7 @@
 #include "core/sqlfilters.h"
 #include "widgets/exportrunner.h"
 #include "widgets/gridview.h"
+#include "widgets/keys.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -24,15 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton *button(QBoxLayout *row, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    row->addWidget(b);
-    return b;
-}
-
 QStringList names(const char *sql)
 {
     QStringList out;
@@ -67,11 +59,11 @@ PartyPicker::PartyPicker(bool customers, const QString &text, QWidget *parent) :
     GridView::setup(m_grid, m_model);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    QPushButton *ok = button(buttons, "btnok", QStringLiteral("确定"));
+    QPushButton *ok = addButton(buttons, "btnok", QStringLiteral("确定"));
     ok->setDefault(true); // Enter in the filter or the grid takes the current row
     connect(ok, &QPushButton::clicked, this, &PartyPicker::choose);
-    connect(button(buttons, "btncancel", QStringLiteral("取消")), &QPushButton::clicked, this, &QDialog::reject);
-    connect(button(buttons, "btnexport", QStringLiteral("导出")), &QPushButton::clicked, this,
+    connect(addButton(buttons, "btncancel", QStringLiteral("取消")), &QPushButton::clicked, this, &QDialog::reject);
+    connect(addButton(buttons, "btnexport", QStringLiteral("导出")), &QPushButton::clicked, this,
             [this] { ExportRunner::run(this, *m_model); });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -172,9 +164,9 @@ SettlementDialog::SettlementDialog(bool customers, QWidget *parent)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    connect(button(buttons, "btnall", QStringLiteral("全部结清")), &QPushButton::clicked, this, &SettlementDialog::settleAll);
-    connect(button(buttons, "btnsettle", QStringLiteral("单项结算")), &QPushButton::clicked, this, &SettlementDialog::settle);
-    connect(button(buttons, "btnexit", QStringLiteral("退出结算")), &QPushButton::clicked, this, &QDialog::reject);
+    connect(addButton(buttons, "btnall", QStringLiteral("全部结清")), &QPushButton::clicked, this, &SettlementDialog::settleAll);
+    connect(addButton(buttons, "btnsettle", QStringLiteral("单项结算")), &QPushButton::clicked, this, &SettlementDialog::settle);
+    connect(addButton(buttons, "btnexit", QStringLiteral("退出结算")), &QPushButton::clicked, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(box);
     layout->addWidget(m_grid, 1);
