@@ -26,8 +26,9 @@ int main(int argc, char *argv[])
 
     TFrm window;
     QString error;
-    if (!Connection::open(AppSettings::connection(), &error))
-        Prompt::error(QStringLiteral("连接错误。"));
+    const ConnectionSettings settings = AppSettings::connection();
+    if (!Connection::open(settings, &error))
+        Prompt::error(settings.problem.isEmpty() ? QStringLiteral("连接错误。") : settings.problem);
     window.start();
     return app.exec();
 }

@@ -10,6 +10,12 @@
 
 namespace Connection {
 
+QHash<QString, int> &writeTimeouts()
+{
+    static QHash<QString, int> all;
+    return all;
+}
+
 QString defaultName() { return QStringLiteral("garagedesk"); }
 
 QString dataFilePath() { return AppSettings::programFile(QStringLiteral("VEVevuve.zid")); }
@@ -44,6 +50,7 @@ bool openPostgres(const ConnectionSettings &s, QString *error, const QString &na
     db.setDatabaseName(s.database);
     db.setUserName(s.user);
     db.setPassword(s.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(s.connectTimeoutSeconds));
     if (!db.open()) {
         if (error)
             *error = db.lastError().text();
@@ -51,11 +58,19 @@ bool openPostgres(const ConnectionSettings &s, QString *error, const QString &na
     }
     QSqlQuery q(db);
     q.exec(QStringLiteral("SET client_min_messages TO warning"));
+    // A workstation stuck inside a transaction holds the others for seconds, not forever.
+    q.exec(QStringLiteral("SET lock_timeout = %1").arg(s.lockTimeoutMs));
+    writeTimeouts()[name] = s.statementTimeoutMs;
     return true;
 }
 
 bool open(const ConnectionSettings &s, QString *error, const QString &name)
 {
+    if (!s.problem.isEmpty()) {
+        if (error)
+            *error = s.problem;
+        return false;
+    }
     if (s.isPostgres())
         return openPostgres(s, error, name);
     return openSqliteFile(dataFilePath(), error, name);
@@ -88,9 +103,11 @@ WriteTransaction::WriteTransaction(QSqlDatabase db) : m_db(std::move(db))
         Sql::exec(m_db, QStringLiteral("BEGIN IMMEDIATE"));
         m_open = true;
     } else {
-        // One round trip: the transaction and, at its start, the write lock.
+        // One round trip: the transaction, its statement time-out and, at its start, the write
+        // lock (waited for no longer than the lock time-out).
         m_open = true;
-        Sql::exec(m_db, QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(734521)"));
+        Sql::exec(m_db, QStringLiteral("BEGIN; SET LOCAL statement_timeout = %1; SELECT pg_advisory_xact_lock(734521)")
+                            .arg(Connection::writeTimeouts().value(m_db.connectionName(), 10000)));
     }
 }
 

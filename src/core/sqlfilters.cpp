@@ -5,10 +5,13 @@ void SqlFilter::contains(const QStringList &columns, const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return;
+    // One escape character of our own on both engines, so that a typed backslash is an
+    // ordinary character on PostgreSQL as on SQLite; a typed "!" is doubled to stay one.
+    const QString pattern = QLatin1Char('%') + QString(t).replace(QLatin1Char('!'), QStringLiteral("!!")) + QLatin1Char('%');
     QStringList any;
     for (const QString &c : columns) {
-        any << QStringLiteral("upper(%1) LIKE upper(?)").arg(c);
-        m_values << QString(QLatin1Char('%') + t + QLatin1Char('%'));
+        any << QStringLiteral("upper(%1) LIKE upper(?) ESCAPE '!'").arg(c);
+        m_values << pattern;
     }
     m_conditions << QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }

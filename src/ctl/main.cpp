@@ -288,8 +288,13 @@ int main(int argc, char *argv[])
         return info();
     if (command == QLatin1String("settings"))
         return settings();
-    if (command == QLatin1String("demo"))
-        return demo(parser.value(QStringLiteral("size")), parser.value(QStringLiteral("seed")).toUInt());
+    if (command == QLatin1String("demo")) {
+        bool ok = false;
+        const quint32 seed = parser.value(QStringLiteral("seed")).toUInt(&ok);
+        if (!ok)
+            return fail(QStringLiteral("--seed takes a whole number from 0 to 4294967295, not \"%1\"").arg(parser.value(QStringLiteral("seed"))));
+        return demo(parser.value(QStringLiteral("size")), seed);
+    }
     if (command == QLatin1String("check"))
         return check();
     if (command == QLatin1String("export"))

@@ -60,6 +60,9 @@ const PartyLedger &PartyLedger::payables()
 void PartyLedger::addEntry(const QSqlDatabase &db, const QString &number, const QString &partyCode,
                            const QString &partyName, const QString &date, double amount) const
 {
+    // A document of amount 0 leaves no debt: no entry, rather than an open entry of nothing.
+    if (Money::same(Money::round2(amount), 0))
+        return;
     Sql::change(db,
               QStringLiteral("INSERT INTO %1 (%2, %3, %4, qk_date, qkjine, yjjine, jqbj) VALUES (?, ?, ?, ?, ?, 0, 1)")
                   .arg(entryTable, numberColumn, partyColumn, nameColumn),

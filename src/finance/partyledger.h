@@ -27,7 +27,7 @@ public:
     };
 
     // A document's debt: entry (outstanding, jqbj = 1) and the party's total, inside the
-    // caller's transaction. Throws SqlError.
+    // caller's transaction; nothing for an amount of 0. Throws SqlError.
     void addEntry(const QSqlDatabase &db, const QString &number, const QString &partyCode, const QString &partyName,
                   const QString &date, double amount) const;
     // The party's outstanding entries, through the saved query.

@@ -13,6 +13,8 @@
 #include "admin/databasesetup.h"
 #include "core/schema.h"
 #include "core/session.h"
+#include "core/settings.h"
+#include "core/sqlfilters.h"
 #include "support/scriptedprompt.h"
 #include "support/testdb.h"
 
@@ -64,6 +66,9 @@ private Q_SLOTS:
     void initializationEmptiesBusinessData();
     void initializationFailureChangesNothing();
     void demoShopIsDeterministicAndSound();
+    void settingsFileIsStrict_data();
+    void settingsFileIsStrict();
+    void filtersMeanTheSameOnBothEngines();
 };
 
 void TestApp::newDatabaseHoldsSchemaAndShippedRows()
@@ -602,6 +607,59 @@ void TestApp::demoShopIsDeterministicAndSound()
     }
     QCOMPARE(again, first);
     QVERIFY(other != first);
+}
+
+void TestApp::settingsFileIsStrict_data()
+{
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<QString>("problem"); // the start of the message, empty when sound
+    QTest::newRow("no file") << "" << "";
+    QTest::newRow("sqlite") << "[database]\ndriver=SQLite\n" << "";
+    QTest::newRow("a typo of postgresql") << "[database]\ndriver=postgres\n" << "garagedesk.ini：driver 的值“postgres”无效";
+    QTest::newRow("port no number") << "[database]\ndriver=postgresql\nport=54x\n" << "garagedesk.ini：database/port 的值“54x”";
+    QTest::newRow("port out of range") << "[database]\ndriver=postgresql\nport=70000\n" << "garagedesk.ini：database/port";
+    QTest::newRow("lock time-out") << "[database]\nlockTimeout=-1\n" << "garagedesk.ini：database/lockTimeout";
+}
+
+void TestApp::settingsFileIsStrict()
+{
+    QFETCH(QString, ini);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    AppSettings::setProgramDir(dir.path());
+    if (!ini.isEmpty()) {
+        QFile f(dir.filePath("garagedesk.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ini.toUtf8());
+    }
+    const ConnectionSettings s = AppSettings::connection();
+    QVERIFY2(problem.isEmpty() ? s.problem.isEmpty() : s.problem.startsWith(problem), qPrintable(s.problem));
+    if (!problem.isEmpty()) {
+        // Refused with the reason; never a private local database instead.
+        QString error;
+        QVERIFY(!Connection::open(s, &error, "strict"));
+        QCOMPARE(error, s.problem);
+        QVERIFY(!QFile::exists(dir.filePath("VEVevuve.zid")));
+    }
+}
+
+void TestApp::filtersMeanTheSameOnBothEngines()
+{
+    TestDb t;
+    Sql::exec(t.db(), "INSERT INTO khinfo (khcode, khmc) VALUES ('1', 'A\\B'), ('2', 'A!B'), ('3', 'A_B'), ('4', 'AB'), ('5', 'a\\b')");
+    auto found = [&](const QString &text) {
+        SqlFilter f;
+        f.contains("khmc", text);
+        QStringList codes;
+        for (const QVariantList &r : Sql::rows(t.db(), "SELECT khcode FROM khinfo" + f.where() + " ORDER BY khcode", f.values()))
+            codes << r.at(0).toString();
+        return codes.join(',');
+    };
+    QCOMPARE(found("\\"), QString("1,5"));   // a backslash is an ordinary character, case folded
+    QCOMPARE(found("A\\B"), QString("1,5"));
+    QCOMPARE(found("!"), QString("2"));      // so is our own escape character
+    QCOMPARE(found("A_B"), QString("1,2,3,5")); // the typed wildcards keep their meaning
+    QCOMPARE(found(" "), QString("1,2,3,4,5")); // an empty filter adds no condition
 }
 
 GARAGE_CORE_TEST_MAIN(TestApp)

@@ -89,7 +89,8 @@ void TestFinance::roundingTiesToEven()
 void TestFinance::entriesMoveTheTotal()
 {
     TestDb t;
-    customerOwing(t.db(), {120, 80});
+    customerOwing(t.db(), {120, 80, 0, 0.004}); // a document of amount 0 leaves no entry
+    QCOMPARE(value("SELECT count(*) FROM cw_yskmx"), 2.0);
     QCOMPARE(value("SELECT khysk FROM khinfo"), 200.0);
     QCOMPARE(PartyLedger::receivables().outstanding(t.db(), "KH_1").size(), 2);
     QCOMPARE(value("SELECT count(*) FROM cw_yskmx WHERE jqbj = 1"), 2.0);

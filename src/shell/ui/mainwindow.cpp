@@ -569,7 +569,10 @@ bool TFrm::companyMissing()
 bool TFrm::runStartup()
 {
     m_started = true;
-    const bool postgres = AppSettings::connection().isPostgres();
+    const ConnectionSettings settings = AppSettings::connection();
+    if (!settings.problem.isEmpty())
+        return false; // a settings file that says nothing sound: said at start, nothing to run on
+    const bool postgres = settings.isPostgres();
     // 1. The data must be there.
     if (postgres ? !Connection::database().isOpen() : !QFileInfo::exists(Connection::dataFilePath())) {
         Prompt::error(postgres ? QStringLiteral("无法连接数据库服务器，请检查设置后重新启动本程序。")
