@@ -1,5 +1,6 @@
 // Benchmarks of the shop's daily work against their physical limit, measured in the same run.
 // Not a test: prints a table; scripts/bench runs it on a generated shop.
+#include "admin/integrity.h"
 #include "core/connection.h"
 #include "demo/demoshop.h"
 #include "exchange/gridexport.h"
@@ -163,6 +164,34 @@ void bareSale(const QSqlDatabase &db, const QList<SaleLine> &lines, int n)
     }
 }
 
+// Sales completed by 1, 2 and 4 workstations at once (separate processes) for a few seconds
+// each, with the invariants checked after each run and the count of refused writes ("提交失败。").
+void concurrency(const QSqlDatabase &db, const QString &dir, int secondsEach)
+{
+    out << "| writers | sales/s in all | 提交失败 | check |" << Qt::endl << "|---|---|---|---|" << Qt::endl;
+    for (int writers : {1, 2, 4}) {
+        QList<QProcess *> procs;
+        for (int w = 0; w < writers; ++w) {
+            auto *p = new QProcess;
+            p->start(QCoreApplication::applicationDirPath() + "/garageworker",
+                     {"--dir", dir, "--seconds", QString::number(secondsEach), "--parts", "200", "--seed", QString::number(w + 7)});
+            procs << p;
+        }
+        int sales = 0, failed = 0;
+        for (QProcess *p : procs) {
+            p->waitForFinished(600000);
+            const QString line = QString::fromUtf8(p->readAllStandardOutput());
+            sales += line.section("sales=", 1).section(' ', 0, 0).toInt();
+            failed += line.section("failed=", 1).section(' ', 0, 0).toInt();
+            delete p;
+        }
+        const QStringList problems = Integrity::problems(db);
+        out << "| " << writers << " | " << QString::number(double(sales) / secondsEach, 'f', 1) << " | " << failed << " | "
+            << (problems.isEmpty() ? QStringLiteral("sound") : QStringLiteral("%1 problems").arg(problems.size())) << " |"
+            << Qt::endl;
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -273,6 +302,13 @@ int main(int argc, char *argv[])
             ++round;
         }); };
         compare("10-line receipt", ours, bare, "docs/s");
+    }
+    if (!args.contains("--quick")) {
+        // Stock for every writer's sales.
+        Sql::exec(db, "UPDATE pjkctabx SET qty = qty + 100000 WHERE kfcode = 1");
+        out << Qt::endl;
+        concurrency(db, dir, 3);
+        out << Qt::endl << "| benchmark | ours | limit | ours / limit |" << Qt::endl << "|---|---|---|---|" << Qt::endl;
     }
     if (args.contains("--documents-only"))
         return 0;

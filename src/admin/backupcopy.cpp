@@ -1,6 +1,9 @@
 #include "admin/backupcopy.h"
 
 #include "core/datetimefmt.h"
+#include "core/safefile.h"
+
+#include <QElapsedTimer>
 
 #include <QDir>
 #include <QFile>
@@ -19,42 +22,61 @@ QString sqliteMessage(sqlite3 *db, int rc)
 }
 } // namespace
 
-Result toFile(const QString &databaseFile, const QString &target)
+Result toFile(const QString &databaseFile, const QString &target, int timeLimitMs)
 {
     Result r;
     if (!QFileInfo::exists(databaseFile)) {
         r.error = QStringLiteral("database file missing");
         return r;
     }
-    const QString temp = target + QStringLiteral(".part");
-    QFile::remove(temp);
+    if (QFileInfo::exists(target) && QFileInfo(target).canonicalFilePath() == QFileInfo(databaseFile).canonicalFilePath()) {
+        r.error = QStringLiteral("the copy would overwrite the database itself");
+        return r;
+    }
+    const QString temp = SafeFile::temporaryBeside(target, QStringLiteral("part"));
+    QElapsedTimer clock;
+    clock.start();
 
     sqlite3 *src = nullptr, *dst = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(databaseFile).constData(), &src, SQLITE_OPEN_READONLY,
-                             nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(databaseFile).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dst,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(src, 10000);
+        sqlite3_busy_timeout(src, 1000);
         sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main");
         if (!b) {
             rc = sqlite3_errcode(dst);
             r.error = sqliteMessage(dst, rc);
         } else {
-            do {
-                rc = sqlite3_backup_step(b, 256);
-                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-                    sqlite3_sleep(50);
-            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+            // Every page in one step, under one read lock: another workstation's commits wait
+            // for it instead of restarting it. Waiting for a writer has an end.
+            for (;;) {
+                rc = sqlite3_backup_step(b, -1);
+                if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || clock.elapsed() > timeLimitMs)
+                    break;
+                sqlite3_sleep(50);
+            }
             sqlite3_backup_finish(b);
             if (rc == SQLITE_DONE)
                 rc = SQLITE_OK;
             else
-                r.error = sqliteMessage(dst, rc);
+                r.error = rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? QStringLiteral("timed out waiting for other workstations")
+                                                                   : sqliteMessage(dst, rc);
         }
     } else {
         r.error = sqliteMessage(dst ? dst : src, rc);
+    }
+    // A copy that is not sound is no backup.
+    if (rc == SQLITE_OK) {
+        sqlite3_stmt *check = nullptr;
+        const bool sound = sqlite3_prepare_v2(dst, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+                           sqlite3_step(check) == SQLITE_ROW &&
+                           qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)), "ok") == 0;
+        sqlite3_finalize(check);
+        if (!sound) {
+            rc = SQLITE_CORRUPT;
+            r.error = QStringLiteral("the copy failed its check");
+        }
     }
     sqlite3_close(src);
     if (dst && sqlite3_close(dst) != SQLITE_OK && rc == SQLITE_OK) {
@@ -62,15 +84,11 @@ Result toFile(const QString &databaseFile, const QString &target)
         r.error = QStringLiteral("could not close the copy");
     }
     if (rc != SQLITE_OK) {
-        QFile::remove(temp);
+        SafeFile::removeWithJournal(temp);
         return r;
     }
-    // rename(2) replaces an existing file in one step.
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(temp);
-        r.error = QStringLiteral("could not rename the copy");
+    if (!SafeFile::commit(temp, target, true, &r.error))
         return r;
-    }
     r.ok = true;
     r.target = target;
     return r;

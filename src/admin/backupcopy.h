@@ -16,7 +16,10 @@ struct Result
 // then renames it to "yyyyMMddHHmmss.bak". A folder text without a trailing separator gets one.
 Result toFolder(const QString &databaseFile, const QString &folder, const QDateTime &now);
 
-// The same online copy to an exact path (temporary name beside it, renamed over it at the end).
-Result toFile(const QString &databaseFile, const QString &target);
+// The same online copy to an exact path: every page in one step under one read lock, waiting for
+// other workstations' writes no longer than `timeLimitMs` in all; checked with quick_check;
+// under a temporary name beside the target, renamed over it only when whole and sound. A
+// failure leaves no file of its own behind.
+Result toFile(const QString &databaseFile, const QString &target, int timeLimitMs = 60000);
 
 } // namespace BackupCopy

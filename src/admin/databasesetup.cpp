@@ -4,6 +4,7 @@
 #include "admin/permissions.h"
 #include "core/connection.h"
 #include "core/datetimefmt.h"
+#include "core/safefile.h"
 #include "core/schema.h"
 #include "printing/printing.h"
 
@@ -66,17 +67,41 @@ void insertShippedRows(const QSqlDatabase &db)
 
 } // namespace
 
-int currentVersion() { return 3; }
+namespace {
+struct Step
+{
+    int version;
+    std::function<void(const QSqlDatabase &)> change;
+};
+
+// The versions after the first, in order.
+const QList<Step> &steps()
+{
+    static const QList<Step> all = {
+        {2, [](const QSqlDatabase &db) { Printing::installBaseTemplates(db); }}, // the shipped print templates
+        // A part's key takes in its cost price when stock is kept by cost lot.
+        {3, [](const QSqlDatabase &db) {
+             Sql::exec(db, QStringLiteral("DROP INDEX IF EXISTS ix_pjdata_26"));
+             Sql::exec(db, QStringLiteral("CREATE UNIQUE INDEX ix_pjdata_key ON pjdata (pjcode, parea, costprice)"));
+         }},
+    };
+    return all;
+}
+} // namespace
+
+int currentVersion() { return steps().last().version; }
 
 void create(const QSqlDatabase &db)
 {
-    {
-        WriteTransaction tx(db);
-        Schema::createTables(db);
-        insertShippedRows(db);
-        tx.commit();
+    // One transaction: a database is never left at an early version without its shipped rows.
+    WriteTransaction tx(db);
+    Schema::createTables(db);
+    insertShippedRows(db);
+    for (const Step &s : steps()) {
+        s.change(db);
+        Schema::setVersion(db, s.version);
     }
-    migrate(db);
+    tx.commit();
 }
 
 void migrate(const QSqlDatabase &db)
@@ -87,34 +112,33 @@ void migrate(const QSqlDatabase &db)
         return;
     }
     // Each step in its own transaction, with the version it reaches.
-    auto step = [&](int version, const std::function<void()> &change) {
-        if (from >= version)
-            return;
+    for (const Step &s : steps()) {
+        if (from >= s.version)
+            continue;
         WriteTransaction tx(db);
-        change();
-        Schema::setVersion(db, version);
+        s.change(db);
+        Schema::setVersion(db, s.version);
         tx.commit();
-    };
-    step(2, [&] { Printing::installBaseTemplates(db); }); // the shipped print templates
-    // A part's key takes in its cost price when stock is kept by cost lot.
-    step(3, [&] {
-        Sql::exec(db, QStringLiteral("DROP INDEX IF EXISTS ix_pjdata_26"));
-        Sql::exec(db, QStringLiteral("CREATE UNIQUE INDEX ix_pjdata_key ON pjdata (pjcode, parea, costprice)"));
-    });
+    }
 }
 
-bool createSqliteFile(const QString &path, QString *error)
+bool createSqliteFile(const QString &path, QString *error, const std::function<void(const QSqlDatabase &)> &fill)
 {
     if (QFileInfo::exists(path)) {
         if (error)
             *error = QStringLiteral("文件已存在：") + path;
         return false;
     }
+    // Built under a temporary name beside it and put in place whole.
+    const QString temp = SafeFile::temporaryBeside(path, QStringLiteral("new"));
     const QString name = QStringLiteral("schema-create");
-    bool ok = Connection::openSqliteFile(path, error, name, true);
+    bool ok = Connection::openSqliteFile(temp, error, name, true);
     if (ok) {
         try {
-            create(Connection::database(name));
+            const QSqlDatabase db = Connection::database(name);
+            create(db);
+            if (fill)
+                fill(db);
         } catch (const SqlError &e) {
             ok = false;
             if (error)
@@ -122,9 +146,11 @@ bool createSqliteFile(const QString &path, QString *error)
         }
     }
     Connection::close(name);
-    if (!ok)
-        QFile::remove(path);
-    return ok;
+    if (!ok) {
+        SafeFile::removeWithJournal(temp);
+        return false;
+    }
+    return SafeFile::commit(temp, path, false, error);
 }
 
 } // namespace DatabaseSetup

@@ -15,4 +15,9 @@ void add(const QString &name, Check check);
 
 QStringList problems(const QSqlDatabase &db); // empty when all is well; throws SqlError
 
+// A check for a document's two tables: headers without lines and lines without a header, the
+// marks a torn document would leave.
+Check wholeDocuments(const QString &headerTable, const QString &lineTable, const QString &numberColumn,
+                     const QString &what);
+
 } // namespace Integrity

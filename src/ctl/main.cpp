@@ -1,4 +1,5 @@
 // garagectl: the core of garagedesk from the command line.
+#include "admin/backupcopy.h"
 #include "core/connection.h"
 #include "demo/demoshop.h"
 #include "exchange/gridexport.h"
@@ -7,6 +8,7 @@
 #include "printing/paint/reportpainter.h"
 #include "printing/printing.h"
 #include "admin/databasesetup.h"
+#include "core/safefile.h"
 #include "core/schema.h"
 #include "core/settings.h"
 #include "shell/areas.h"
@@ -98,15 +100,17 @@ int info()
     if (!Connection::open(AppSettings::connection(), &error))
         return fail(error);
     const QSqlDatabase db = Connection::database();
+    // Everything read first: a file that cannot be read says so before anything is printed.
+    QStringList lines;
     try {
-        out() << "schema version: " << Schema::storedVersion(db) << Qt::endl;
+        lines << QStringLiteral("schema version: %1").arg(Schema::storedVersion(db));
         for (const QString &t : Schema::userTableNames())
-            out() << t << '\t'
-                  << Sql::value(db, QStringLiteral("SELECT count(*) FROM ") + t).toLongLong()
-                  << Qt::endl;
+            lines << t + QLatin1Char('\t') + QString::number(Sql::value(db, QStringLiteral("SELECT count(*) FROM ") + t).toLongLong());
     } catch (const SqlError &e) {
-        return fail(QString::fromStdString(e.what()));
+        return fail(QStringLiteral("cannot read the database: ") + QString::fromStdString(e.what()));
     }
+    for (const QString &l : lines)
+        out() << l << Qt::endl;
     return 0;
 }
 
@@ -136,6 +140,8 @@ int print(const QString &templateName, const QString &pdf)
 {
     if (templateName.isEmpty() || pdf.isEmpty())
         return fail(QStringLiteral("print needs --template NAME and --pdf FILE"));
+    if (SafeFile::namesDatabase(pdf))
+        return fail(QStringLiteral("--pdf names the shop's own database; choose another file"));
     QString error;
     if (!Connection::open(AppSettings::connection(), &error))
         return fail(error);
@@ -161,6 +167,8 @@ int exportList(const QString &name, const QString &file)
         return fail(QStringLiteral("no list named \"%1\"; lists: %2").arg(name, Lists::names().join(QStringLiteral(", "))));
     if (file.isEmpty())
         return fail(QStringLiteral("export needs --out FILE"));
+    if (SafeFile::namesDatabase(file))
+        return fail(QStringLiteral("--out names the shop's own database; choose another file"));
     QString error;
     if (!Connection::open(AppSettings::connection(), &error))
         return fail(error);
@@ -181,23 +189,67 @@ int exportList(const QString &name, const QString &file)
     return 0;
 }
 
-int check()
+int check(bool full)
 {
     QString error;
     if (!Connection::open(AppSettings::connection(), &error))
         return fail(error);
+    const QSqlDatabase db = Connection::database();
     try {
-        const QStringList problems = Integrity::problems(Connection::database());
+        // The file itself first: a damaged file is reported as such, before any invariant.
+        if (Connection::engine(db) == Engine::Sqlite) {
+            QStringList damage;
+            try {
+                for (const QVariantList &r : Sql::rows(db, full ? QStringLiteral("PRAGMA integrity_check") : QStringLiteral("PRAGMA quick_check")))
+                    if (r.value(0).toString() != QLatin1String("ok"))
+                        damage << r.value(0).toString();
+            } catch (const SqlError &e) {
+                damage << QString::fromStdString(e.what());
+            }
+            if (!damage.isEmpty()) {
+                for (const QString &d : damage)
+                    out() << "damaged: " << d << Qt::endl;
+                out() << "the database file is damaged" << Qt::endl;
+                return 3;
+            }
+        }
+        const QStringList problems = Integrity::problems(db);
         for (const QString &p : problems)
             out() << p << Qt::endl;
-        out() << (problems.isEmpty() ? "no problems found" : "problems found: ") ;
+        out() << (problems.isEmpty() ? "no problems found" : "problems found: ");
         if (!problems.isEmpty())
             out() << problems.size();
         out() << Qt::endl;
         return problems.isEmpty() ? 0 : 3;
     } catch (const SqlError &e) {
-        return fail(QString::fromStdString(e.what()));
+        // A file whose tables cannot be read is damaged as well.
+        out() << "damaged: " << QString::fromStdString(e.what()) << Qt::endl;
+        return 3;
     }
+}
+
+int backup(const QString &file)
+{
+    if (file.isEmpty())
+        return fail(QStringLiteral("backup needs --out FILE"));
+    const ConnectionSettings s = AppSettings::connection();
+    if (!s.problem.isEmpty())
+        return fail(s.problem);
+    if (s.isPostgres())
+        return fail(QStringLiteral("the data is on a PostgreSQL server: back it up with the server's own tools (pg_dump)"));
+    if (SafeFile::namesDatabase(file))
+        return fail(QStringLiteral("--out names the shop's own database; choose another file"));
+    const BackupCopy::Result r = BackupCopy::toFile(Connection::dataFilePath(), file);
+    if (!r.ok)
+        return fail(QStringLiteral("backup failed: ") + r.error);
+    out() << "wrote " << r.target << Qt::endl;
+    return 0;
+}
+
+bool holdsAShop(const QSqlDatabase &db)
+{
+    return Sql::value(db, QStringLiteral("SELECT count(*) FROM pjdata")).toInt() > 0 ||
+           Sql::value(db, QStringLiteral("SELECT count(*) FROM rkmxsum")).toInt() > 0;
 }
 
 int demo(const QString &sizeName, quint32 seed)
@@ -205,41 +257,59 @@ int demo(const QString &sizeName, quint32 seed)
     if (sizeName != QLatin1String("small") && sizeName != QLatin1String("large"))
         return fail(QStringLiteral("--size is small or large"));
     const ConnectionSettings s = AppSettings::connection();
+    if (!s.problem.isEmpty())
+        return fail(s.problem);
+    const DemoShop::Size size = sizeName == QLatin1String("large") ? DemoShop::Size::large() : DemoShop::Size::small();
+    QElapsedTimer timer;
+    timer.start();
+    DemoShop::Summary sum;
+    auto generate = [&](const QSqlDatabase &db) {
+        Progress progress("documents");
+        sum = DemoShop::generate(db, size, seed, [&](int done, int total) { progress(done, total); });
+    };
     QString error;
-    if (!s.isPostgres() && !QFileInfo::exists(Connection::dataFilePath())) {
-        if (!DatabaseSetup::createSqliteFile(Connection::dataFilePath(), &error))
+    if (s.isPostgres()) {
+        if (!Connection::open(s, &error))
             return fail(error);
-    }
-    if (!Connection::open(s, &error))
-        return fail(error);
-    const QSqlDatabase db = Connection::database();
-    try {
-        if (Schema::storedVersion(db) == 0)
-            DatabaseSetup::create(db);
-        if (Sql::value(db, QStringLiteral("SELECT count(*) FROM pjdata")).toInt() > 0 ||
-            Sql::value(db, QStringLiteral("SELECT count(*) FROM rkmxsum")).toInt() > 0)
-            return fail(QStringLiteral("the database already holds a shop; use an empty one"));
-        const bool sqlite = Connection::engine(db) == Engine::Sqlite;
-        if (sqlite) { // a generator, not a shop at work: no journal on disk, no waiting for it
+        const QSqlDatabase db = Connection::database();
+        try {
+            if (Schema::storedVersion(db) == 0)
+                DatabaseSetup::create(db);
+            if (holdsAShop(db))
+                return fail(QStringLiteral("the database already holds a shop; use an empty one"));
+            generate(db);
+        } catch (const SqlError &e) {
+            return fail(QString::fromStdString(e.what()));
+        }
+    } else {
+        // SQLite: the shop is made in a file of its own beside the target, with the fast, unsafe
+        // settings of a generator, and put in place only when whole. An empty shop there (from
+        // init) is replaced; a shop at work never.
+        const QString target = Connection::dataFilePath();
+        if (QFileInfo::exists(target)) {
+            if (!Connection::open(s, &error))
+                return fail(error);
+            try {
+                if (holdsAShop(Connection::database()))
+                    return fail(QStringLiteral("the database already holds a shop; use an empty one"));
+            } catch (const SqlError &e) {
+                return fail(QString::fromStdString(e.what()));
+            }
+            Connection::close();
+        }
+        const QString staging = SafeFile::temporaryBeside(target, QStringLiteral("demo"));
+        const bool made = DatabaseSetup::createSqliteFile(staging, &error, [&](const QSqlDatabase &db) {
             Sql::exec(db, QStringLiteral("PRAGMA synchronous=OFF"));
             Sql::exec(db, QStringLiteral("PRAGMA journal_mode=MEMORY"));
             Sql::exec(db, QStringLiteral("PRAGMA cache_size=-262144"));
-        }
-        QElapsedTimer timer;
-        timer.start();
-        DemoShop::Summary sum;
-        {
-            Progress progress("documents");
-            sum = DemoShop::generate(db, sizeName == QLatin1String("large") ? DemoShop::Size::large() : DemoShop::Size::small(),
-                                     seed, [&](int done, int total) { progress(done, total); });
-        }
-        if (sqlite)
+            generate(db);
             Sql::exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
-        out() << "demo shop: " << sum.documents << " documents, " << sum.lines << " lines in " << timer.elapsed() / 1000.0
-              << " s; log in as 100 with an empty password" << Qt::endl;
-    } catch (const SqlError &e) {
-        return fail(QString::fromStdString(e.what()));
+        });
+        if (!made || !SafeFile::commit(staging, target, true, &error))
+            return fail(error);
     }
+    out() << "demo shop: " << sum.documents << " documents, " << sum.lines << " lines in " << timer.elapsed() / 1000.0
+          << " s; log in as 100 with an empty password" << Qt::endl;
     return 0;
 }
 
@@ -263,7 +333,9 @@ int main(int argc, char *argv[])
         "  settings  print the settings rows (softsetup, softcheck)\n"
         "  print  --template NAME --pdf FILE: a print template against its sample data, as PDF\n"
         "  export --query NAME --out FILE: one of the program's lists as a spreadsheet (.xls)\n"
-        "  check  report broken invariants (party totals, entries, stock rows); exit 3 when any\n"
+        "  check  [--full]: a damaged file (SQLite quick_check; --full: integrity_check), then broken\n"
+        "         invariants (torn documents, party totals, entries, stock rows); exit 3 when any\n"
+        "  backup --out FILE: an online copy of the SQLite database, checked, put in place whole\n"
         "  demo   --size small|large [--seed N]: fill an empty database with a made-up shop"));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("dir"),
@@ -272,7 +344,8 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("template"), QStringLiteral("print template name"), QStringLiteral("NAME")});
     parser.addOption({QStringLiteral("pdf"), QStringLiteral("PDF file to write"), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("query"), QStringLiteral("list name"), QStringLiteral("NAME")});
-    parser.addOption({QStringLiteral("out"), QStringLiteral("spreadsheet file to write"), QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("out"), QStringLiteral("file to write (export, backup)"), QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("full"), QStringLiteral("check: the full integrity check")});
     parser.addOption({QStringLiteral("size"), QStringLiteral("demo shop size"), QStringLiteral("small|large"), QStringLiteral("small")});
     parser.addOption({QStringLiteral("seed"), QStringLiteral("demo shop seed"), QStringLiteral("N"), QStringLiteral("20130506")});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | info | settings | print | export | check | demo"));
@@ -295,8 +368,10 @@ int main(int argc, char *argv[])
             return fail(QStringLiteral("--seed takes a whole number from 0 to 4294967295, not \"%1\"").arg(parser.value(QStringLiteral("seed"))));
         return demo(parser.value(QStringLiteral("size")), seed);
     }
+    if (command == QLatin1String("backup"))
+        return backup(parser.value(QStringLiteral("out")));
     if (command == QLatin1String("check"))
-        return check();
+        return check(parser.isSet(QStringLiteral("full")));
     if (command == QLatin1String("export"))
         return exportList(parser.value(QStringLiteral("query")), parser.value(QStringLiteral("out")));
     if (command == QLatin1String("print"))

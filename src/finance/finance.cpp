@@ -39,6 +39,8 @@ void entries(const QSqlDatabase &db, QStringList &out, const char *table, const 
             out << no + QStringLiteral(": 已结金额超出欠款金额");
         if (r.at(3).isNull())
             out << no + QStringLiteral(": 结清标记为空");
+        else if (qAbs(owed) < 0.005 && r.at(3).toInt() != 0)
+            out << no + QStringLiteral(": 金额为0却未结清");
         else if ((r.at(3).toInt() == 0) != (qAbs(owed - paid) < 0.005))
             out << no + QStringLiteral(": 结清标记与金额不符");
     }

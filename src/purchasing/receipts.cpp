@@ -1,12 +1,21 @@
 #include "purchasing/receipts.h"
 
+#include "admin/integrity.h"
+
 #include "core/documentnumbers.h"
+#include "core/log.h"
 #include "core/money.h"
 #include "finance/partyledger.h"
 
 #include <cmath>
 
 namespace Receipts {
+
+void registerAll()
+{
+    Integrity::add(QStringLiteral("receipts"), Integrity::wholeDocuments(QStringLiteral("rkmxsum"), QStringLiteral("rkmx"), QStringLiteral("rk_no"), QStringLiteral("入库单")));
+}
+
 
 StockPrices bandPrices(const QList<WarehouseBand> &bands, double base, double unitPrice, StockPrices current)
 {
@@ -166,7 +175,8 @@ Completion complete(const QSqlDatabase &db, ReceiptHeader h, QList<ReceiptLine> 
         return {true, number, {}, false};
     } catch (const StockRefused &r) {
         return {false, {}, r.message(), true};
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        Log::error(QStringLiteral("receipt: ") + QString::fromStdString(e.what()));
         return failed();
     }
 }
@@ -194,7 +204,8 @@ Completion completeChange(const QSqlDatabase &db, ReceiptHeader h, QList<Receipt
         writeLines(db, h.rkNo, lines, h.shl);
         tx.commit();
         return {true, h.rkNo, {}, false};
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        Log::error(QStringLiteral("receipt: ") + QString::fromStdString(e.what()));
         return failed();
     }
 }

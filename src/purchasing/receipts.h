@@ -29,6 +29,9 @@ struct ReceiptHeader
 
 namespace Receipts {
 
+// Registers the receipts' integrity checks.
+void registerAll();
+
 // Band prices: every band with ks_je ≤ unitPrice ≤ js_je sets the four prices from `base`
 // (rounded, ties to even); the last matching band wins; no match leaves `current` as it is.
 StockPrices bandPrices(const QList<WarehouseBand> &bands, double base, double unitPrice, StockPrices current);

@@ -1,10 +1,19 @@
 #include "sales/sales.h"
 
+#include "admin/integrity.h"
+
 #include "core/documentnumbers.h"
+#include "core/log.h"
 #include "core/money.h"
 #include "finance/partyledger.h"
 
 namespace Sales {
+
+void registerAll()
+{
+    Integrity::add(QStringLiteral("sales"), Integrity::wholeDocuments(QStringLiteral("pjxsmxsum"), QStringLiteral("pjxsmx"), QStringLiteral("xs_no"), QStringLiteral("销售单")));
+}
+
 
 double floorPrice(double cost, int markupPercent)
 {
@@ -92,7 +101,8 @@ Completion complete(const QSqlDatabase &db, SaleHeader h, QList<SaleLine> lines,
         return {true, number, {}, false};
     } catch (const StockRefused &r) {
         return {false, {}, r.message(), true};
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        Log::error(QStringLiteral("sale: ") + QString::fromStdString(e.what()));
         return {false, {}, QStringLiteral("提交失败。"), false};
     }
 }

@@ -19,6 +19,9 @@ struct SaleHeader
 
 namespace Sales {
 
+// Registers the sales' integrity checks.
+void registerAll();
+
 // The operator's floor: cost × (1 + markup %), rounded; no floor (0) without a markup.
 double floorPrice(double cost, int markupPercent);
 int operatorMarkup(const QSqlDatabase &db, const QString &operatorNo);

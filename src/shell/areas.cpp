@@ -3,6 +3,8 @@
 #include "finance/finance.h"
 #include "inventory/inventory.h"
 #include "masterdata/masterdata.h"
+#include "purchasing/receipts.h"
+#include "sales/sales.h"
 
 #include <QtGlobal>
 
@@ -14,6 +16,8 @@ void registerAll()
         MasterData::registerAll();
         Inventory::registerAll();
         Finance::registerAll();
+        Receipts::registerAll();
+        Sales::registerAll();
         return true;
     }();
     Q_UNUSED(done);

@@ -2,6 +2,7 @@
 
 #include "exchange/gridexport.h"
 #include "core/prompt.h"
+#include "core/safefile.h"
 #include "widgets/filedialogs.h"
 #include "widgets/shellopen.h"
 
@@ -24,6 +25,11 @@ void run(QWidget *parent, const RowsModel &model)
     if (name.isEmpty())
         return;
     name = GridExport::withXlsSuffix(name);
+    // Never over the shop's own data.
+    if (SafeFile::namesDatabase(name)) {
+        Prompt::information(QStringLiteral("导出失败。"));
+        return;
+    }
     // Refused before anything is asked or touched; an old file is replaced only by a whole new one.
     if (!GridExport::fits(model.columns(), rows)) {
         Prompt::information(QStringLiteral("数据超过65535行，无法导出。"));

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QPageSize>
 #include <QPainter>
+#include <QBuffer>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 namespace ReportPainter {
 
@@ -82,23 +84,23 @@ bool render(QPagedPaintDevice &device, const QList<Report::Page> &pages)
 
 bool writePdf(const QString &path, const QList<Report::Page> &pages, QString *error)
 {
-    const QString temp = path + QStringLiteral(".part");
+    // Painted in memory, then written through a temporary file that replaces the old one only
+    // when every byte is on the disk: a full disk leaves the old file, never a torn one.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     bool ok = false;
     {
-        QPdfWriter writer(temp);
+        QPdfWriter writer(&buffer);
         writer.setResolution(300);
         writer.setCreator(QStringLiteral("garagedesk"));
         ok = render(writer, pages);
     }
     if (ok) {
-        QFile::remove(path);
-        ok = QFile::rename(temp, path);
+        QSaveFile file(path);
+        ok = file.open(QIODevice::WriteOnly) && file.write(buffer.data()) == buffer.size() && file.commit();
     }
-    if (!ok) {
-        QFile::remove(temp);
-        if (error)
-            *error = QStringLiteral("无法写入文件：") + path;
-    }
+    if (!ok && error)
+        *error = QStringLiteral("无法写入文件：") + path;
     return ok;
 }
 

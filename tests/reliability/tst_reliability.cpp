@@ -1,0 +1,318 @@
+// Reliability: real processes killed at random moments, damaged files, failing disks, two
+// workstations on the same parts. Every random moment comes from a seed that is printed, so a
+// failure can be replayed (GARAGEDESK_SEED=N).
+#include "admin/integrity.h"
+#include "core/connection.h"
+#include "core/log.h"
+#include "core/settings.h"
+#include "purchasing/receipts.h"
+#include "sales/sales.h"
+#include "support/testdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+QString program(const char *name) { return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name); }
+
+quint32 seed()
+{
+    const quint32 s = qEnvironmentVariableIsSet("GARAGEDESK_SEED") ? qEnvironmentVariable("GARAGEDESK_SEED").toUInt()
+                                                                   : QRandomGenerator::global()->generate();
+    qInfo("seed %u", s);
+    return s;
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+};
+
+// Runs a program to its end; `fileLimitKb` > 0 lets it write no file larger than that (a full
+// disk, as the program sees it: writes fail with EFBIG).
+Run run(const QString &exe, const QStringList &args, int fileLimitKb = 0)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (fileLimitKb > 0)
+        p.start(QStringLiteral("bash"), QStringList{QStringLiteral("-c"),
+                                                    QStringLiteral("ulimit -f %1; trap '' XFSZ; exec \"$0\" \"$@\"").arg(fileLimitKb), exe} +
+                                            args);
+    else
+        p.start(exe, args);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The shop file is sound: SQLite's own check, then every invariant.
+void sound(const QString &dir)
+{
+    const Run r = run(program("garagectl"), {"check", "--dir", dir});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.out));
+}
+
+// A small demo shop in a folder of its own.
+void demoShop(const QString &dir)
+{
+    const Run r = run(program("garagectl"), {"demo", "--size", "small", "--dir", dir});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.out));
+}
+
+// Kills a running process at a random moment within `withinMs`; SIGKILL or Ctrl-C.
+void killSoon(QProcess &p, QRandomGenerator &rng, int withinMs)
+{
+    QThread::msleep(rng.bounded(withinMs));
+    ::kill(pid_t(p.processId()), rng.bounded(4) == 0 ? SIGINT : SIGKILL);
+    p.waitForFinished(30000);
+}
+
+} // namespace
+
+class TestReliability : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void damagedFileIsReported();
+    void outputFailures_data();
+    void outputFailures();
+    void demoKilledLeavesWholeOrNothing();
+    void completionsKilledLeaveSoundData();
+    void twoWritersOnTheSameParts();
+    void backupUnderAWriterFinishes();
+    void lockWaitsEnd();
+
+private:
+    bool onSqlite() const { return TestEngine::current() == Engine::Sqlite; }
+};
+
+void TestReliability::init()
+{
+    // Files of their own are SQLite's matter; the PostgreSQL run keeps the tests of a server.
+    const QByteArray name = QTest::currentTestFunction();
+    if (!onSqlite() && name != "twoWritersOnTheSameParts" && name != "lockWaitsEnd")
+        QSKIP("a test of the SQLite file");
+    if (onSqlite() && name == "lockWaitsEnd")
+        QSKIP("SQLite waits by its busy time-out");
+}
+
+void TestReliability::damagedFileIsReported()
+{
+    QTemporaryDir dir;
+    demoShop(dir.path());
+    sound(dir.path());
+    // One flipped byte in the header of an index page: the page is no index page any more.
+    const QString file = dir.filePath("VEVevuve.zid");
+    qint64 offset = 0;
+    {
+        AppSettings::setProgramDir(dir.path());
+        QString error;
+        QVERIFY(Connection::open(AppSettings::connection(), &error, "damage"));
+        const QSqlDatabase db = Connection::database("damage");
+        const int page = Sql::value(db, "SELECT rootpage FROM sqlite_master WHERE type = 'index' AND tbl_name = 'pjxsmx'").toInt();
+        const int size = Sql::value(db, "PRAGMA page_size").toInt();
+        QVERIFY(page > 1);
+        offset = qint64(page - 1) * size;
+        Connection::close("damage");
+    }
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    f.seek(offset);
+    char type = 0;
+    f.getChar(&type);
+    f.seek(offset);
+    f.putChar(char(~type));
+    f.close();
+    const Run r = run(program("garagectl"), {"check", "--dir", dir.path()});
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.out.contains("the database file is damaged"), qPrintable(r.out));
+}
+
+void TestReliability::outputFailures_data()
+{
+    QTest::addColumn<QStringList>("args"); // "DIR" and "OUT" stand for the shop's folder and the output
+    QTest::addColumn<QString>("out");      // the output's name in the folder
+    QTest::addColumn<int>("fileLimitKb");
+    QTest::newRow("export, disk full") << QStringList{"export", "--query", "parts", "--out", "OUT", "--dir", "DIR"} << "parts.xls" << 8;
+    QTest::newRow("pdf, disk full") << QStringList{"print", "--template", "销售单（普通票）", "--pdf", "OUT", "--dir", "DIR"} << "sale.pdf" << 8;
+    QTest::newRow("backup, disk full") << QStringList{"backup", "--out", "OUT", "--dir", "DIR"} << "copy.bak" << 64;
+    QTest::newRow("export onto the database") << QStringList{"export", "--query", "parts", "--out", "OUT", "--dir", "DIR"} << "VEVevuve.zid" << 0;
+    QTest::newRow("pdf onto the database") << QStringList{"print", "--template", "销售单（普通票）", "--pdf", "OUT", "--dir", "DIR"} << "VEVevuve.zid" << 0;
+    QTest::newRow("backup onto the database") << QStringList{"backup", "--out", "OUT", "--dir", "DIR"} << "VEVevuve.zid" << 0;
+}
+
+void TestReliability::outputFailures()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, out);
+    QFETCH(int, fileLimitKb);
+    QTemporaryDir dir;
+    demoShop(dir.path());
+    const QString target = dir.filePath(out);
+    if (out != "VEVevuve.zid") {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the old file");
+    }
+    const QByteArray before = contents(target);
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    for (QString &a : args)
+        a = a == "DIR" ? dir.path() : a == "OUT" ? target : a;
+    const Run r = run(program("garagectl"), args, fileLimitKb);
+    QVERIFY2(r.exitCode != 0, qPrintable(r.out)); // said, and not as success
+    QCOMPARE(contents(target), before);           // the old file as it was
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files); // nothing half-written left
+    sound(dir.path());
+    // Without the limit the same command writes the whole file.
+    if (fileLimitKb > 0) {
+        const Run whole = run(program("garagectl"), args);
+        QVERIFY2(whole.exitCode == 0, qPrintable(whole.out));
+        QVERIFY(contents(target).size() > fileLimitKb * 1024);
+    }
+}
+
+void TestReliability::demoKilledLeavesWholeOrNothing()
+{
+    QRandomGenerator rng(seed());
+    QElapsedTimer full;
+    full.start();
+    {
+        QTemporaryDir dir;
+        demoShop(dir.path());
+    }
+    const int duration = int(full.elapsed());
+    for (int i = 0; i < 20; ++i) {
+        QTemporaryDir dir;
+        QProcess p;
+        p.start(program("garagectl"), {"demo", "--size", "small", "--dir", dir.path()});
+        QVERIFY(p.waitForStarted());
+        killSoon(p, rng, duration);
+        // The shop file is either not there or whole; never a file that later hands out a
+        // number twice.
+        if (QFile::exists(dir.filePath("VEVevuve.zid")))
+            sound(dir.path());
+    }
+}
+
+void TestReliability::completionsKilledLeaveSoundData()
+{
+    QRandomGenerator rng(seed());
+    QTemporaryDir dir;
+    demoShop(dir.path());
+    for (int i = 0; i < 20; ++i) {
+        QProcess p;
+        p.start(program("garageworker"), {"--dir", dir.path(), "--receipts", "--seconds", "5", "--seed", QString::number(rng.generate())});
+        QVERIFY(p.waitForStarted());
+        killSoon(p, rng, 400);
+        sound(dir.path()); // the next open rolls a hot journal back
+    }
+}
+
+void TestReliability::twoWritersOnTheSameParts()
+{
+    TestDb t;
+    const QSqlDatabase db = t.db();
+    Sql::exec(db, "INSERT INTO khinfo (khcode, khmc, khysk) VALUES ('KH_1', '客户', 0)");
+    Sql::exec(db, "INSERT INTO gysinfo (gcode, gname, gysyfk) VALUES ('GYS_1', '供应商', 0)");
+    Sql::exec(db, "UPDATE softsetup SET xsysbj = 1");
+    for (int i = 0; i < 4; ++i)
+        Sql::exec(db, "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice, xsprice, rk_no) VALUES (?, '国产', 1, 25, 10, 15, 'RK1')",
+                  {QStringLiteral("P%1").arg(i)});
+    const double before = Sql::value(db, "SELECT sum(qty) FROM pjkctabx").toDouble();
+    // Two workstations sell from the same four rows, more than they hold between them.
+    QList<QProcess *> workers;
+    for (int w = 0; w < 2; ++w) {
+        auto *p = new QProcess(this);
+        p->start(program("garageworker"), {"--dir", t.dir(), "--documents", "40", "--lines", "2", "--parts", "4", "--seed", QString::number(w + 1)});
+        workers << p;
+    }
+    double units = 0;
+    int refused = 0;
+    for (QProcess *p : workers) {
+        QVERIFY(p->waitForFinished(120000));
+        const QString line = QString::fromUtf8(p->readAllStandardOutput()).trimmed();
+        QVERIFY2(p->exitCode() == 0 && line.contains("failed=0"), qPrintable(line));
+        units += line.section("units=", 1).toDouble();
+        refused += line.section("refused=", 1).section(' ', 0, 0).toInt();
+        delete p;
+    }
+    // Nothing sold twice, nothing lost: what left the shelf is what the documents say.
+    QCOMPARE(Sql::value(db, "SELECT sum(qty) FROM pjkctabx").toDouble(), before - units);
+    QCOMPARE(Sql::value(db, "SELECT coalesce(sum(xsqty), 0) FROM pjxsmx").toDouble(), units);
+    QCOMPARE(Sql::value(db, "SELECT count(*) FROM pjkctabx WHERE qty < 0").toInt(), 0);
+    QVERIFY(refused > 0); // 160 lines asked for, 100 units there
+    const QStringList problems = Integrity::problems(db);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+}
+
+void TestReliability::backupUnderAWriterFinishes()
+{
+    QTemporaryDir dir;
+    demoShop(dir.path());
+    QProcess writer;
+    writer.start(program("garageworker"), {"--dir", dir.path(), "--receipts", "--seconds", "6"});
+    QVERIFY(writer.waitForStarted());
+    QThread::msleep(300);
+    QElapsedTimer clock;
+    clock.start();
+    const Run r = run(program("garagectl"), {"backup", "--out", dir.filePath("copy.bak"), "--dir", dir.path()});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.out));
+    QVERIFY(clock.elapsed() < 60000);
+    writer.waitForFinished(30000);
+    // The copy is a sound shop of its own.
+    QTemporaryDir other;
+    QVERIFY(QFile::copy(dir.filePath("copy.bak"), other.filePath("VEVevuve.zid")));
+    sound(other.path());
+    QCOMPARE(QDir(dir.path()).entryList({"copy.bak.*"}, QDir::Files), QStringList());
+}
+
+void TestReliability::lockWaitsEnd()
+{
+    // One workstation holds the write lock and hangs; a completion on another gives up within
+    // the lock time-out and says "提交失败。".
+    TestDb t;
+    {
+        QSettings ini(AppSettings::iniPath(), QSettings::IniFormat);
+        ini.setValue("database/lockTimeout", 1500);
+    }
+    const QSqlDatabase hung = t.open("hung");
+    WriteTransaction holding(hung);
+    const QSqlDatabase other = t.open("other");
+    Sql::exec(t.db(), "INSERT INTO khinfo (khcode, khmc, khysk) VALUES ('KH_1', '客户', 0)");
+    SaleLine l;
+    l.kfcode = 1;
+    l.pjcode = "P1";
+    l.parea = "国产";
+    l.xsqty = 1;
+    SaleHeader h;
+    h.xsDate = "2026-12-01 10:00:00";
+    h.khcode = "KH_1";
+    h.khmc = "客户";
+    h.fplx = "普通发票";
+    QElapsedTimer clock;
+    clock.start();
+    const Completion c = Sales::complete(other, h, {l}, "管理员");
+    QVERIFY(!c.ok);
+    QCOMPARE(c.message, QString("提交失败。"));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(contents(Log::path()).contains("sale: ")); // the reason, for whoever looks into it
+}
+
+GARAGE_CORE_TEST_MAIN(TestReliability)
+#include "tst_reliability.moc"
