@@ -13,8 +13,11 @@ RowsModel::RowsModel(QList<Column> columns, QObject *parent)
 {
 }
 
-void RowsModel::load(const QSqlDatabase &db, const QString &sql, const QVariantList &params)
+void RowsModel::load(const QSqlDatabase &db, const QString &sql, const QVariantList &params,
+                     const std::function<void()> &tick)
 {
+    if (tick)
+        tick();
     QSqlQuery q = Sql::exec(db, sql, params);
     const QSqlRecord rec = q.record();
     QStringList fields;
@@ -27,6 +30,8 @@ void RowsModel::load(const QSqlDatabase &db, const QString &sql, const QVariantL
         for (int i = 0; i < fields.size(); ++i)
             row[i] = q.value(i);
         store.append(row);
+        if (tick && (store.rowCount() & 511) == 0)
+            tick();
     }
     q.finish();
     reset(std::move(store));

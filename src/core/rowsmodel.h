@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 // A read-only grid model: runs its query, copies the rows into a compact store and lets the
 // query go, so no read cursor holds off another workstation's writes. A click on a column title
 // sorts it (sort()); value() and the export follow the order shown.
@@ -26,8 +28,10 @@ public:
 
     explicit RowsModel(QList<Column> columns, QObject *parent = nullptr);
 
-    // Throws SqlError; the model keeps its old rows then.
-    void load(const QSqlDatabase &db, const QString &sql, const QVariantList &params = {});
+    // Throws SqlError; the model keeps its old rows then. `tick` is called every few hundred
+    // rows while they are read (a screen keeps painting through it).
+    void load(const QSqlDatabase &db, const QString &sql, const QVariantList &params = {},
+              const std::function<void()> &tick = {});
     void clear();
     // Rows given by hand (a total row, a computed list), in the fields given.
     void setRows(const QStringList &fields, const QList<QVariantList> &rows);

@@ -5,6 +5,7 @@
 #include "inventory/stocksearch.h"
 #include "masterdata/parts.h"
 #include "masterdata/warehouses.h"
+#include "widgets/busyload.h"
 #include "widgets/gridview.h"
 #include "widgets/keys.h"
 
@@ -81,11 +82,6 @@ StockSearchPanel::StockSearchPanel(Setup setup, QWidget *parent) : QWidget(paren
     m_grid->setObjectName(QStringLiteral("dbgcx"));
     GridView::setup(m_grid, m_model);
     m_grid->horizontalHeader()->setToolTip(QStringLiteral("点击标题排序"));
-    m_busy = new QLabel(QStringLiteral("正在查询，请稍后……"), m_grid);
-    m_busy->setObjectName(QStringLiteral("labbusy"));
-    m_busy->setAlignment(Qt::AlignCenter);
-    m_busy->setStyleSheet(QStringLiteral("background: #fff8dc; border: 1px solid #c8a000; padding: 12px"));
-    m_busy->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -100,8 +96,7 @@ StockSearchPanel::StockSearchPanel(Setup setup, QWidget *parent) : QWidget(paren
     for (QComboBox *c : {m_series, m_models})
         if (c)
             connect(c, &QComboBox::activated, this, &StockSearchPanel::search);
-    connect(m_text, &QLineEdit::textChanged, this, &StockSearchPanel::search);
-    connect(m_text, &QLineEdit::returnPressed, this, [this] { m_grid->setFocus(); });
+    BusyLoad::onTyped(m_text, [this] { search(); }, [this] { focusResults(); });
     if (m_zero)
         connect(m_zero, &QCheckBox::toggled, this, &StockSearchPanel::search);
     if (m_level)
@@ -189,19 +184,53 @@ void StockSearchPanel::search()
     q.withZero = m_zero && m_zero->isChecked();
     q.costLot = m_costLot;
     const auto [sql, values] = StockSearch::sql(q);
-    m_busy->setGeometry(m_grid->rect().adjusted(m_grid->width() / 4, m_grid->height() / 3, -m_grid->width() / 4,
-                                                -m_grid->height() / 3));
-    m_busy->show();
-    m_busy->repaint();
+    if (m_loading) { // asked again while the rows come in: once more when they are there
+        m_again = true;
+        return;
+    }
+    m_loading = true;
+    bool ok = true;
     try {
-        m_model->load(Connection::database(), sql, values);
+        BusyLoad::run(m_model, m_grid, Connection::database(), sql, values);
     } catch (const SqlError &) {
-        m_busy->hide();
+        ok = false;
+    }
+    m_loading = false;
+    if (m_again) {
+        m_again = false;
+        search();
+        return;
+    }
+    if (!ok) {
         m_model->clear();
         Prompt::information(QStringLiteral("查询失败。"));
         return;
     }
-    m_busy->hide();
     if (m_model->rowCount() > 0 && !m_grid->currentIndex().isValid())
         m_grid->selectRow(0);
+}
+
+void StockSearchPanel::focusResults()
+{
+    if (m_model->rowCount() == 0)
+        return;
+    m_grid->setFocus();
+    m_grid->selectRow(0);
+    m_grid->setCurrentIndex(m_model->index(0, 0));
+}
+
+void StockSearchPanel::focusText()
+{
+    m_text->setFocus();
+    m_text->selectAll();
+}
+
+void StockSearchPanel::f3()
+{
+    if (m_text->hasFocus()) {
+        search();
+        focusResults();
+    } else {
+        focusText();
+    }
 }

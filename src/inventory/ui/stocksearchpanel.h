@@ -47,6 +47,13 @@ public:
     void chooseWarehouse(int kfcode);
     // Runs the query; a failure empties the grid and says "查询失败。".
     void search();
+    // The cursor on the first result row (a search first when the text changed).
+    void focusResults();
+    // F3: in the search field it searches and goes to the results; elsewhere it goes to the
+    // search field with its text selected.
+    void f3();
+    // Back to the search field, its text selected (after a line went in).
+    void focusText();
 
 Q_SIGNALS:
     void warehouseChosen(int kfcode);
@@ -64,5 +71,5 @@ private:
     QCheckBox *m_zero = nullptr, *m_cost = nullptr;
     RowsModel *m_model;
     QTableView *m_grid;
-    QLabel *m_busy;
+    bool m_loading = false, m_again = false;
 };

@@ -2,9 +2,16 @@
 
 #include "core/connection.h"
 #include "core/prompt.h"
+#include "core/sqlfilters.h"
 #include "widgets/shellopen.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include "masterdata/ui/partylookup.h"
@@ -15,8 +22,87 @@ PartyCombo::PartyCombo(const PartyKind &kind, const QString &newText, const QStr
 {
     setMinimumWidth(220);
     setMaxVisibleItems(20);
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    lineEdit()->setPlaceholderText(QStringLiteral("名称、拼音码或编号"));
+    m_matches = new QStandardItemModel(this);
+    m_completer = new QCompleter(m_matches, this);
+    m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion); // our matches, pinyin ones too
+    m_completer->setMaxVisibleItems(15);
+    setCompleter(m_completer);
+    m_typing = new QTimer(this);
+    m_typing->setSingleShot(true);
+    m_typing->setInterval(300);
+    connect(m_typing, &QTimer::timeout, this, [this] { findTyped(false); });
+    connect(lineEdit(), &QLineEdit::textEdited, m_typing, qOverload<>(&QTimer::start));
+    connect(lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        // Enter on typed text that is not the chosen party: the one match is taken, several offered.
+        if (m_completer->popup()->isVisible() || lineEdit()->text().trimmed() == m_party.value(m_kind.name).toString().trimmed())
+            return;
+        m_typing->stop();
+        findTyped(true);
+    });
+    connect(m_completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
+            [this](const QModelIndex &i) { takeCode(i.data(Qt::UserRole).toString()); });
     reload();
     connect(this, &QComboBox::activated, this, &PartyCombo::picked);
+}
+
+void PartyCombo::keyPressEvent(QKeyEvent *event)
+{
+    // ↓/↑ on the closed box open the list; nothing is chosen until Enter or a click.
+    if ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) && !(event->modifiers() & Qt::AltModifier) &&
+        !view()->isVisible()) {
+        showPopup();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void PartyCombo::findTyped(bool take)
+{
+    const QString text = lineEdit()->text().trimmed();
+    m_matches->clear();
+    if (text.isEmpty())
+        return;
+    SqlFilter f;
+    f.contains({m_kind.key, m_kind.name, m_kind.pinyin}, text);
+    QList<QVariantList> rows;
+    try {
+        rows = Sql::rows(Connection::database(),
+                         QStringLiteral("SELECT %1, %2 FROM %3").arg(m_kind.key, m_kind.name, m_kind.table) + f.where() +
+                             QStringLiteral(" ORDER BY %1 LIMIT 50").arg(m_kind.name),
+                         f.values());
+    } catch (const SqlError &) {
+        Prompt::information(QStringLiteral("查询失败。"));
+        return;
+    }
+    if (take && rows.size() == 1) {
+        takeCode(rows.first().at(0).toString().trimmed());
+        return;
+    }
+    for (const QVariantList &r : rows) {
+        auto *item = new QStandardItem(r.at(1).toString().trimmed());
+        item->setData(r.at(0).toString().trimmed(), Qt::UserRole);
+        item->setToolTip(r.at(0).toString().trimmed());
+        m_matches->appendRow(item);
+    }
+    if (!rows.isEmpty())
+        m_completer->complete();
+}
+
+void PartyCombo::takeCode(const QString &code)
+{
+    QVariantMap party;
+    try {
+        party = Parties::read(Connection::database(), m_kind, code);
+    } catch (const SqlError &) {
+        Prompt::information(QStringLiteral("查询失败。"));
+    }
+    if (party.isEmpty())
+        clearChoice();
+    else
+        choose(party);
 }
 
 void PartyCombo::reload()
@@ -41,6 +127,7 @@ void PartyCombo::clearChoice()
     {
         QSignalBlocker block(this);
         setCurrentIndex(-1);
+        lineEdit()->clear();
     }
     m_party.clear();
     Q_EMIT partyChanged();

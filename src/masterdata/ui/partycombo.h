@@ -8,7 +8,9 @@
 
 // The customer or supplier box of a document screen: "new" and "look up" entries, then the
 // first hundred names. Every name entry keeps the code of its own row, so choosing it takes
-// exactly that party (two customers may share a name).
+// exactly that party (two customers may share a name). Typing finds parties by name, pinyin
+// initials or code; ↓/↑ open the list and move in it without choosing; an entry is taken only
+// with Enter or a click.
 class PartyCombo : public QComboBox
 {
     Q_OBJECT
@@ -24,12 +26,22 @@ public:
 Q_SIGNALS:
     void partyChanged();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void picked(int index);
+    // The parties matching the typed text, offered in the completer's list; with `take`, a
+    // single match is taken at once.
+    void findTyped(bool take);
+    void takeCode(const QString &code);
 
     const PartyKind &m_kind;
     QString m_newText, m_lookText;
     QVariantMap m_party;
+    class QStandardItemModel *m_matches;
+    class QCompleter *m_completer;
+    class QTimer *m_typing;
 };
 
 class QLabel;

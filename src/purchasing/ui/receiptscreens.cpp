@@ -436,7 +436,7 @@ void TJH_djdkFrm::take()
 
 // ---- screen ----
 
-TJH_rkFrm::TJH_rkFrm(QWidget *parent) : QWidget(parent)
+TJH_rkFrm::TJH_rkFrm(QWidget *parent) : DocumentScreen(QStringLiteral("确定作废此入库单吗？"), parent)
 {
     auto *tools = new QToolBar;
     GridView::addTool(tools, "tbopen", QStringLiteral("单据打开"), [this] { openDocument(); });
@@ -444,7 +444,10 @@ TJH_rkFrm::TJH_rkFrm(QWidget *parent) : QWidget(parent)
     GridView::addTool(tools, "tbdelete", QStringLiteral("入错删除"), [this] { removeLine(); });
     GridView::addTool(tools, "tbimport", QStringLiteral("数据导入"), [] {})->setEnabled(false);
     GridView::addTool(tools, "tbcomplete", QStringLiteral("完成入库"), [this] { completeReceipt(); });
-    GridView::addTool(tools, "tbcancel", QStringLiteral("单据取消"), [this] { reset(); });
+    GridView::addTool(tools, "tbcancel", QStringLiteral("单据取消"), [this] {
+        if (mayDiscard())
+            reset();
+    });
     GridView::addTool(tools, "tbexit", QStringLiteral("退出编辑"), [this] { close(); });
 
     m_supplierBar = new PartyBar(Parties::suppliers(), QStringLiteral("供应商："), QStringLiteral("...< 新增供应商 >..."),
@@ -494,8 +497,8 @@ TJH_rkFrm::TJH_rkFrm(QWidget *parent) : QWidget(parent)
 
     connect(m_search, &StockSearchPanel::warehouseChosen, this, &TJH_rkFrm::reprice);
     connect(m_search, &StockSearchPanel::picked, this, &TJH_rkFrm::openLine);
-    auto *f3 = new QShortcut(Qt::Key_F3, this);
-    connect(f3, &QShortcut::activated, this, [this] { m_search->textField()->setFocus(); });
+    auto *f3 = new QShortcut(Qt::Key_F3, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(f3, &QShortcut::activated, m_search, &StockSearchPanel::f3);
     reset();
 }
 
@@ -580,6 +583,7 @@ void TJH_rkFrm::editLine(const QVariantMap &part)
     TJH_pjxzFrm editor(part, m_search->kfcode(), m_search->warehouseName(), lines(), this);
     if (editor.exec() == QDialog::Accepted)
         m_pending->append(toRow(editor.line()));
+    m_search->focusText(); // on to the next part
 }
 
 void TJH_rkFrm::openLine()
@@ -639,11 +643,4 @@ void TJH_rkFrm::completeReceipt()
     setLines(dialog.receiptLines()); // 取消返回: the lines as the dialog left them stay pending
 }
 
-void TJH_rkFrm::closeEvent(QCloseEvent *event)
-{
-    if (m_pending->rowCount() > 0 && !Prompt::confirmWarning(QStringLiteral("确定作废此入库单吗？"))) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-}
+bool TJH_rkFrm::holdsUnsavedWork() const { return m_pending->rowCount() > 0; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/documentdialog.h"
+#include "widgets/documentscreen.h"
 #include "purchasing/receipts.h"
 
 #include <QDialog>
@@ -95,11 +96,12 @@ private:
 };
 
 // 配件入库
-class TJH_rkFrm : public QWidget
+class TJH_rkFrm : public DocumentScreen
 {
     Q_OBJECT
 public:
     explicit TJH_rkFrm(QWidget *parent = nullptr);
+    bool holdsUnsavedWork() const override;
 
     void openLine();
     void addPart();
@@ -112,9 +114,6 @@ public:
     LinesModel *pending() const { return m_pending; }
     PartyCombo *suppliers() const { return m_suppliers; }
     StockSearchPanel *search() const { return m_search; }
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void reprice();

@@ -226,11 +226,14 @@ bool TXH_pjxxFrm::hasHistory() const { return m_in->rowCount() > 0 || m_out->row
 
 // ---- screen ----
 
-TXH_pjxsFrm::TXH_pjxsFrm(QWidget *parent) : QWidget(parent)
+TXH_pjxsFrm::TXH_pjxsFrm(QWidget *parent) : DocumentScreen(QStringLiteral("确定作废此销售单吗？"), parent)
 {
     auto *tools = new QToolBar;
     GridView::addTool(tools, "tbsearch", QStringLiteral("开始查询"), [this] { search(); });
-    GridView::addTool(tools, "tbcancelall", QStringLiteral("全部取消"), [this] { reset(); });
+    GridView::addTool(tools, "tbcancelall", QStringLiteral("全部取消"), [this] {
+        if (mayDiscard())
+            reset();
+    });
     GridView::addTool(tools, "tbinfo", QStringLiteral("配件信息"), [this] { showHistory(); });
     GridView::addTool(tools, "tbdelete", QStringLiteral("售错删除"), [this] { removeLine(); });
     GridView::addTool(tools, "tbcomplete", QStringLiteral("完成销售"), [this] { completeSale(); });
@@ -282,8 +285,12 @@ TXH_pjxsFrm::TXH_pjxsFrm(QWidget *parent) : QWidget(parent)
     layout->addWidget(soldBox, 2);
 
     connect(m_search, &StockSearchPanel::picked, this, &TXH_pjxsFrm::openLine);
+    auto *f3 = new QShortcut(Qt::Key_F3, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(f3, &QShortcut::activated, m_search, &StockSearchPanel::f3);
     reset();
 }
+
+bool TXH_pjxsFrm::holdsUnsavedWork() const { return m_pending->rowCount() > 0; }
 
 RowsModel *TXH_pjxsFrm::found() const { return m_search->model(); }
 
@@ -358,8 +365,10 @@ void TXH_pjxsFrm::openLine()
     // Asked again until the line goes in or the dialog is cancelled.
     while (dialog.exec() == QDialog::Accepted) {
         const QString problem = addLine(row, dialog.quantity()->value(), dialog.price()->value());
-        if (problem.isEmpty())
+        if (problem.isEmpty()) {
+            m_search->focusText(); // on to the next part
             return;
+        }
         Prompt::information(problem);
     }
 }

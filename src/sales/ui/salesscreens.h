@@ -4,6 +4,7 @@
 #include "masterdata/ui/partycombo.h"
 #include "sales/sales.h"
 #include "widgets/documentdialog.h"
+#include "widgets/documentscreen.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -61,11 +62,12 @@ private:
 };
 
 // 配件销售
-class TXH_pjxsFrm : public QWidget
+class TXH_pjxsFrm : public DocumentScreen
 {
     Q_OBJECT
 public:
     explicit TXH_pjxsFrm(QWidget *parent = nullptr);
+    bool holdsUnsavedWork() const override;
 
     void search();
     void openLine();

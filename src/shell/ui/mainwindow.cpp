@@ -14,6 +14,7 @@
 #include "core/schema.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "widgets/documentscreen.h"
 #include "widgets/filedialogs.h"
 #include "admin/ui/logindialog.h"
 #include "widgets/screenregistry.h"
@@ -723,6 +724,9 @@ void TFrm::showPanel(QWidget *panel)
 
 TFrm::ExitChoice TFrm::exitProcedure(bool fromToolbar)
 {
+    // Lines entered on a document screen go only when the user says so.
+    if (DocumentScreen::anyUnsaved(this) && !Prompt::confirmWarning(QStringLiteral("有未完成的单据，确定退出吗？")))
+        return ExitChoice::StayOpen;
     if (intSetting(QStringLiteral("SELECT tcbf FROM softsetup")) != 1)
         return ExitChoice::Quit;
     // The server copy is backed up by the server's own tools.

@@ -1,0 +1,54 @@
+#include "widgets/busyload.h"
+
+#include "core/rowsmodel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+namespace BusyLoad {
+
+void run(RowsModel *model, QWidget *over, const QSqlDatabase &db, const QString &sql, const QVariantList &params)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QPointer<QLabel> panel;
+    model->load(db, sql, params, [&] {
+        if (clock.elapsed() < 300)
+            return;
+        if (!panel && over) {
+            panel = new QLabel(QStringLiteral("正在查询，请稍后……"), over->window());
+            panel->setObjectName(QStringLiteral("labbusy"));
+            panel->setAlignment(Qt::AlignCenter);
+            panel->setStyleSheet(QStringLiteral("background: #fff8dc; border: 1px solid #c8a000; padding: 16px"));
+            panel->adjustSize();
+            const QPoint centre = over->mapTo(over->window(), over->rect().center());
+            panel->move(centre - QPoint(panel->width() / 2, panel->height() / 2));
+            panel->show();
+            panel->raise();
+        }
+        // Painting goes on; what the user types waits until the rows are there.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    delete panel;
+}
+
+void onTyped(QLineEdit *edit, std::function<void()> search, std::function<void()> afterEnter)
+{
+    auto *timer = new QTimer(edit);
+    timer->setSingleShot(true);
+    timer->setInterval(300);
+    QObject::connect(timer, &QTimer::timeout, edit, search);
+    QObject::connect(edit, &QLineEdit::textChanged, timer, qOverload<>(&QTimer::start));
+    QObject::connect(edit, &QLineEdit::returnPressed, edit, [timer, search, afterEnter] {
+        timer->stop();
+        search();
+        if (afterEnter)
+            afterEnter();
+    });
+}
+
+} // namespace BusyLoad

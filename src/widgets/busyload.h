@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+class RowsModel;
+
+namespace BusyLoad {
+
+// Runs a list's query into its model. When it takes longer than 300 ms, "正在查询，请稍后……"
+// stands centred over `over` and the window keeps painting. Throws SqlError.
+void run(RowsModel *model, QWidget *over, const QSqlDatabase &db, const QString &sql, const QVariantList &params = {});
+
+// A typed filter: `search` runs 300 ms after the last key, at once on Enter (then `afterEnter`).
+void onTyped(QLineEdit *edit, std::function<void()> search, std::function<void()> afterEnter = {});
+
+} // namespace BusyLoad
