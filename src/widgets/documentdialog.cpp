@@ -124,11 +124,19 @@ DocumentDialog::DocumentDialog(Spec spec, QWidget *parent) : QDialog(parent), m_
     m_layout->addLayout(FormGrid::rows(fields, m_spec.perRow));
     m_layout->addWidget(m_grid, 1);
     m_layout->addLayout(m_buttons);
+    m_complete->setShortcut(QKeySequence(Qt::Key_F12));
+    m_complete->setToolTip(QStringLiteral("F12"));
     connect(m_complete, &QPushButton::clicked, this, &DocumentDialog::finish);
     connect(m_reprint, &QPushButton::clicked, this, &DocumentDialog::reprint);
     connect(m_cancel, &QPushButton::clicked, this, [this] { completed() ? accept() : reject(); });
     if (m_invoice)
         connect(m_invoice, &QComboBox::activated, this, &DocumentDialog::chooseInvoiceType);
+    // The cursor starts in the first field that takes input.
+    for (const Field &f : m_spec.header)
+        if (f.kind != Field::Shown && f.kind != Field::TaxRate) {
+            field(f.name)->setFocus();
+            break;
+        }
 }
 
 QWidget *DocumentDialog::field(const char *name) const { return m_fields.value(QString::fromLatin1(name)); }

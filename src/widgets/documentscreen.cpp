@@ -10,6 +10,8 @@ bool DocumentScreen::mayDiscard() { return !holdsUnsavedWork() || Prompt::confir
 
 bool DocumentScreen::anyUnsaved(const QWidget *top)
 {
+    if (const auto *self = qobject_cast<const DocumentScreen *>(top); self && self->holdsUnsavedWork())
+        return true;
     for (const DocumentScreen *s : top->findChildren<DocumentScreen *>())
         if (s->holdsUnsavedWork())
             return true;

@@ -13,6 +13,8 @@ inline QLineEdit *readOnly(const QString &text, const char *name)
     e->setObjectName(QString::fromLatin1(name));
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
+    // Read-only looks read-only: the window's colour, not an input field's.
+    e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
     return e;
 }
 

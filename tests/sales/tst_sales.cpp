@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
+#include <QAbstractItemView>
 #include "core/log.h"
 #include "inventory/ui/stocksearchpanel.h"
 
@@ -83,6 +84,8 @@ private Q_SLOTS:
     void wholeSaleThroughTheScreen();
     void completedSaleCannotBeBookedTwice();
     void databaseGoneScreenStays();
+    void wholeSaleFromTheKeyboard();
+    void enteredLinesAreKept();
 };
 
 void TestSales::floorPrices_data()
@@ -335,6 +338,89 @@ void TestSales::databaseGoneScreenStays()
     QVERIFY(db.open());
     screen.stock()->search();
     QCOMPARE(screen.found()->rowCount(), 1);
+}
+
+namespace {
+QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+void type(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+} // namespace
+
+void TestSales::wholeSaleFromTheKeyboard()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    counter(t.db());
+    DocumentPrinter::setSink([](const QString &, const QList<Report::Page> &) {});
+    TXH_pjxsFrm screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+
+    // ↓ in the customer box opens its list and chooses nothing (no new-customer editor).
+    screen.customers()->setFocus();
+    key(Qt::Key_Down);
+    QVERIFY(screen.customers()->view()->isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+    key(Qt::Key_Escape);
+    QVERIFY(screen.customers()->code().isEmpty());
+
+    // The customer by pinyin initials, Enter takes the one match.
+    type("zsf");
+    key(Qt::Key_Return);
+    QCOMPARE(screen.customers()->code(), QString("KH_2"));
+    key(Qt::Key_Tab);
+    QCOMPARE(focused(), QString("cbck"));
+    key(Qt::Key_Down); // the first warehouse
+    QCOMPARE(screen.stock()->kfcode(), 1);
+    key(Qt::Key_F3);
+    QCOMPARE(focused(), QString("edtcx"));
+    type("jylq");
+    key(Qt::Key_Return); // searched at once, the cursor on the first result
+    QCOMPARE(focused(), QString("dbgcx"));
+    QCOMPARE(screen.found()->rowCount(), 1);
+    onNextModal([](QWidget *) {
+        QCOMPARE(focused(), QString("edtxsqty"));
+        type("2");
+        key(Qt::Key_Return);
+        QCOMPARE(focused(), QString("edtxsprice"));
+        key(Qt::Key_Return); // 确定
+    });
+    key(Qt::Key_Return); // the line dialog
+    QCOMPARE(screen.pending()->rowCount(), 1);
+    QTRY_COMPARE(focused(), QString("edtcx")); // back to the search for the next part
+
+    onNextModal([](QWidget *) {
+        QCOMPARE(focused(), QString("cbjbr")); // the first field that takes input
+        key(Qt::Key_Tab);
+        QCOMPARE(focused(), QString("cbfplx"));
+        key(Qt::Key_Down); // 普通发票
+        key(Qt::Key_F12);  // 完成
+    });
+    key(Qt::Key_F12); // 完成销售
+    QCOMPARE(prompt.texts(), (QStringList{"确定完成吗？", "是否打印?"}));
+    QCOMPARE(value("SELECT count(*) FROM pjxsmxsum WHERE khcode = 'KH_2'"), 1.0);
+    QCOMPARE(value("SELECT qty FROM pjkctabx WHERE pjcode = 'P1'"), 3.0);
+    DocumentPrinter::setSink({});
+}
+
+void TestSales::enteredLinesAreKept()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    counter(t.db());
+    TXH_pjxsFrm screen;
+    sellThroughTheScreen(screen, 1);
+    // Closing the page or 全部取消 asks; Cancel keeps every line.
+    prompt.answer(Prompt::Rejected);
+    QVERIFY(!screen.close());
+    QCOMPARE(prompt.last(), QString("确定作废此销售单吗？"));
+    prompt.answer(Prompt::Rejected);
+    screen.findChild<QAction *>("tbcancelall")->trigger();
+    QCOMPARE(screen.pending()->rowCount(), 1);
+    QVERIFY(DocumentScreen::anyUnsaved(&screen));
+    screen.findChild<QAction *>("tbcancelall")->trigger(); // OK: let them go
+    QCOMPARE(screen.pending()->rowCount(), 0);
+    QVERIFY(screen.close()); // nothing left to ask about
 }
 
 GARAGE_GUARDED_TEST_MAIN(TestSales)

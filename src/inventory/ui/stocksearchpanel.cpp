@@ -221,6 +221,7 @@ void StockSearchPanel::focusResults()
 
 void StockSearchPanel::focusText()
 {
+    m_text->activateWindow(); // the page's window, back from the line dialog
     m_text->setFocus();
     m_text->selectAll();
 }

@@ -443,7 +443,11 @@ TJH_rkFrm::TJH_rkFrm(QWidget *parent) : DocumentScreen(QStringLiteral("确定作
     GridView::addTool(tools, "tbnewpart", QStringLiteral("新增配件"), [this] { addPart(); });
     GridView::addTool(tools, "tbdelete", QStringLiteral("入错删除"), [this] { removeLine(); });
     GridView::addTool(tools, "tbimport", QStringLiteral("数据导入"), [] {})->setEnabled(false);
-    GridView::addTool(tools, "tbcomplete", QStringLiteral("完成入库"), [this] { completeReceipt(); });
+    QAction *complete = GridView::addTool(tools, "tbcomplete", QStringLiteral("完成入库"), [this] { completeReceipt(); });
+    complete->setShortcut(QKeySequence(Qt::Key_F12));
+    complete->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(complete);
+    complete->setToolTip(QStringLiteral("完成入库 (F12)"));
     GridView::addTool(tools, "tbcancel", QStringLiteral("单据取消"), [this] {
         if (mayDiscard())
             reset();
@@ -499,6 +503,8 @@ TJH_rkFrm::TJH_rkFrm(QWidget *parent) : DocumentScreen(QStringLiteral("确定作
     connect(m_search, &StockSearchPanel::picked, this, &TJH_rkFrm::openLine);
     auto *f3 = new QShortcut(Qt::Key_F3, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(f3, &QShortcut::activated, m_search, &StockSearchPanel::f3);
+    setTabOrder(m_suppliers, m_search->warehouses());
+    setTabOrder(m_search->warehouses(), m_search->textField());
     reset();
 }
 

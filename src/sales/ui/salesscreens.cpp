@@ -236,7 +236,11 @@ TXH_pjxsFrm::TXH_pjxsFrm(QWidget *parent) : DocumentScreen(QStringLiteral("确�
     });
     GridView::addTool(tools, "tbinfo", QStringLiteral("配件信息"), [this] { showHistory(); });
     GridView::addTool(tools, "tbdelete", QStringLiteral("售错删除"), [this] { removeLine(); });
-    GridView::addTool(tools, "tbcomplete", QStringLiteral("完成销售"), [this] { completeSale(); });
+    QAction *complete = GridView::addTool(tools, "tbcomplete", QStringLiteral("完成销售"), [this] { completeSale(); });
+    complete->setShortcut(QKeySequence(Qt::Key_F12));
+    complete->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(complete);
+    complete->setToolTip(QStringLiteral("完成销售 (F12)"));
     GridView::addTool(tools, "tbexit", QStringLiteral("退出编辑"), [this] { close(); });
 
     m_customerBar = new PartyBar(Parties::customers(), QStringLiteral("客户名称："), QStringLiteral("  <新增客户......>"),
@@ -287,6 +291,7 @@ TXH_pjxsFrm::TXH_pjxsFrm(QWidget *parent) : DocumentScreen(QStringLiteral("确�
     connect(m_search, &StockSearchPanel::picked, this, &TXH_pjxsFrm::openLine);
     auto *f3 = new QShortcut(Qt::Key_F3, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(f3, &QShortcut::activated, m_search, &StockSearchPanel::f3);
+    setTabOrder(m_customers, m_search->warehouses());
     reset();
 }
 
