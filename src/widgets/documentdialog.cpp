@@ -113,9 +113,12 @@ DocumentDialog::DocumentDialog(Spec spec, QWidget *parent) : QDialog(parent), m_
     m_reprint = new QPushButton(QStringLiteral("重新打印"));
     m_reprint->setObjectName(QStringLiteral("btnreprint"));
     m_reprint->hide();
+    m_preview = new QPushButton(QStringLiteral("预览"));
+    m_preview->setObjectName(QStringLiteral("btnpreview"));
+    m_preview->hide();
     m_cancel = new QPushButton(m_spec.cancelCaption);
     m_cancel->setObjectName(QStringLiteral("btncancel"));
-    for (QPushButton *b : {m_complete, m_reprint, m_cancel}) {
+    for (QPushButton *b : {m_complete, m_reprint, m_preview, m_cancel}) {
         b->setAutoDefault(false);
         m_buttons->addWidget(b);
     }
@@ -128,6 +131,7 @@ DocumentDialog::DocumentDialog(Spec spec, QWidget *parent) : QDialog(parent), m_
     m_complete->setToolTip(QStringLiteral("F12"));
     connect(m_complete, &QPushButton::clicked, this, &DocumentDialog::finish);
     connect(m_reprint, &QPushButton::clicked, this, &DocumentDialog::reprint);
+    connect(m_preview, &QPushButton::clicked, this, &DocumentDialog::preview);
     connect(m_cancel, &QPushButton::clicked, this, [this] { completed() ? accept() : reject(); });
     if (m_invoice)
         connect(m_invoice, &QComboBox::activated, this, &DocumentDialog::chooseInvoiceType);
@@ -236,30 +240,48 @@ void DocumentDialog::finish()
     for (QPushButton *b : m_own)
         b->setEnabled(false);
     m_reprint->show();
+    m_preview->show();
     m_cancel->setText(QStringLiteral("关闭"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Q_EMIT documentCompleted(m_number);
-    if (Prompt::confirmWarning(QStringLiteral("是否打印?"))) {
-        if (!print()) {
-            Prompt::information(QStringLiteral("打印失败。"));
-            return; // stays open, completed: reprint or close
-        }
-    }
+    if (Prompt::confirmWarning(QStringLiteral("是否打印?")) && !print())
+        return; // stays open, completed: reprint, preview or close
     accept();
 }
 
 bool DocumentDialog::print()
 {
+    Outcome o;
     try {
         const PrintJob job = printJob();
-        return DocumentPrinter::print(job.templateName, job.data, job.texts, this);
+        o = DocumentPrinter::print(job.templateName, job.data, job.texts, this);
     } catch (const SqlError &) {
-        return false;
+        o = {false, QStringLiteral("打印失败：单据读取失败。")};
+    }
+    if (o.ok)
+        return true;
+    // Say why, and show it on the screen instead.
+    if (Prompt::confirm(o.message + QStringLiteral("\n是否打印预览？")))
+        preview();
+    return false;
+}
+
+void DocumentDialog::preview()
+{
+    if (!completed())
+        return;
+    try {
+        const PrintJob job = printJob();
+        const Outcome o = DocumentPrinter::print(job.templateName, job.data, job.texts, this, DocumentPrinter::Target::Preview);
+        if (!o.ok)
+            Prompt::information(o.message);
+    } catch (const SqlError &) {
+        Prompt::information(QStringLiteral("打印失败：单据读取失败。"));
     }
 }
 
 void DocumentDialog::reprint()
 {
-    if (completed() && !print())
-        Prompt::information(QStringLiteral("打印失败。"));
+    if (completed())
+        print();
 }

@@ -87,6 +87,8 @@ public:
     // The completion: checks, the question, the completion, the print question.
     void finish();
     void reprint();
+    // The completed document in the print preview (from which it can be saved as PDF).
+    void preview();
     // The line-delete action: asks, removes the current line, clears the invoice type.
     void removeCurrent();
     void chooseInvoiceType(int index);
@@ -107,6 +109,7 @@ protected:
     virtual QString invoiceTypeChosen(double rate) = 0;
 
 private:
+    // Prints; when it cannot, says why and offers the preview. False when it did not print.
     bool print();
 
     Spec m_spec;
@@ -119,7 +122,7 @@ private:
     QLabel *m_totals;
     class QHBoxLayout *m_buttons;
     class QVBoxLayout *m_layout;
-    QPushButton *m_complete, *m_reprint, *m_cancel;
+    QPushButton *m_complete, *m_reprint, *m_preview, *m_cancel;
     QList<QPushButton *> m_own; // the document's own buttons, off once it is completed
     QString m_number;
 };

@@ -194,20 +194,20 @@ void TestReport::printingPicksTemplateAndSetsTexts()
     });
     const DataSets data = saleData(3);
     const QHash<QString, QString> memo = {{"Memo1", "销 售 单"}, {"Memo28", Printing::capitalsLine(9)}};
-    QVERIFY(DocumentPrinter::print(Printing::invoiceTemplate("销售单", 0.17), data, memo));
+    QVERIFY(DocumentPrinter::print(Printing::invoiceTemplate("销售单", 0.17), data, memo).ok);
     QCOMPARE(printed, QString("销售单（增值票）"));
     QStringList all = texts(pages.first());
     QVERIFY(all.contains("宏达汽修"));
     QVERIFY(all.contains("销 售 单"));
     QVERIFY(all.contains("※玖元整"));
     QVERIFY(all.contains("价税合计"));
-    QVERIFY(DocumentPrinter::print(Printing::invoiceTemplate("销售单", 0), data, memo));
+    QVERIFY(DocumentPrinter::print(Printing::invoiceTemplate("销售单", 0), data, memo).ok);
     QCOMPARE(printed, QString("销售单（普通票）"));
     QVERIFY(!texts(pages.first()).contains("价税合计"));
     QCOMPARE(pages.first().size.height(), 297.0);
 
     Sql::exec(t.db(), "UPDATE softsetup SET jdjt = 1"); // endless paper
-    QVERIFY(DocumentPrinter::print("销售单（普通票）", data, memo));
+    QVERIFY(DocumentPrinter::print("销售单（普通票）", data, memo).ok);
     QCOMPARE(pages.size(), 1);
     QVERIFY(pages.first().size.height() < 150);
     DocumentPrinter::setSink({});
@@ -220,12 +220,17 @@ void TestReport::missingTemplatePrintsNothingAndCorruptOneFails()
     DocumentPrinter::setSink([&](const QString &, const QList<Page> &) { ++printed; });
     QVERIFY(Printing::remove(t.db(), "报价单").ok);
     QCOMPARE(Printing::remove(t.db(), "结算单").message, QString("基础报表不能删除。"));
-    QVERIFY(DocumentPrinter::print("报价单", saleData(1), {}));
+    QVERIFY(DocumentPrinter::print("报价单", saleData(1), {}).ok);
     QCOMPARE(printed, 0);
     Sql::exec(t.db(), "UPDATE zprin SET bbmb = ? WHERE bbmc = '领料单'", {QByteArray("\x00\x01 not a template", 17)});
-    QVERIFY(!DocumentPrinter::print("领料单", saleData(1), {}));
+    const Outcome broken = DocumentPrinter::print("领料单", saleData(1), {});
+    QVERIFY(!broken.ok);
+    QVERIFY(broken.message.startsWith("打印失败："));
     QCOMPARE(printed, 0);
     DocumentPrinter::setSink({});
+    // No printer on this machine: the cause is named.
+    const Outcome none = DocumentPrinter::print("销售单（普通票）", saleData(1), {});
+    QCOMPARE(none.message, QString("未找到可用的打印机。"));
 }
 
 void TestReport::pdfHoldsCompanyAndCapitals()

@@ -306,9 +306,15 @@ void TestSales::completedSaleCannotBeBookedTwice()
     TXH_xsdFrm dialog(h, lines);
     dialog.show();
     dialog.chooseInvoiceType(0);
-    // No printer here: printing fails after the sale is saved.
+    // No printer here: the cause is said after the sale is saved and the preview offered.
+    QString previewed;
+    onNextModal([&](QWidget *m) {
+        previewed = m->metaObject()->className();
+        static_cast<QDialog *>(m)->reject();
+    });
     dialog.finish();
-    QCOMPARE(prompt.last(), QString("打印失败。"));
+    QCOMPARE(prompt.last(), QString("未找到可用的打印机。\n是否打印预览？"));
+    QCOMPARE(previewed, QString("QPrintPreviewDialog"));
     QVERIFY(dialog.completed());
     QVERIFY(!dialog.completeButton()->isEnabled());
     dialog.finish(); // nothing happens a second time

@@ -19,7 +19,7 @@ std::function<void(const QString &, const QList<Report::Page> &)> &sink()
 
 void setSink(std::function<void(const QString &, const QList<Report::Page> &)> s) { sink() = std::move(s); }
 
-bool output(const QList<Report::Page> &pages, QWidget *parent, Target target)
+Outcome output(const QList<Report::Page> &pages, QWidget *parent, Target target)
 {
     if (target == Target::Preview) {
         QPrinter printer(QPrinter::HighResolution);
@@ -29,29 +29,33 @@ bool output(const QList<Report::Page> &pages, QWidget *parent, Target target)
                          [&pages](QPrinter *p) { ReportPainter::render(*p, pages); });
         preview.resize(1000, 800);
         preview.exec();
-        return true;
+        return {true, {}};
     }
     if (QPrinterInfo::defaultPrinter().isNull())
-        return false;
+        return {false, QStringLiteral("未找到可用的打印机。")};
     QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    return ReportPainter::render(printer, pages);
+    if (!printer.isValid())
+        return {false, QStringLiteral("打印失败：打印机“%1”不可用。").arg(printer.printerName())};
+    if (!ReportPainter::render(printer, pages))
+        return {false, QStringLiteral("打印失败：无法在打印机“%1”上输出。").arg(printer.printerName())};
+    return {true, {}};
 }
 
-bool print(const QString &templateName, const Report::DataSets &data, const QHash<QString, QString> &texts,
-           QWidget *parent, Target target)
+Outcome print(const QString &templateName, const Report::DataSets &data, const QHash<QString, QString> &texts,
+              QWidget *parent, Target target)
 {
     try {
         const Printing::Job job = Printing::prepare(Connection::database(), templateName, data, texts);
         if (!job.found)
-            return true;
+            return {true, {}};
         const QList<Report::Page> pages = job.pages();
-        if (sink()) {
+        if (sink() && target == Target::Printer) {
             sink()(templateName, pages);
-            return true;
+            return {true, {}};
         }
         return output(pages, parent, target);
     } catch (const SqlError &) {
-        return false;
+        return {false, QStringLiteral("打印失败：打印模版“%1”或单据读取失败。").arg(templateName)};
     }
 }
 

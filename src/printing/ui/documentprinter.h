@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/result.h"
 #include "printing/printing.h"
 
 #include <functional>
@@ -12,11 +13,11 @@ namespace DocumentPrinter {
 
 enum class Target { Printer, Preview };
 
-// False when printing failed (the screen shows "打印失败。"); a missing template prints
-// nothing and counts as done.
-bool print(const QString &templateName, const Report::DataSets &data, const QHash<QString, QString> &texts,
-           QWidget *parent = nullptr, Target target = Target::Printer);
-bool output(const QList<Report::Page> &pages, QWidget *parent, Target target);
+// The outcome names the cause when printing did not happen: "未找到可用的打印机。" or
+// "打印失败：" and the reason. A missing template prints nothing and counts as done.
+Outcome print(const QString &templateName, const Report::DataSets &data, const QHash<QString, QString> &texts,
+              QWidget *parent = nullptr, Target target = Target::Printer);
+Outcome output(const QList<Report::Page> &pages, QWidget *parent, Target target);
 
 // Tests: pages go here instead of a printer while set.
 void setSink(std::function<void(const QString &templateName, const QList<Report::Page> &)> sink);
