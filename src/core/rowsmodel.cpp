@@ -109,12 +109,18 @@ QString RowsModel::display(const QVariant &v, Format format)
 
 QVariant RowsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::TextAlignmentRole))
+    if (!index.isValid())
+        return {};
+    if (role == TotalsRole) // a totals row stands out (the grid draws it bold)
+        return m_totalsRow && m_order[index.row()] == m_store.rowCount() - 1;
+    if (role != Qt::DisplayRole && role != Qt::TextAlignmentRole && role != Qt::ToolTipRole)
         return {};
     const int f = m_columnIndex.value(index.column(), -1);
     if (f < 0)
         return {};
     const QVariant v = m_store.value(m_order[index.row()], f);
+    if (role == Qt::ToolTipRole) // the whole text, where a narrow column cuts it
+        return v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : QVariant();
     const Format format = m_columns.at(index.column()).format;
     if (role == Qt::TextAlignmentRole) {
         const bool number = format != Format::Auto || v.typeId() == QMetaType::Double;

@@ -18,6 +18,8 @@ class RowsModel : public QAbstractTableModel
 public:
     // How numbers show: Auto as they are (never exponent form), Money with two decimals.
     enum class Format { Auto, Money, Quantity };
+    // data(): true on a totals row.
+    static constexpr int TotalsRole = Qt::UserRole + 1;
     struct Column
     {
         QString field;
@@ -51,6 +53,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
+    // The last row is a totals row and stands out.
+    void setTotalsRow(bool on) { m_totalsRow = on; }
+
     // The text a cell shows.
     static QString display(const QVariant &v, Format format);
 
@@ -63,5 +68,6 @@ private:
     std::vector<int> m_order;
     QList<int> m_columnIndex; // column -> field index in the store
     int m_sortColumn = -1;
+    bool m_totalsRow = false;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -5,10 +5,39 @@
 #include "widgets/linesmodel.h"
 
 #include <QAction>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 
 #include <QHeaderView>
 #include <QTableView>
+
+namespace {
+// Totals rows in bold.
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(RowsModel::TotalsRole).toBool())
+            option->font.setBold(true);
+    }
+};
+
+// Columns as wide as their content (titles included), within a sensible maximum; a wider text
+// shows whole in its tooltip.
+void fitColumns(QTableView *view)
+{
+    view->resizeColumnsToContents();
+    const int most = qMax(260, view->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 24);
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        if (view->columnWidth(c) > most)
+            view->setColumnWidth(c, most);
+}
+} // namespace
 
 namespace GridView {
 
@@ -28,6 +57,11 @@ void setup(QTableView *view, RowsModel *model)
     view->setSortingEnabled(true);
     for (int c = 0; c < model->columns().size(); ++c)
         view->setColumnHidden(c, !model->columns().at(c).visible);
+    view->setItemDelegate(new GridDelegate(view));
+    view->horizontalHeader()->setMinimumSectionSize(50);
+    view->horizontalHeader()->setResizeContentsPrecision(500);
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, [view] { fitColumns(view); });
+    fitColumns(view);
 }
 
 void setupLines(QTableView *view, LinesModel *model)

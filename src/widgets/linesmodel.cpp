@@ -55,6 +55,8 @@ QVariant LinesModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::EditRole)
         return v;
+    if (role == Qt::ToolTipRole && !number)
+        return v.toString();
     if (role == Qt::TextAlignmentRole && number)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};

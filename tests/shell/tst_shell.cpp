@@ -10,6 +10,8 @@
 #include "widgets/screenregistry.h"
 #include "admin/ui/settingsdialogs.h"
 #include "widgets/filedialogs.h"
+#include "widgets/gridview.h"
+#include "core/rowsmodel.h"
 #include "support/scriptedprompt.h"
 #include "support/modal.h"
 #include "support/testdb.h"
@@ -69,6 +71,8 @@ private Q_SLOTS:
     void settingsDialog();
     void companyDialog();
     void initializationAsksFirst();
+    void gridColumnsShowWholeValues_data();
+    void gridColumnsShowWholeValues();
 };
 
 void TestAppUi::initTestCase()
@@ -555,6 +559,36 @@ void TestAppUi::initializationAsksFirst()
     w.item("H10")->trigger();
     QCOMPARE(prompt.last(), QString("初始化成功。"));
     QCOMPARE(count("SELECT count(*) FROM khinfo"), 0);
+}
+
+void TestAppUi::gridColumnsShowWholeValues_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("format");
+    QTest::newRow("a 20-character name") << QVariant(QString(20, QChar(u'汽'))) << int(RowsModel::Format::Auto);
+    QTest::newRow("an 11-digit phone") << QVariant(QString("13912345678")) << int(RowsModel::Format::Auto);
+    QTest::newRow("a 12-digit amount") << QVariant(123456789012.34) << int(RowsModel::Format::Money);
+    QTest::newRow("a code") << QVariant(QString("GYS_20130506070809")) << int(RowsModel::Format::Auto);
+}
+
+void TestAppUi::gridColumnsShowWholeValues()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, format);
+    QWidget window;
+    window.resize(1024, 768);
+    RowsModel model({{"a", "名称"}, {"b", "值", true, RowsModel::Format(format)}, {"c", "备注"}});
+    auto *view = new QTableView(&window);
+    view->resize(1000, 700);
+    GridView::setup(view, &model);
+    model.setRows({"a", "b", "c"}, {{"x", value, "y"}});
+    window.show();
+    const QString shown = model.data(model.index(0, 1)).toString();
+    QVERIFY(!shown.isEmpty());
+    QVERIFY2(view->columnWidth(1) >= view->fontMetrics().horizontalAdvance(shown) + 4,
+             qPrintable(QString("%1 px for %2").arg(view->columnWidth(1)).arg(shown)));
+    if (value.typeId() == QMetaType::QString) // the whole text as tooltip
+        QCOMPARE(model.data(model.index(0, 1), Qt::ToolTipRole).toString(), value.toString());
 }
 
 GARAGE_TEST_MAIN(TestAppUi)

@@ -43,6 +43,7 @@ LedgerEnquiryPage::LedgerEnquiryPage(const PartyLedger &ledger, bool customers, 
                                {QStringLiteral("jk_date"), QStringLiteral("结款日期")},
                                {QStringLiteral("syqk"), customers ? QStringLiteral("剩余应收") : QStringLiteral("剩余应付"), true, F::Money}},
                               this);
+    m_entries->setTotalsRow(true);
     m_entryGrid = new QTableView;
     m_entryGrid->setObjectName(QStringLiteral("dbgentries"));
     GridView::setup(m_entryGrid, m_entries);
