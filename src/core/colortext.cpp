@@ -45,4 +45,20 @@ QString fromRgb(unsigned rgb)
     return QStringLiteral("$%1").arg(bgr, 8, 16, QLatin1Char('0')).toUpper();
 }
 
+QString displayName(const QString &text)
+{
+    static const QHash<QString, QString> chinese = {
+        {"clblack", "黑色"},  {"clmaroon", "栗色"},  {"clgreen", "绿色"},    {"clolive", "橄榄色"}, {"clnavy", "藏青色"},
+        {"clpurple", "紫色"}, {"clteal", "青色"},    {"clgray", "灰色"},     {"clsilver", "银色"},  {"clred", "红色"},
+        {"cllime", "亮绿色"}, {"clyellow", "黄色"},  {"clblue", "蓝色"},     {"clfuchsia", "品红色"}, {"claqua", "水绿色"},
+        {"clwhite", "白色"},  {"clmoneygreen", "钱绿色"}, {"clskyblue", "天蓝色"}, {"clcream", "奶油色"}, {"clmedgray", "中灰色"},
+    };
+    const QString name = chinese.value(text.trimmed().toLower());
+    if (!name.isEmpty())
+        return name;
+    unsigned rgb = 0;
+    return toRgb(text, &rgb) ? QStringLiteral("自定义 #%1").arg(rgb, 6, 16, QLatin1Char('0')).toUpper()
+                             : text;
+}
+
 } // namespace ColorText

@@ -8,5 +8,7 @@ namespace ColorText {
 // 0xRRGGBB; false when the text names no colour.
 bool toRgb(const QString &text, unsigned *rgb);
 QString fromRgb(unsigned rgb);
+// What the colour is called in Chinese ("蓝色"); a colour of no name by its hex value.
+QString displayName(const QString &text);
 
 } // namespace ColorText

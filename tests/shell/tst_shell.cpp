@@ -486,6 +486,10 @@ void TestAppUi::settingsDialog()
     dialog.show();
     QVERIFY(!child<QWidget>(&dialog, "panbflj")->isVisible());
     QCOMPARE(child<QLineEdit>(&dialog, "edttzts")->text(), QString("30"));
+    // Colours by their Chinese names with a swatch; the stored text keeps its form.
+    QCOMPARE(child<QPushButton>(&dialog, "zx")->text(), QString("蓝色"));
+    QCOMPARE(child<QPushButton>(&dialog, "zx")->toolTip(), QString("clBlue"));
+    QVERIFY(!child<QPushButton>(&dialog, "zx")->icon().isNull());
 
     child<QCheckBox>(&dialog, "CheckBox3")->setChecked(true);
     child<QLineEdit>(&dialog, "edttzts")->setText("abc");
@@ -539,7 +543,15 @@ void TestAppUi::companyDialog()
     QCOMPARE(Sql::value(t.db(), "SELECT qydz FROM qyxx").toString(), QString("浙江省杭州市文三路8号"));
     TXT_qyxxFrm again;
     QVERIFY(child<QPushButton>(&again, "btncode")->isHidden());
-    QCOMPARE(child<QLineEdit>(&again, "edtqydz")->text(), QString("浙江省杭州市文三路8号"));
+    // The stored province and city open selected; saving unchanged keeps the address as it was.
+    QCOMPARE(child<QComboBox>(&again, "cbsheng")->currentText(), QString("浙江省"));
+    QCOMPARE(child<QComboBox>(&again, "cbshi")->currentText(), QString("杭州市"));
+    QCOMPARE(child<QLineEdit>(&again, "edtqydz")->text(), QString("文三路8号"));
+    QTest::mouseClick(child<QPushButton>(&again, "btnok"), Qt::LeftButton);
+    QCOMPARE(Sql::value(t.db(), "SELECT qydz FROM qyxx").toString(), QString("浙江省杭州市文三路8号"));
+    TXT_qyxxFrm cancelled;
+    QTest::mouseClick(child<QPushButton>(&cancelled, "btncancel"), Qt::LeftButton);
+    QCOMPARE(cancelled.result(), int(QDialog::Rejected));
 }
 
 void TestAppUi::initializationAsksFirst()

@@ -10,6 +10,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QIcon>
+#include <QPixmap>
 #include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -153,11 +155,16 @@ QPushButton *TXT_csszFrm::colourButton(const QString &name)
 
 void TXT_csszFrm::setColour(QPushButton *button, const QString &text)
 {
+    // A swatch and the colour's name; the stored text keeps its own form ("clBlue", "$00BBGGRR").
     button->setProperty("colour", text);
-    button->setText(text);
+    button->setText(ColorText::displayName(text));
+    button->setToolTip(text);
     unsigned rgb = 0;
-    if (ColorText::toRgb(text, &rgb))
-        button->setStyleSheet(QStringLiteral("color: %1").arg(QColor::fromRgb(rgb).name()));
+    if (ColorText::toRgb(text, &rgb)) {
+        QPixmap swatch(16, 16);
+        swatch.fill(QColor::fromRgb(rgb));
+        button->setIcon(QIcon(swatch));
+    }
 }
 
 void TXT_csszFrm::load()
@@ -256,9 +263,13 @@ TXT_qyxxFrm::TXT_qyxxFrm(QWidget *parent) : QDialog(parent)
     note->setStyleSheet(QStringLiteral("color: #a00000"));
     auto *ok = named(new QPushButton(QStringLiteral("确定")), "btnok");
     ok->setAutoDefault(false);
+    auto *cancel = named(new QPushButton(QStringLiteral("取消")), "btncancel");
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(note, 1);
     buttons->addWidget(ok);
+    buttons->addWidget(cancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -299,6 +310,33 @@ void TXT_qyxxFrm::load()
     m_province->addItems(provinces);
     m_province->setCurrentIndex(-1);
     m_city->clear();
+    // The stored address begins with its province and city: they open selected, the rest stays
+    // in the address field (saving puts them in front again, once).
+    QString rest = c.address.trimmed();
+    for (int i = 0; i < provinces.size(); ++i)
+        if (!provinces.at(i).isEmpty() && rest.startsWith(provinces.at(i))) {
+            m_province->setCurrentIndex(i);
+            rest = rest.mid(provinces.at(i).size());
+            QStringList cities;
+            try {
+                cities = Company::cities(Connection::database(), provinces.at(i));
+            } catch (const SqlError &) {
+            }
+            m_city->addItems(cities);
+            for (int k = 0; k < cities.size(); ++k)
+                if (!cities.at(k).isEmpty() && rest.startsWith(cities.at(k))) {
+                    m_city->setCurrentIndex(k);
+                    rest = rest.mid(cities.at(k).size());
+                    break;
+                }
+            if (m_city->currentIndex() < 0) {
+                m_city->clear();
+                rest = c.address.trimmed();
+                m_province->setCurrentIndex(-1);
+            }
+            break;
+        }
+    m_address->setText(rest);
 }
 
 bool TXT_qyxxFrm::fillCities()
