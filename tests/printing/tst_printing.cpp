@@ -94,6 +94,7 @@ private Q_SLOTS:
     void printingPicksTemplateAndSetsTexts();
     void missingTemplatePrintsNothingAndCorruptOneFails();
     void pdfHoldsCompanyAndCapitals();
+    void designerKeepsItemsInTheirBands();
     void templateDialog();
 };
 
@@ -252,6 +253,38 @@ void TestReport::pdfHoldsCompanyAndCapitals()
     QVERIFY2(text.contains("宏达汽车维修"), qPrintable(text));
     QVERIFY2(text.contains("※壹仟零伍元整"), qPrintable(text));
     QVERIFY(text.contains("XS2013050001"));
+}
+
+void TestReport::designerKeepsItemsInTheirBands()
+{
+    TestDb t;
+    ReportDesigner d(slip(), saleData(2));
+    d.show();
+    // A text of the title, let go over the summary band: it moves into that band, relative to it.
+    const QRectF summary = d.bandArea(4);
+    const QRectF firstItem(0, d.bandArea(0).top(), 60 * 4.0, 5 * 4.0);
+    d.itemDropped(0, 0, firstItem.translated(12, summary.top() - firstItem.top() + 8)); // 3 mm right, 2 mm down
+    QCoreApplication::processEvents();
+    QCOMPARE(d.result().bands.at(0).items.size(), 0);
+    QCOMPARE(d.result().bands.at(4).items.size(), 3);
+    QCOMPARE(d.result().bands.at(4).items.last().rect.topLeft(), QPointF(3, 2));
+    // The preview shows it in the summary, after the lines, where the canvas shows it.
+    const QList<Page> pages = d.previewPages();
+    double title = -1, sum = -1;
+    for (const PageItem &i : pages.last().items) {
+        if (i.text == "TITLE")
+            title = i.rect.y();
+        if (i.text.startsWith("SUM "))
+            sum = i.rect.y();
+    }
+    QVERIFY(sum >= 0 && title >= 0);
+    QCOMPARE(title - sum, 2.0);
+    // Past the page's right edge or below its band it stays inside.
+    d.itemDropped(4, 2, QRectF(summary.left() + 500 * 4.0, summary.top() + 8 * 4.0, 60 * 4.0, 5 * 4.0));
+    QCoreApplication::processEvents();
+    const QRectF kept = d.result().bands.at(4).items.last().rect;
+    QCOMPARE(kept.right(), 100.0 - d.result().marginLeft - d.result().marginRight);
+    QCOMPARE(kept.bottom(), 10.0);
 }
 
 void TestReport::templateDialog()

@@ -92,10 +92,7 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *e) override
     {
         QGraphicsRectItem::mouseReleaseEvent(e);
-        const QPointF p(qMax(0.0, pos().x()), qMax(0.0, pos().y()));
-        // Snap to a quarter millimetre.
-        auto mm = [](double px) { return qRound(px / kScale * 4) / 4.0; };
-        m_designer->itemGeometryChanged(m_band, m_index, QRectF(mm(p.x()), mm(p.y()), mm(rect().width()), mm(rect().height())));
+        m_designer->itemDropped(m_band, m_index, QRectF(scenePos(), rect().size()));
     }
 
 private:
@@ -250,6 +247,7 @@ ReportDesigner::ReportDesigner(const Report::Template &t, Report::DataSets sampl
 void ReportDesigner::rebuild()
 {
     m_scene->clear();
+    m_bandAreas.clear();
     const double width = (m_template.pageWidth - m_template.marginLeft - m_template.marginRight) * kScale;
     double y = 0;
     for (int b = 0; b < m_template.bands.size(); ++b) {
@@ -263,6 +261,7 @@ void ReportDesigner::rebuild()
         area->setBrush(b == m_band && m_item < 0 ? QColor(255, 255, 220) : Qt::white);
         area->setPen(QPen(QColor(120, 120, 120)));
         m_scene->addItem(area);
+        m_bandAreas << QRectF(0, y, width, band.height * kScale);
         for (int i = 0; i < band.items.size(); ++i) {
             auto *item = new CanvasItem(this, b, i, band.items.at(i), area);
             if (b == m_band && i == m_item)
@@ -371,7 +370,8 @@ void ReportDesigner::moveSelected(double dx, double dy)
     if (m_band < 0 || m_item < 0 || m_item >= m_template.bands[m_band].items.size())
         return;
     QRectF &r = m_template.bands[m_band].items[m_item].rect;
-    r.moveTo(qMax(0.0, r.x() + dx), qMax(0.0, r.y() + dy));
+    r.moveTo(r.x() + dx, r.y() + dy);
+    clampToBand(m_band, r);
     rebuild();
     showProperties();
 }
@@ -381,6 +381,48 @@ void ReportDesigner::itemGeometryChanged(int band, int item, const QRectF &rect)
     if (band < 0 || band >= m_template.bands.size() || item < 0 || item >= m_template.bands[band].items.size())
         return;
     m_template.bands[band].items[item].rect = rect;
+    m_band = band;
+    m_item = item;
+    // Rebuilt after the mouse event has finished with the canvas item.
+    QMetaObject::invokeMethod(this, [this] {
+        rebuild();
+        showProperties();
+    }, Qt::QueuedConnection);
+}
+
+void ReportDesigner::clampToBand(int band, QRectF &r) const
+{
+    const double width = m_template.pageWidth - m_template.marginLeft - m_template.marginRight;
+    const double height = m_template.bands.at(band).height;
+    r.setWidth(qMin(r.width(), width));
+    r.moveLeft(qBound(0.0, r.x(), width - r.width()));
+    r.moveTop(qBound(0.0, r.y(), qMax(0.0, height - r.height())));
+}
+
+void ReportDesigner::itemDropped(int band, int item, const QRectF &sceneRect)
+{
+    if (band < 0 || band >= m_template.bands.size() || item < 0 || item >= m_template.bands[band].items.size() ||
+        m_bandAreas.size() != m_template.bands.size())
+        return;
+    // The band under the item's top edge; above the first or below the last, the nearest one.
+    int target = 0;
+    for (int b = 0; b < m_bandAreas.size(); ++b)
+        if (sceneRect.top() >= m_bandAreas.at(b).top() - kBandCaption)
+            target = b;
+    const QRectF area = m_bandAreas.at(target);
+    // Snap to a quarter millimetre.
+    auto mm = [](double px) { return qRound(px / kScale * 4) / 4.0; };
+    QRectF r(mm(sceneRect.left() - area.left()), mm(sceneRect.top() - area.top()), mm(sceneRect.width()), mm(sceneRect.height()));
+    clampToBand(target, r);
+    if (target != band) {
+        Report::Item moved = m_template.bands[band].items.takeAt(item);
+        moved.rect = r;
+        m_template.bands[target].items << moved;
+        item = int(m_template.bands[target].items.size()) - 1;
+        band = target;
+    } else {
+        m_template.bands[band].items[item].rect = r;
+    }
     m_band = band;
     m_item = item;
     // Rebuilt after the mouse event has finished with the canvas item.

@@ -30,18 +30,26 @@ public:
     void addTextItem();
     void deleteSelected();
     void moveSelected(double dx, double dy); // millimetres
-    // Geometry change from the canvas.
+    // Geometry change from the canvas, in millimetres relative to the band the item is in.
     void itemGeometryChanged(int band, int item, const QRectF &rect);
+    // An item let go on the canvas at `sceneRect` (canvas pixels): it goes into the band under
+    // its top edge, its position relative to that band, kept within the page.
+    void itemDropped(int band, int item, const QRectF &sceneRect);
+    // The canvas rectangle of a band's area (tests and drops).
+    QRectF bandArea(int band) const { return m_bandAreas.value(band); }
     QList<Report::Page> previewPages() const;
 
 private:
     void rebuild();
+    // Keeps an item's rectangle within the page width and its band's height.
+    void clampToBand(int band, QRectF &rect) const;
     void showProperties();
     void applyProperties();
 
     Report::Template m_template;
     Report::DataSets m_samples;
     int m_band = -1, m_item = -1;
+    QList<QRectF> m_bandAreas; // canvas pixels
     bool m_loading = false;
     QGraphicsScene *m_scene;
     QGraphicsView *m_view;
