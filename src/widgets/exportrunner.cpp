@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -66,6 +68,10 @@ void run(QWidget *parent, const RowsModel &model)
         Prompt::information(r.message);
         return;
     }
+    // Where it went and how much, in the main window's status bar.
+    if (parent)
+        if (auto *main = qobject_cast<QMainWindow *>(parent->window()))
+            main->statusBar()->showMessage(QStringLiteral("已导出 %1 条记录到 %2").arg(rows).arg(name), 15000);
     ShellOpen::file(name);
 }
 

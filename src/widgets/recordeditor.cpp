@@ -47,6 +47,16 @@ void RecordEditor::setFields(const QList<QWidget *> &fields)
         return;
     }
     new EnterNavigation(fields, m_confirm, this);
+    // Tab goes the way Enter does, and the cursor starts in the first field that takes input.
+    for (int i = 1; i < fields.size(); ++i)
+        setTabOrder(fields.at(i - 1), fields.at(i));
+    for (QWidget *w : fields) {
+        const auto *e = qobject_cast<QLineEdit *>(w);
+        if (w->isEnabled() && w->focusPolicy() != Qt::NoFocus && !(e && e->isReadOnly())) {
+            w->setFocus();
+            break;
+        }
+    }
 }
 
 void RecordEditor::confirm()

@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <iconv.h>
@@ -198,9 +200,12 @@ void TestExport::exportDialogFlow()
         [&] { QCOMPARE(filter, QString("Excel(*.xls)")); }();
         return answer;
     });
-    ExportRunner::run(nullptr, rows);
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    ExportRunner::run(main.centralWidget(), rows);
     QCOMPARE(opened, QStringList{dir.filePath("list.xls")});
     QVERIFY(prompt.shown().isEmpty());
+    QCOMPARE(main.statusBar()->currentMessage(), "已导出 1 条记录到 " + dir.filePath("list.xls"));
 
     // Existing file, "No": the file stays as it was.
     QFile f(dir.filePath("list.xls"));

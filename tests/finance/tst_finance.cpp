@@ -241,7 +241,8 @@ void TestFinance::settlementDialog()
     again.findChild<QComboBox *>("cbfplx")->setCurrentIndex(0);
     again.findChild<QComboBox *>("cbjsfs")->setCurrentIndex(0);
     again.settleAll();
-    QCOMPARE(prompt.last(), QString("本次结款总金额：80.00 元，确定结算吗？"));
+    QCOMPARE(prompt.texts().mid(prompt.texts().size() - 2),
+             (QStringList{"本次结款总金额：80.00 元，确定结算吗？", "结算成功。"}));
     QCOMPARE(value("SELECT khysk FROM khinfo"), 0.0);
     noProblems(t.db());
 }
@@ -261,7 +262,8 @@ void TestFinance::settleAllWithACreditEntry()
     mixed.findChild<QComboBox *>("cbfplx")->setCurrentIndex(0);
     mixed.findChild<QComboBox *>("cbjsfs")->setCurrentIndex(0);
     mixed.settleAll();
-    QCOMPARE(prompt.last(), QString("本次结款总金额：400.00 元，确定结算吗？"));
+    QCOMPARE(prompt.texts().mid(prompt.texts().size() - 2),
+             (QStringList{"本次结款总金额：400.00 元，确定结算吗？", "结算成功。"}));
     QCOMPARE(mixed.result(), int(QDialog::Accepted));
     QCOMPARE(value("SELECT khysk FROM khinfo"), 0.0);
     QCOMPARE(value("SELECT count(*) FROM cw_yskmx WHERE jqbj <> 0"), 0.0);

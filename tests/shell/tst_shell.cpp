@@ -9,7 +9,9 @@
 #include "shell/ui/screens.h"
 #include "widgets/screenregistry.h"
 #include "admin/ui/settingsdialogs.h"
+#include "widgets/calculator.h"
 #include "widgets/filedialogs.h"
+#include "widgets/shellopen.h"
 #include "widgets/gridview.h"
 #include "core/rowsmodel.h"
 #include "support/scriptedprompt.h"
@@ -71,6 +73,8 @@ private Q_SLOTS:
     void settingsDialog();
     void companyDialog();
     void initializationAsksFirst();
+    void calculator_data();
+    void calculator();
     void gridColumnsShowWholeValues_data();
     void gridColumnsShowWholeValues();
 };
@@ -601,6 +605,37 @@ void TestAppUi::gridColumnsShowWholeValues()
              qPrintable(QString("%1 px for %2").arg(view->columnWidth(1)).arg(shown)));
     if (value.typeId() == QMetaType::QString) // the whole text as tooltip
         QCOMPARE(model.data(model.index(0, 1), Qt::ToolTipRole).toString(), value.toString());
+}
+
+void TestAppUi::calculator_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    QTest::newRow("precedence") << "1+2*3" << true << 7.0;
+    QTest::newRow("brackets") << "(1+2)*3" << true << 9.0;
+    QTest::newRow("division and signs") << "-10/4+ +1" << true << -1.5;
+    QTest::newRow("the shop's signs") << "12.5×2÷5" << true << 5.0;
+    QTest::newRow("by zero") << "1/0" << false << 0.0;
+    QTest::newRow("open bracket") << "2*(3" << false << 0.0;
+    QTest::newRow("letters") << "2a" << false << 0.0;
+}
+
+void TestAppUi::calculator()
+{
+    QFETCH(QString, expression);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    bool done = false;
+    QCOMPARE(Calculator::evaluate(expression, &done), value);
+    QCOMPARE(done, ok);
+    // Without a calculator on the desktop, "计 算 器" opens our own.
+    TestDb t;
+    ShellOpen::setHook([](const QString &) { return false; });
+    TFrm w;
+    w.item("RzToolButton2")->trigger();
+    QVERIFY(w.findChild<Calculator *>());
+    ShellOpen::setHook({});
 }
 
 GARAGE_TEST_MAIN(TestAppUi)

@@ -260,6 +260,7 @@ void SettlementDialog::settle()
     const Outcome o = m_ledger.settle(Connection::database(), m_code, payments, m_remark->text().trimmed(),
                                       QDateTime::fromString(m_when->text(), DateFmt::stamp));
     if (o.ok) {
+        Prompt::information(QStringLiteral("结算成功。"));
         accept();
         return;
     }

@@ -14,6 +14,7 @@
 #include "core/schema.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "widgets/calculator.h"
 #include "widgets/documentscreen.h"
 #include "widgets/filedialogs.h"
 #include "admin/ui/logindialog.h"
@@ -316,7 +317,14 @@ void TFrm::buildToolbar()
     bar->addSeparator();
     auto *calc = new QAction(style()->standardIcon(QStyle::SP_ComputerIcon), QStringLiteral("计 算 器"), this);
     calc->setObjectName(QStringLiteral("RzToolButton2"));
-    connect(calc, &QAction::triggered, this, [] { ShellOpen::program(AppSettings::calculatorCommand()); });
+    connect(calc, &QAction::triggered, this, [this] {
+        // The desktop's calculator where there is one, our own otherwise.
+        if (!ShellOpen::program(AppSettings::calculatorCommand())) {
+            auto *c = new Calculator(this);
+            c->setAttribute(Qt::WA_DeleteOnClose);
+            c->show();
+        }
+    });
     bar->addAction(calc);
     auto *quit = new QAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("退出系统"), this);
     quit->setObjectName(QStringLiteral("tobtc"));
