@@ -84,6 +84,11 @@ const QList<Step> &steps()
              Sql::exec(db, QStringLiteral("DROP INDEX IF EXISTS ix_pjdata_26"));
              Sql::exec(db, QStringLiteral("CREATE UNIQUE INDEX ix_pjdata_key ON pjdata (pjcode, parea, costprice)"));
          }},
+        // A warehouse's stock in part order straight from an index: the part searches of the
+        // document screens neither scan nor sort the whole stock.
+        {4, [](const QSqlDatabase &db) {
+             Sql::exec(db, QStringLiteral("CREATE INDEX ix_pjkctabx_warehouse ON pjkctabx (kfcode, pjcode)"));
+         }},
     };
     return all;
 }

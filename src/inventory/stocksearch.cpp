@@ -24,7 +24,7 @@ QPair<QString, QVariantList> sql(const StockQuery &q)
         "SELECT d.pjcode, d.pjname, d.parea, d.chexi, d.chexing, d.units, d.hplace, d.tongyong, d.wdprice, d.sastock, "
         "d.weight, k.qty, k.costprice, k.xsprice, k.pfprice, k.dlprice, k.llprice, k.rk_no FROM pjdata d") +
         (q.catalog ? QStringLiteral(" LEFT") : QString()) + join + f.where() +
-        (q.catalog ? QStringLiteral(" ORDER BY d.pjcode, d.parea") : QStringLiteral(" ORDER BY d.pjcode, k.id"));
+        (q.catalog ? QStringLiteral(" ORDER BY d.pjcode, d.parea") : QStringLiteral(" ORDER BY k.pjcode, k.id"));
     return {text, values};
 }
 
