@@ -89,6 +89,10 @@ const QList<Step> &steps()
         {4, [](const QSqlDatabase &db) {
              Sql::exec(db, QStringLiteral("CREATE INDEX ix_pjkctabx_warehouse ON pjkctabx (kfcode, pjcode)"));
          }},
+        // A plate names one vehicle.
+        {5, [](const QSqlDatabase &db) {
+             Sql::exec(db, QStringLiteral("CREATE UNIQUE INDEX ix_carinfo_plate ON carinfo (cpcode)"));
+         }},
     };
     return all;
 }

@@ -5,6 +5,7 @@
 #include "masterdata/lookuplists.h"
 #include "masterdata/parties.h"
 #include "masterdata/parts.h"
+#include "masterdata/vehicles.h"
 #include "masterdata/warehouses.h"
 
 namespace MasterData {
@@ -18,6 +19,7 @@ void registerAll()
     Lists::add(Parts::list());
     Lists::add(Parties::customers().list);
     Lists::add(Parties::suppliers().list);
+    Lists::add(Vehicles::list());
 }
 
 } // namespace MasterData

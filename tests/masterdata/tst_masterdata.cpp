@@ -9,6 +9,8 @@
 #include "core/settings.h"
 #include "masterdata/ui/employeescreens.h"
 #include "masterdata/ui/lookupdialogs.h"
+#include "masterdata/vehicles.h"
+#include "masterdata/ui/vehiclescreens.h"
 #include "masterdata/warehouses.h"
 #include "support/scriptedprompt.h"
 #include "support/modal.h"
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void partyDeleteAndChat();
     void partsCatalog();
     void partEditorHandsThePartBack();
+    void vehicles();
+    void vehicleScreens();
 };
 
 void TestMasterData::employeeNumbers()
@@ -402,6 +406,89 @@ void TestMasterData::partEditorHandsThePartBack()
     view.setValues({{"pjcode", "P9"}, {"pjname", "火花塞"}, {"parea", "国产"}, {"wdprice", 25.0}});
     QVERIFY(view.findChild<QPushButton *>("btnok")->isHidden());
     QCOMPARE(view.findChild<QLineEdit *>("edtwdprice")->text(), QString("25"));
+}
+
+void TestMasterData::vehicles()
+{
+    TestDb t;
+    const QSqlDatabase db = t.db();
+    Sql::exec(db, "INSERT INTO khinfo (khcode, khmc, khpinyin, khysk) VALUES ('KH_1', '张三', 'ZS', 0), ('KH_2', '李四', 'LS', 10)");
+    Vehicle v;
+    v.cpcode = " 浙A12345 ";
+    QCOMPARE(Vehicles::add(db, v, "张三").message, QString("车牌号，编号，名称不能为空。"));
+    v.khcode = "KH_1";
+    v.mileage = "";
+    v.ccDate = " ";
+    v.checkDate = "2013-05-06";
+    QVERIFY(Vehicles::add(db, v, "张三").ok);
+    QCOMPARE(Sql::value(db, "SELECT cpcode FROM carinfo").toString(), QString("浙A12345")); // stored trimmed
+    QCOMPARE(Sql::value(db, "SELECT mileage FROM carinfo").toInt(), 0);
+    QVERIFY(Sql::value(db, "SELECT cc_date FROM carinfo").isNull());
+    QCOMPARE(Vehicles::add(db, v, "张三").message, QString("此车牌号已存在。"));
+    // A plate changed in the editor's modify mode is refused; the vehicle stays as it was.
+    Vehicle changed = v;
+    changed.cpcode = "浙A99999";
+    QCOMPARE(Vehicles::modify(db, changed, "张三").message, QString("此车记录不存在。"));
+    v.mileage = "12000";
+    QVERIFY(Vehicles::modify(db, v, "张三").ok);
+    QCOMPARE(Sql::value(db, "SELECT mileage FROM carinfo").toInt(), 12000);
+    // The list: vehicles whose owner exists, found by the owner's pinyin.
+    Vehicle other;
+    other.cpcode = "浙B0001";
+    other.khcode = "KH_gone";
+    QVERIFY(Vehicles::add(db, other, "无主").ok);
+    auto listed = [&](const QString &name) {
+        const auto [sql, values] = Vehicles::query({}, name, {}, {});
+        return Sql::rows(db, sql, values).size();
+    };
+    QCOMPARE(listed({}), 1);
+    QCOMPARE(listed("zs"), 1);
+    QCOMPARE(listed("ls"), 0);
+    // Plates: a new one that exists is refused, only carinfo changes.
+    QCOMPARE(Vehicles::changePlate(db, "浙A12345", "浙B0001").message, QString("此车牌号已存在。"));
+    QCOMPARE(Vehicles::changePlate(db, "浙A12345", " ").message, QString("车牌号不能为空。"));
+    QVERIFY(Vehicles::changePlate(db, "浙A12345", "浙A54321").ok);
+    QVERIFY(Vehicles::exists(db, "浙A54321") && !Vehicles::exists(db, "浙A12345"));
+    QCOMPARE(Vehicles::remove(db, "浙A12345").message, QString("车牌号不存在，此信息可能已被其他操作员删除。"));
+    QVERIFY(Vehicles::remove(db, "浙A54321").ok);
+    // The unique plate holds in the database itself.
+    QVERIFY_THROWS_EXCEPTION(SqlError, Sql::exec(db, "INSERT INTO carinfo (cpcode, khcode) VALUES ('浙B0001', 'KH_1')"));
+    QVERIFY(Lists::find("vehicles"));
+}
+
+void TestMasterData::vehicleScreens()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    Sql::exec(t.db(), "INSERT INTO khinfo (khcode, khmc, khpinyin, khysk, kcity) VALUES ('KH_1', '张三', 'ZS', 0, '杭州'), "
+                      "('KH_2', '李四', 'LS', 10, '宁波')");
+    TJB_carFrm list;
+    // 新增: the owner from the lookup, the editor stays open and empty for the next vehicle.
+    onNextModal([](QWidget *m) {
+        auto *editor = static_cast<TGX_carbjFrm *>(m);
+        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), QString("edtcpcode"));
+        editor->findChild<QLineEdit *>("edtcpcode")->setText("浙A12345");
+        onNextModal([](QWidget *lookup) {
+            lookup->findChild<QLineEdit *>("edtfilter")->setText("LS");
+            lookup->findChild<QPushButton *>("btnok")->click();
+        });
+        editor->lookUpOwner();
+        QCOMPARE(editor->ownerCode(), QString("KH_2"));
+        editor->findChild<QPushButton *>("btnok")->click();
+        QCOMPARE(editor->findChild<QLineEdit *>("edtcpcode")->text(), QString());
+        QCOMPARE(editor->findChild<QLineEdit *>("edtmileage")->text(), QString("0"));
+        editor->reject();
+    });
+    list.openEditor(RecordEditor::Mode::Add);
+    QCOMPARE(list.model()->rowCount(), 1);
+    QCOMPARE(list.current("cpcode").toString(), QString("浙A12345"));
+    QCOMPARE(list.current("khmc").toString(), QString("李四"));
+    // 删除, and the owner too: an owner with an open balance stays, the vehicle is gone.
+    list.removeCurrent();
+    QCOMPARE(prompt.texts().mid(prompt.texts().size() - 3),
+             (QStringList{"确定删除当前记录吗？", "车辆信息已删除，是否同时删除车辆所属用户信息？", "存在未结款项，不能删除。"}));
+    QCOMPARE(list.model()->rowCount(), 0);
+    QCOMPARE(Sql::value(t.db(), "SELECT count(*) FROM khinfo WHERE khcode = 'KH_2'").toInt(), 1);
 }
 
 GARAGE_TEST_MAIN(TestMasterData)

@@ -20,23 +20,38 @@ PartyLookup::PartyLookup(const PartyKind &kind, bool allowNew, QWidget *parent) 
 {
     const bool customers = kind.table == QLatin1String("khinfo");
     setObjectName(customers ? QStringLiteral("TXH_khcxFrm") : QStringLiteral("TJH_gyscxFrm"));
+    build(allowNew,
+          customers ? QList<RowsModel::Column>{{"khcode", "客户代码"}, {"khmc", "客户名称"}, {"khysk", "应收款", false}}
+                    : QList<RowsModel::Column>{{"gcode", "供应商编号"}, {"gname", "供应商名称"}, {"glxr", "联系人"}, {"ghandset", "手机"}},
+          customers ? QStringLiteral("客户名称：") : QStringLiteral("供应商名称："), QStringLiteral("新增"));
+    m_filter->setPlaceholderText(customers ? QString() : QStringLiteral("输入供应商编号、名称、拼音码查询"));
+}
+
+PartyLookup::PartyLookup(const PartyKind &kind, const QList<RowsModel::Column> &columns, const QString &objectName,
+                         const QString &filterCaption, const QString &addCaption, QWidget *parent)
+    : QDialog(parent), m_kind(kind)
+{
+    setObjectName(objectName);
+    build(true, columns, filterCaption, addCaption);
+}
+
+void PartyLookup::build(bool allowNew, const QList<RowsModel::Column> &columns, const QString &filterCaption, const QString &addCaption)
+{
+    const bool customers = m_kind.table == QLatin1String("khinfo");
     setWindowTitle(customers ? QStringLiteral("客户查询") : QStringLiteral("供应商查询"));
     resize(560, 420);
     m_filter = new QLineEdit;
     m_filter->setObjectName(QStringLiteral("edtfilter"));
-    m_filter->setPlaceholderText(customers ? QString() : QStringLiteral("输入供应商编号、名称、拼音码查询"));
     auto *form = new QFormLayout;
-    form->addRow(customers ? QStringLiteral("客户名称：") : QStringLiteral("供应商名称："), m_filter);
-    m_model = new RowsModel(customers ? QList<RowsModel::Column>{{"khcode", "客户代码"}, {"khmc", "客户名称"}, {"khysk", "应收款", false}}
-                                      : QList<RowsModel::Column>{{"gcode", "供应商编号"}, {"gname", "供应商名称"}, {"glxr", "联系人"}, {"ghandset", "手机"}},
-                            this);
+    form->addRow(filterCaption, m_filter);
+    m_model = new RowsModel(columns, this);
     m_grid = new QTableView;
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     GridView::setup(m_grid, m_model);
     auto *buttons = new QHBoxLayout;
     if (allowNew) {
         buttons->addWidget(new QLabel(customers ? QStringLiteral("未查询到客户请点击 新增 ->") : QStringLiteral("未查询到供应商请点击 新增 ->")));
-        auto *add = new QPushButton(QStringLiteral("新增"));
+        auto *add = new QPushButton(addCaption);
         add->setObjectName(QStringLiteral("btnadd"));
         add->setAutoDefault(false);
         connect(add, &QPushButton::clicked, this, &PartyLookup::addNew);

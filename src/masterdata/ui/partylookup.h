@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/rowsmodel.h"
 #include "masterdata/parties.h"
 
 #include <QDialog>
@@ -7,7 +8,6 @@
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class RowsModel;
 
 // 客户查询 / 供应商查询 of the document screens: every change of the text lists the parties whose
 // code, name or pinyin initials contain it; "新增" opens the editor and takes the new party.
@@ -16,12 +16,16 @@ class PartyLookup : public QDialog
     Q_OBJECT
 public:
     PartyLookup(const PartyKind &kind, bool allowNew, QWidget *parent = nullptr);
+    // The lookup with columns and captions of its own (the vehicle editor's owner lookup).
+    PartyLookup(const PartyKind &kind, const QList<RowsModel::Column> &columns, const QString &objectName,
+                const QString &filterCaption, const QString &addCaption, QWidget *parent = nullptr);
     void setText(const QString &text);
     void choose();
     void addNew();
     QVariantMap chosen() const { return m_chosen; }
 
 private:
+    void build(bool allowNew, const QList<RowsModel::Column> &columns, const QString &filterCaption, const QString &addCaption);
     void refresh();
 
     const PartyKind &m_kind;
