@@ -1,5 +1,7 @@
 #include "widgets/listscreen.h"
 
+#include "widgets/busyload.h"
+
 #include "core/connection.h"
 #include "widgets/exportrunner.h"
 #include "widgets/gridview.h"
@@ -85,12 +87,8 @@ void ListScreen::refresh()
 {
     const int keep = currentRow();
     try {
-        if (m_query) {
-            const auto [sql, params] = m_query();
-            m_model->load(Connection::database(), sql, params);
-        } else {
-            m_model->load(Connection::database(), m_definition.sql);
-        }
+        const auto [sql, params] = m_query ? m_query() : qMakePair(m_definition.sql, QVariantList());
+        BusyLoad::run(m_model, m_grid, Connection::database(), sql, params);
     } catch (const SqlError &) {
         m_model->clear();
     }

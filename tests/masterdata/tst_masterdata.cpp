@@ -294,8 +294,9 @@ void TestMasterData::partiesCodedAndSearched()
     TJB_khFrm list;
     QCOMPARE(list.model()->rowCount(), 2);
     list.findChild<QLineEdit *>("edtname")->setText("zs"); // by pinyin initials, any case
-    QCOMPARE(list.model()->rowCount(), 1);
+    QTRY_COMPARE(list.model()->rowCount(), 1);              // once the typing has paused
     list.findChild<QLineEdit *>("edtname")->setText("四");
+    QTest::keyClick(list.findChild<QLineEdit *>("edtname"), Qt::Key_Return); // at once
     QCOMPARE(list.model()->rowCount(), 1);
     QCOMPARE(list.model()->value(0, "khmc").toString(), QString("李四"));
     list.findChild<QLineEdit *>("edtname")->clear();
@@ -469,11 +470,16 @@ void TestMasterData::vehicleScreens()
         QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), QString("edtcpcode"));
         editor->findChild<QLineEdit *>("edtcpcode")->setText("浙A12345");
         onNextModal([](QWidget *lookup) {
-            lookup->findChild<QLineEdit *>("edtfilter")->setText("LS");
+            auto *filter = lookup->findChild<QLineEdit *>("edtfilter");
+            filter->setText("LS");
+            QTest::keyClick(filter, Qt::Key_Return); // searches at once
             lookup->findChild<QPushButton *>("btnok")->click();
         });
         editor->lookUpOwner();
-        QCOMPARE(editor->ownerCode(), QString("KH_2"));
+        const QString owner = editor->ownerCode();
+        if (owner != "KH_2")
+            editor->reject(); // never leave the dialog open on a failure
+        QCOMPARE(owner, QString("KH_2"));
         editor->findChild<QPushButton *>("btnok")->click();
         QCOMPARE(editor->findChild<QLineEdit *>("edtcpcode")->text(), QString());
         QCOMPARE(editor->findChild<QLineEdit *>("edtmileage")->text(), QString("0"));

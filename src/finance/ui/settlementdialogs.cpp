@@ -6,6 +6,7 @@
 #include "core/prompt.h"
 #include "core/rowsmodel.h"
 #include "core/sqlfilters.h"
+#include "widgets/busyload.h"
 #include "widgets/exportrunner.h"
 #include "widgets/gridview.h"
 #include "widgets/keys.h"
@@ -69,7 +70,7 @@ PartyPicker::PartyPicker(bool customers, const QString &text, QWidget *parent) :
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
-    connect(m_filter, &QLineEdit::textChanged, this, &PartyPicker::refresh);
+    BusyLoad::onTyped(m_filter, [this] { refresh(); });
     connect(m_grid, &QTableView::doubleClicked, this, &PartyPicker::choose);
     refresh();
 }

@@ -5,6 +5,7 @@
 #include "core/connection.h"
 #include "core/rowsmodel.h"
 #include "core/sqlfilters.h"
+#include "widgets/busyload.h"
 #include "widgets/gridview.h"
 #include "masterdata/ui/partyscreens.h"
 
@@ -73,7 +74,7 @@ void PartyLookup::build(bool allowNew, const QList<RowsModel::Column> &columns, 
     connect(ok, &QPushButton::clicked, this, &PartyLookup::choose);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grid, &QTableView::doubleClicked, this, &PartyLookup::choose);
-    connect(m_filter, &QLineEdit::textChanged, this, &PartyLookup::refresh);
+    BusyLoad::onTyped(m_filter, [this] { refresh(); }, [this] { m_grid->setFocus(); });
     refresh();
 }
 

@@ -1,5 +1,7 @@
 #include "masterdata/ui/partyscreens.h"
 
+#include "widgets/busyload.h"
+
 #include "core/connection.h"
 #include "core/datetimefmt.h"
 #include "core/prompt.h"
@@ -120,7 +122,7 @@ PartyList::PartyList(const PartyKind &kind, QWidget *parent) : ListScreen(kind.l
         e->setObjectName(QString::fromLatin1(name));
         filters()->addWidget(new QLabel(label));
         filters()->addWidget(e);
-        connect(e, &QLineEdit::textChanged, this, &ListScreen::refresh);
+        BusyLoad::onTyped(e, [this] { refresh(); });
         return e;
     };
     m_name = filter("edtname", customers ? QStringLiteral("客户名称：") : QStringLiteral("供应商："));
