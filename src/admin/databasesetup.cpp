@@ -93,6 +93,10 @@ const QList<Step> &steps()
         {5, [](const QSqlDatabase &db) {
              Sql::exec(db, QStringLiteral("CREATE UNIQUE INDEX ix_carinfo_plate ON carinfo (cpcode)"));
          }},
+        // An order holds each labour item once.
+        {6, [](const QSqlDatabase &db) {
+             Sql::exec(db, QStringLiteral("CREATE UNIQUE INDEX ix_wx_xmtab_item ON wx_xmtab (wx_no, xmdm)"));
+         }},
     };
     return all;
 }

@@ -1,0 +1,227 @@
+#include "workshop/repairorders.h"
+
+#include "core/connection.h"
+#include "core/datetimefmt.h"
+#include "core/documentnumbers.h"
+#include "core/log.h"
+#include "core/money.h"
+
+namespace RepairOrders {
+
+namespace {
+bool wholeNumber(const QString &text, int *out)
+{
+    bool ok = false;
+    *out = text.trimmed().toInt(&ok);
+    return ok;
+}
+
+QVariantList headerValues(const RepairOrder &o, int sclc, int bclc)
+{
+    return {o.wxDate.trimmed(), o.cpcode.trimmed(), o.vincode.trimmed(), o.fdjcode.trimmed(), o.wxcolor.trimmed(),
+            o.model.trimmed(), o.pinpai.trimmed(), o.khcode.trimmed(), o.khmc.trimmed(), o.kaddress.trimmed(),
+            o.qq.trimmed(), o.lxr1.trimmed(), o.lxphone1.trimmed(), o.yxyl.trimmed(), o.motorman.trimmed(),
+            o.papercode.trimmed(), o.flmc.trimmed(), o.ywflmc.trimmed(), o.sfbzmc.trimmed(), o.gsfl,
+            o.recname.trimmed(), o.ywname.trimmed(), sclc, bclc, o.gzbj};
+}
+const char *kHeaderColumns = "wx_date, cpcode, vincode, fdjcode, wxcolor, model, pinpai, khcode, khmc, kaddress, kpostalcode, "
+                             "lxr1, lxphone1, yxyl, motorman, papercode, flmc, ywflmc, sfbzmc, gsfl, recname, ywname, sclc, "
+                             "bclc, gzbj";
+
+// Every item dispatched now: the save puts the whole order into the workshop.
+void dispatchAll(QList<RepairItem> &items, const QDateTime &now)
+{
+    for (RepairItem &i : items) {
+        i.state = itemWorking;
+        i.pgDate = DateFmt::stampOf(now);
+        i.wgDate.clear();
+        i.amount = itemAmount(i.manHaur, i.gsfl);
+    }
+}
+
+void writeItems(const QSqlDatabase &db, const QString &wxNo, const QList<RepairItem> &items)
+{
+    // Rows the screen removed go; the rest are updated by id or inserted.
+    QVariantList keep;
+    QStringList marks;
+    for (const RepairItem &i : items)
+        if (i.id > 0) {
+            keep << i.id;
+            marks << QStringLiteral("?");
+        }
+    QVariantList params = {wxNo};
+    params << keep;
+    Sql::exec(db, QStringLiteral("DELETE FROM wx_xmtab WHERE wx_no = ?") +
+                      (marks.isEmpty() ? QString() : QStringLiteral(" AND id NOT IN (%1)").arg(marks.join(QStringLiteral(", ")))),
+              params);
+    for (const RepairItem &i : items) {
+        const QVariantList v = {i.xmdm.trimmed(), i.xmmc.trimmed(), i.manHaur, i.gsfl, i.amount, i.wxMan.trimmed(),
+                                QString(), i.pgDate, i.wgDate.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(i.wgDate),
+                                i.state, i.remark.trimmed()};
+        if (i.id > 0) {
+            QVariantList u = v;
+            u << i.id << wxNo;
+            if (Sql::change(db, QStringLiteral("UPDATE wx_xmtab SET xmdm = ?, xmmc = ?, man_haur = ?, gsfl = ?, wxgsjine = ?, wx_man = ?, "
+                                               "wxmancode = ?, wxpg_date = ?, wxwg_date = ?, dxwxjd = ?, wxremark = ? "
+                                               "WHERE id = ? AND wx_no = ?"),
+                            u) != 1)
+                throw SqlError(QStringLiteral("item gone meanwhile"));
+        } else {
+            QVariantList n = {wxNo};
+            n << v;
+            Sql::change(db, QStringLiteral("INSERT INTO wx_xmtab (wx_no, xmdm, xmmc, man_haur, gsfl, wxgsjine, wx_man, wxmancode, "
+                                           "wxpg_date, wxwg_date, dxwxjd, wxremark) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        n);
+        }
+    }
+}
+} // namespace
+
+double itemAmount(double hours, double rate) { return Money::round2(hours * rate); }
+
+QString missing(const RepairOrder &o, const QList<RepairItem> &items)
+{
+    const bool complete = !o.cpcode.trimmed().isEmpty() && !o.khcode.trimmed().isEmpty() && !o.khmc.trimmed().isEmpty() &&
+                          !o.bclc.trimmed().isEmpty() && !o.motorman.trimmed().isEmpty() && !o.flmc.trimmed().isEmpty() &&
+                          !o.sfbzmc.trimmed().isEmpty() && !items.isEmpty();
+    if (complete)
+        return {};
+    return QStringList{QStringLiteral("请依次输入或选择："), QString(), QStringLiteral("车牌号、"), QStringLiteral("客户代码和名称、"),
+                       QStringLiteral("本次里程、"), QStringLiteral("送车来人、"), QStringLiteral("维修分类、"),
+                       QStringLiteral("收费标准，"), QStringLiteral("维修项目信息。")}
+        .join(QLatin1Char('\r'));
+}
+
+int firstIncomplete(const QList<RepairItem> &items)
+{
+    for (int i = 0; i < items.size(); ++i)
+        if (items.at(i).wxMan.trimmed().isEmpty() || !items.at(i).hoursGiven)
+            return i;
+    return -1;
+}
+
+int addItem(QList<RepairItem> &items, int currentRow, const QVariantMap &labourItem, double rate)
+{
+    const QString code = labourItem.value(QStringLiteral("xmdm")).toString().trimmed();
+    for (const RepairItem &i : items)
+        if (i.xmdm.trimmed() == code)
+            return -1;
+    int row = currentRow;
+    if (row < 0 || row >= items.size() || (!items.at(row).xmdm.trimmed().isEmpty() && !items.at(row).xmmc.trimmed().isEmpty())) {
+        items.append(RepairItem());
+        row = int(items.size()) - 1;
+    }
+    RepairItem &i = items[row];
+    i.xmdm = code;
+    i.xmmc = labourItem.value(QStringLiteral("xmmc")).toString().trimmed();
+    i.manHaur = labourItem.value(QStringLiteral("man_haur")).toDouble();
+    i.hoursGiven = true;
+    i.gsfl = rate;
+    i.amount = itemAmount(i.manHaur, rate);
+    i.remark.clear();
+    i.wxMan.clear();
+    return row;
+}
+
+Completion complete(const QSqlDatabase &db, RepairOrder order, QList<RepairItem> items, const QDateTime &now)
+{
+    const Completion failed{false, {}, QStringLiteral("提交失败。"), false};
+    int sclc = 0, bclc = 0;
+    if (!wholeNumber(order.bclc, &bclc) || (!order.sclc.trimmed().isEmpty() && !wholeNumber(order.sclc, &sclc)))
+        return failed; // nothing written
+    dispatchAll(items, now);
+    try {
+        WriteTransaction tx(db);
+        order.wxNo = DocumentNumbers::draw(db, QStringLiteral("WX"));
+        QVariantList v = {order.wxNo};
+        v << headerValues(order, sclc, bclc);
+        Sql::change(db,
+                    QStringLiteral("INSERT INTO wx_receive (wx_no, %1, hy_no, wxjd, wxzt, hfbj) VALUES (?, %2, '', ?, '正常', 0)")
+                        .arg(QLatin1String(kHeaderColumns), QStringLiteral("?, ").repeated(24) + QStringLiteral("?")),
+                    v << inRepair);
+        Sql::change(db, QStringLiteral("UPDATE carinfo SET mileage = ? WHERE cpcode = ?"), {bclc, order.cpcode.trimmed()});
+        writeItems(db, order.wxNo, items);
+        tx.commit();
+        return {true, order.wxNo, {}, false};
+    } catch (const std::exception &e) {
+        Log::error(QStringLiteral("repair order: ") + QString::fromStdString(e.what()));
+        return failed;
+    }
+}
+
+Outcome completeChange(const QSqlDatabase &db, const RepairOrder &order, QList<RepairItem> items, const QDateTime &now)
+{
+    const Outcome failed{false, QStringLiteral("更新失败。")};
+    int sclc = 0, bclc = 0;
+    if (!wholeNumber(order.bclc, &bclc) || (!order.sclc.trimmed().isEmpty() && !wholeNumber(order.sclc, &sclc)))
+        return failed;
+    dispatchAll(items, now);
+    try {
+        WriteTransaction tx(db);
+        QStringList sets;
+        for (const QString &c : QString::fromLatin1(kHeaderColumns).split(QStringLiteral(", ")))
+            sets << c + QStringLiteral(" = ?");
+        QVariantList v = headerValues(order, sclc, bclc);
+        v << order.wxNo << inRepair << waiting;
+        // Only while the order is still open: another workstation may have moved it on.
+        if (Sql::change(db, QStringLiteral("UPDATE wx_receive SET %1, wxzt = '正常' WHERE wx_no = ? AND wxjd IN (?, ?)")
+                                .arg(sets.join(QStringLiteral(", "))),
+                        v) != 1)
+            return failed;
+        writeItems(db, order.wxNo, items);
+        tx.commit();
+        return {true, {}};
+    } catch (const std::exception &e) {
+        Log::error(QStringLiteral("repair order change: ") + QString::fromStdString(e.what()));
+        return failed;
+    }
+}
+
+RepairOrder read(const QSqlDatabase &db, const QString &wxNo, bool *found)
+{
+    RepairOrder o;
+    const QList<QVariantList> rows = Sql::rows(
+        db, QStringLiteral("SELECT wx_no, %1 FROM wx_receive WHERE wx_no = ?").arg(QLatin1String(kHeaderColumns)), {wxNo});
+    *found = !rows.isEmpty();
+    if (rows.isEmpty())
+        return o;
+    const QVariantList &r = rows.first();
+    QString *texts[] = {&o.wxNo, &o.wxDate, &o.cpcode, &o.vincode, &o.fdjcode, &o.wxcolor, &o.model, &o.pinpai, &o.khcode,
+                        &o.khmc, &o.kaddress, &o.qq, &o.lxr1, &o.lxphone1, &o.yxyl, &o.motorman, &o.papercode, &o.flmc,
+                        &o.ywflmc, &o.sfbzmc};
+    for (int i = 0; i < 20; ++i)
+        *texts[i] = r.at(i).toString().trimmed();
+    o.gsfl = r.at(20).toDouble();
+    o.recname = r.at(21).toString().trimmed();
+    o.ywname = r.at(22).toString().trimmed();
+    o.sclc = r.at(23).toString();
+    o.bclc = r.at(24).toString();
+    o.gzbj = r.at(25).toInt();
+    return o;
+}
+
+QList<RepairItem> items(const QSqlDatabase &db, const QString &wxNo)
+{
+    QList<RepairItem> out;
+    for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT id, xmdm, xmmc, man_haur, gsfl, wxgsjine, wx_man, wxpg_date, "
+                                                              "wxwg_date, dxwxjd, wxremark FROM wx_xmtab WHERE wx_no = ? ORDER BY id"),
+                                           {wxNo})) {
+        RepairItem i;
+        i.id = r.at(0).toLongLong();
+        i.xmdm = r.at(1).toString().trimmed();
+        i.xmmc = r.at(2).toString().trimmed();
+        i.manHaur = r.at(3).toDouble();
+        i.hoursGiven = !r.at(3).isNull();
+        i.gsfl = r.at(4).toDouble();
+        i.amount = r.at(5).toDouble();
+        i.wxMan = r.at(6).toString().trimmed();
+        i.pgDate = r.at(7).toString();
+        i.wgDate = r.at(8).toString();
+        i.state = r.at(9).toString().trimmed();
+        i.remark = r.at(10).toString().trimmed();
+        out << i;
+    }
+    return out;
+}
+
+} // namespace RepairOrders

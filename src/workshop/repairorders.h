@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/result.h"
+
+#include <QSqlDatabase>
+#include <QVariantMap>
+
+// Repair orders (wx_receive) and their labour items (wx_xmtab): a vehicle received into the
+// workshop, its items dispatched to mechanics.
+struct RepairItem
+{
+    qlonglong id = 0; // the stored row; 0 for a row not saved yet
+    QString xmdm, xmmc, wxMan, remark;
+    double manHaur = 0, gsfl = 0, amount = 0;
+    bool hoursGiven = true; // false while the hours field is empty
+    QString pgDate, wgDate, state;
+};
+
+struct RepairOrder
+{
+    QString wxNo, wxDate;
+    QString cpcode, vincode, fdjcode, wxcolor, model, pinpai;
+    QString khcode, khmc, kaddress, qq, lxr1, lxphone1;
+    QString yxyl, motorman, papercode, flmc, ywflmc, sfbzmc, recname, ywname;
+    QString sclc, bclc; // odometers as typed: not whole numbers fail the save
+    int gzbj = 0;
+    double gsfl = 0; // the order's hourly rate
+};
+
+namespace RepairOrders {
+
+// States of an order (wxjd) and of an item (dxwxjd).
+inline const QString inRepair = QStringLiteral("在修");
+inline const QString waiting = QStringLiteral("待修");
+inline const QString finished = QStringLiteral("竣工");
+inline const QString voided = QStringLiteral("作废");
+inline const QString itemWorking = QStringLiteral("正在修理");
+
+// Labour amount: hours × rate, rounded to two decimals.
+double itemAmount(double hours, double rate);
+// The "请依次输入或选择：…" message when a required header field or every item is missing;
+// empty when the order may be saved. The customer code is required with the name.
+QString missing(const RepairOrder &order, const QList<RepairItem> &items);
+// The first item without a mechanic or hours (-1: none): it stops the save.
+int firstIncomplete(const QList<RepairItem> &items);
+// Adds a labour item (a wxxm row: xmdm, xmmc, man_haur) at `rate`: nothing when its code is on
+// the order already; into the current row when that row has no code or name, else appended.
+// Returns the row it went to, or -1.
+int addItem(QList<RepairItem> &items, int currentRow, const QVariantMap &labourItem, double rate);
+
+// "完成制单": the number drawn inside the transaction, the order "在修" with every item
+// dispatched ("正在修理", now), the vehicle's mileage, the month flag. "提交失败。" on any error
+// (an odometer that is no whole number included).
+Completion complete(const QSqlDatabase &db, RepairOrder order, QList<RepairItem> items, const QDateTime &now);
+// "完成修改" of an order still "在修" or "待修": header and items rewritten, every item dispatched
+// again. "更新失败。" on any error or when the order has moved on meanwhile.
+Outcome completeChange(const QSqlDatabase &db, const RepairOrder &order, QList<RepairItem> items, const QDateTime &now);
+
+RepairOrder read(const QSqlDatabase &db, const QString &wxNo, bool *found);
+QList<RepairItem> items(const QSqlDatabase &db, const QString &wxNo);
+
+} // namespace RepairOrders

@@ -1,0 +1,162 @@
+#include "core/connection.h"
+#include "workshop/repairorders.h"
+#include "support/testdb.h"
+
+#include <QtTest>
+
+namespace {
+const QDateTime kNow(QDate(2013, 5, 6), QTime(7, 8, 9));
+
+RepairOrder order()
+{
+    RepairOrder o;
+    o.wxDate = "2013-05-06 07:00:00";
+    o.cpcode = "浙A12345";
+    o.khcode = "KH_1";
+    o.khmc = "张三";
+    o.bclc = "12001";
+    o.sclc = "12000";
+    o.motorman = "张三";
+    o.flmc = "保养";
+    o.sfbzmc = "标准";
+    o.gsfl = 40;
+    o.recname = "管理员";
+    return o;
+}
+
+RepairItem item(const char *code, double hours, const char *man = "李师傅")
+{
+    RepairItem i;
+    i.xmdm = QString::fromUtf8(code);
+    i.xmmc = "项目" + i.xmdm;
+    i.manHaur = hours;
+    i.gsfl = 40;
+    i.wxMan = QString::fromUtf8(man);
+    return i;
+}
+
+QVariant value(const QString &sql, const QVariantList &params = {}) { return Sql::value(Connection::database(), sql, params); }
+} // namespace
+
+class TestWorkshop : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void itemRules();
+    void requiredFields_data();
+    void requiredFields();
+    void newOrderDispatchesEveryItem();
+    void badOdometerWritesNothing();
+    void changeOnlyWhileOpen();
+};
+
+void TestWorkshop::itemRules()
+{
+    QCOMPARE(RepairOrders::itemAmount(1.5, 33.33), 50.0);   // 49.995 → ties to even
+    QCOMPARE(RepairOrders::itemAmount(0.25, 50.1), 12.52);  // 12.525
+    QList<RepairItem> items;
+    const QVariantMap oil{{"xmdm", "X1"}, {"xmmc", "更换机油"}, {"man_haur", 0.5}};
+    QCOMPARE(RepairOrders::addItem(items, -1, oil, 40), 0);  // an empty grid: the first row
+    QCOMPARE(items.first().amount, 20.0);
+    QCOMPARE(RepairOrders::addItem(items, 0, oil, 40), -1);  // already on the order: nothing
+    items << RepairItem();                                   // an empty current row is filled
+    QCOMPARE(RepairOrders::addItem(items, 1, {{"xmdm", "X2"}, {"xmmc", "四轮定位"}, {"man_haur", 1}}, 50), 1);
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(RepairOrders::addItem(items, 1, {{"xmdm", "X3"}, {"xmmc", "洗车"}, {"man_haur", 0.2}}, 50), 2); // appended
+    QCOMPARE(RepairOrders::firstIncomplete(items), 0);       // no mechanic yet
+    for (RepairItem &i : items)
+        i.wxMan = "李师傅";
+    items[2].hoursGiven = false;
+    QCOMPARE(RepairOrders::firstIncomplete(items), 2);
+}
+
+void TestWorkshop::requiredFields_data()
+{
+    QTest::addColumn<QString>("field");
+    for (const char *f : {"cpcode", "khcode", "khmc", "bclc", "motorman", "flmc", "sfbzmc", "items"})
+        QTest::newRow(f) << QString::fromLatin1(f);
+}
+
+void TestWorkshop::requiredFields()
+{
+    QFETCH(QString, field);
+    RepairOrder o = order();
+    QList<RepairItem> items = {item("X1", 1)};
+    QVERIFY(RepairOrders::missing(o, items).isEmpty());
+    if (field == "items")
+        items.clear();
+    else if (field == "cpcode") o.cpcode = " ";
+    else if (field == "khcode") o.khcode.clear(); // an order without a customer code moves no debt: refused
+    else if (field == "khmc") o.khmc.clear();
+    else if (field == "bclc") o.bclc.clear();
+    else if (field == "motorman") o.motorman.clear();
+    else if (field == "flmc") o.flmc.clear();
+    else if (field == "sfbzmc") o.sfbzmc.clear();
+    QCOMPARE(RepairOrders::missing(o, items),
+             QString("请依次输入或选择：\r\r车牌号、\r客户代码和名称、\r本次里程、\r送车来人、\r维修分类、\r收费标准，\r维修项目信息。"));
+}
+
+void TestWorkshop::newOrderDispatchesEveryItem()
+{
+    TestDb t;
+    Sql::exec(t.db(), "INSERT INTO carinfo (cpcode, khcode, mileage) VALUES ('浙A12345', 'KH_1', 12000)");
+    const Completion first = RepairOrders::complete(t.db(), order(), {item("X1", 1.5), item("X2", 2)}, kNow);
+    QVERIFY2(first.ok, qPrintable(first.message));
+    QVERIFY(first.number.startsWith("WX") && first.number.size() == 12);
+    const Completion second = RepairOrders::complete(t.db(), order(), {item("X1", 1)}, kNow);
+    QVERIFY(second.ok && second.number != first.number); // drawn inside each save
+    QCOMPARE(value("SELECT wxjd FROM wx_receive WHERE wx_no = ?", {first.number}).toString(), QString("在修"));
+    QCOMPARE(value("SELECT wxzt FROM wx_receive WHERE wx_no = ?", {first.number}).toString(), QString("正常"));
+    QCOMPARE(value("SELECT bclc FROM wx_receive WHERE wx_no = ?", {first.number}).toInt(), 12001);
+    QCOMPARE(value("SELECT count(*) FROM wx_xmtab WHERE wx_no = ? AND dxwxjd = '正在修理' AND wxpg_date = '2013-05-06 07:08:09'",
+                   {first.number}).toInt(), 2);
+    QCOMPARE(value("SELECT wxgsjine FROM wx_xmtab WHERE wx_no = ? AND xmdm = 'X1'", {first.number}).toDouble(), 60.0);
+    QCOMPARE(value("SELECT mileage FROM carinfo").toInt(), 12001);
+    QCOMPARE(value("SELECT wx_bj FROM datedh").toInt(), 1);
+    // One item code once per order, in the database too.
+    QVERIFY_THROWS_EXCEPTION(SqlError, Sql::exec(t.db(), "INSERT INTO wx_xmtab (wx_no, xmdm) VALUES (?, 'X1')", {first.number}));
+}
+
+void TestWorkshop::badOdometerWritesNothing()
+{
+    TestDb t;
+    RepairOrder o = order();
+    o.bclc = "12 001km";
+    const Completion c = RepairOrders::complete(t.db(), o, {item("X1", 1)}, kNow);
+    QCOMPARE(c.message, QString("提交失败。"));
+    QCOMPARE(value("SELECT count(*) FROM wx_receive").toInt(), 0);
+    QCOMPARE(value("SELECT count(*) FROM wx_xmtab").toInt(), 0);
+}
+
+void TestWorkshop::changeOnlyWhileOpen()
+{
+    TestDb t;
+    const Completion c = RepairOrders::complete(t.db(), order(), {item("X1", 1), item("X2", 1)}, kNow);
+    QVERIFY(c.ok);
+    // Completed meanwhile, then changed on the screen: every item dispatched again, one removed.
+    Sql::exec(t.db(), "UPDATE wx_xmtab SET dxwxjd = '竣工', wxwg_date = '2013-05-06 10:00:00'");
+    bool found = false;
+    RepairOrder o = RepairOrders::read(t.db(), c.number, &found);
+    QVERIFY(found);
+    QCOMPARE(o.khmc, QString("张三"));
+    QList<RepairItem> items = RepairOrders::items(t.db(), c.number);
+    items.removeAt(1);
+    items.first().manHaur = 2;
+    items << item("X3", 0.5);
+    o.khmc = "张三丰";
+    const QDateTime later = kNow.addSecs(3600);
+    QVERIFY(RepairOrders::completeChange(t.db(), o, items, later).ok);
+    QCOMPARE(value("SELECT khmc FROM wx_receive").toString(), QString("张三丰"));
+    QCOMPARE(value("SELECT count(*) FROM wx_xmtab").toInt(), 2);
+    QCOMPARE(value("SELECT count(*) FROM wx_xmtab WHERE dxwxjd = '正在修理' AND wxwg_date IS NULL AND wxpg_date = '2013-05-06 08:08:09'").toInt(), 2);
+    QCOMPARE(value("SELECT wxgsjine FROM wx_xmtab WHERE xmdm = 'X1'").toDouble(), 80.0);
+    // Settled by another workstation: the change is refused and nothing moves.
+    Sql::exec(t.db(), "UPDATE wx_receive SET wxjd = '已结'");
+    o.khmc = "王五";
+    QCOMPARE(RepairOrders::completeChange(t.db(), o, items, later).message, QString("更新失败。"));
+    QCOMPARE(value("SELECT khmc FROM wx_receive").toString(), QString("张三丰"));
+}
+
+GARAGE_CORE_TEST_MAIN(TestWorkshop)
+#include "tst_workshop.moc"
