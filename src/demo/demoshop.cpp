@@ -161,7 +161,7 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
             h.gcode = QString("GYS_%1").arg(20200101000000LL + s);
             h.gname = Sql::value(db, "SELECT gname FROM gysinfo WHERE gcode = ?", {h.gcode}).toString();
             h.fplb = rng.below(3) ? "普通发票" : "增值税发票";
-            h.shl = h.fplb == QLatin1String("普通发票") ? 0 : 0.17;
+            h.shl = h.fplb == QStringLiteral("普通发票") ? 0 : 0.17;
             h.kfcode = rng.below(4) ? 1 : 2;
             QList<ReceiptLine> lines;
             QSet<int> used;
@@ -198,7 +198,7 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
             h.khcode = QString("KH_%1").arg(20200101000000LL + rng.below(size.customers));
             h.khmc = Sql::value(db, "SELECT khmc FROM khinfo WHERE khcode = ?", {h.khcode}).toString();
             h.fplx = rng.below(4) ? "普通发票" : "增值税发票";
-            h.shl = h.fplx == QLatin1String("普通发票") ? 0 : 0.17;
+            h.shl = h.fplx == QStringLiteral("普通发票") ? 0 : 0.17;
             const int kfcode = rng.below(4) ? 1 : 2;
             // Random parts that this warehouse has in stock (looked up by key: the shop may be large).
             QList<SaleLine> lines;

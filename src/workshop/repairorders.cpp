@@ -39,6 +39,10 @@ void dispatchAll(QList<RepairItem> &items, const QDateTime &now)
     }
 }
 
+} // namespace
+
+double itemAmount(double hours, double rate) { return Money::round2(hours * rate); }
+
 void writeItems(const QSqlDatabase &db, const QString &wxNo, const QList<RepairItem> &items)
 {
     // Rows the screen removed go; the rest are updated by id or inserted.
@@ -75,9 +79,7 @@ void writeItems(const QSqlDatabase &db, const QString &wxNo, const QList<RepairI
         }
     }
 }
-} // namespace
 
-double itemAmount(double hours, double rate) { return Money::round2(hours * rate); }
 
 QString missing(const RepairOrder &o, const QList<RepairItem> &items)
 {

@@ -56,6 +56,10 @@ Completion complete(const QSqlDatabase &db, RepairOrder order, QList<RepairItem>
 // again. "更新失败。" on any error or when the order has moved on meanwhile.
 Outcome completeChange(const QSqlDatabase &db, const RepairOrder &order, QList<RepairItem> items, const QDateTime &now);
 
+// Writes an order's items inside the caller's transaction: rows not listed are deleted, listed
+// ones updated by id (a row gone meanwhile throws) or inserted. Throws SqlError.
+void writeItems(const QSqlDatabase &db, const QString &wxNo, const QList<RepairItem> &items);
+
 RepairOrder read(const QSqlDatabase &db, const QString &wxNo, bool *found);
 QList<RepairItem> items(const QSqlDatabase &db, const QString &wxNo);
 

@@ -1,4 +1,5 @@
 #include "core/connection.h"
+#include "workshop/dispatch.h"
 #include "workshop/repairorders.h"
 #include "support/testdb.h"
 
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void newOrderDispatchesEveryItem();
     void badOdometerWritesNothing();
     void changeOnlyWhileOpen();
+    void dispatchCommands();
 };
 
 void TestWorkshop::itemRules()
@@ -156,6 +158,52 @@ void TestWorkshop::changeOnlyWhileOpen()
     o.khmc = "王五";
     QCOMPARE(RepairOrders::completeChange(t.db(), o, items, later).message, QString("更新失败。"));
     QCOMPARE(value("SELECT khmc FROM wx_receive").toString(), QString("张三丰"));
+}
+
+void TestWorkshop::dispatchCommands()
+{
+    TestDb t;
+    const Completion c = RepairOrders::complete(t.db(), order(), {item("X1", 1), item("X2", 1)}, kNow);
+    QVERIFY(c.ok);
+    using D = Dispatch::Command;
+    auto run = [&](QList<RepairItem> items, int current, D command) {
+        return Dispatch::run(t.db(), c.number, items, current, command, kNow.addSecs(60), "管理员");
+    };
+    QList<RepairItem> items = RepairOrders::items(t.db(), c.number);
+    // Only a stopped item resumes; only a working one stops or completes.
+    QCOMPARE(run(items, 0, D::ResumeItem).message, QString("请首先派工。"));
+    Dispatch::Result r = run(items, 0, D::StopItem);
+    QVERIFY(r.ok);
+    QCOMPARE(r.items.at(0).state, QString("停工"));
+    QVERIFY(r.items.at(0).pgDate.isEmpty());
+    QCOMPARE(run(r.items, 0, D::CompleteItem).message, QString("请首先派工。"));
+    r = run(r.items, 0, D::ResumeItem);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.items.at(0).state, QString("正在修理"));
+    // An item without a mechanic cannot be dispatched.
+    QList<RepairItem> noMan = r.items;
+    noMan[1].wxMan.clear();
+    QCOMPARE(run(noMan, 1, D::DispatchItem).message, QString("请指定维修人员。"));
+    QCOMPARE(run(noMan, 0, D::DispatchAll).message, QString("请输入工时，并指定维修人员。"));
+    // Completing the last open item finishes the order.
+    r = run(r.items, 0, D::CompleteItem);
+    QVERIFY(r.ok && !r.orderFinished);
+    r = run(r.items, 1, D::CompleteItem);
+    QVERIFY(r.orderFinished);
+    QCOMPARE(value("SELECT wxjd FROM wx_receive").toString(), QString("竣工"));
+    // A finished order is no longer the dispatch screen's: its commands are refused.
+    QCOMPARE(run(r.items, 0, D::DispatchAll).message, QString("提交失败。"));
+    Sql::exec(t.db(), "UPDATE wx_receive SET wxjd = '在修'");
+    // 完全派工 puts a completed item back to work and empties its completion time.
+    r = run(RepairOrders::items(t.db(), c.number), 0, D::DispatchAll);
+    QVERIFY(r.ok);
+    QCOMPARE(value("SELECT count(*) FROM wx_xmtab WHERE dxwxjd = '正在修理' AND (wxwg_date IS NULL OR wxwg_date = '')").toInt(), 2);
+    // A deletion is logged with the operator, in the same transaction.
+    r = run(r.items, 1, D::DeleteItem);
+    QVERIFY(r.ok);
+    QCOMPARE(r.items.size(), 1);
+    QCOMPARE(value("SELECT czy FROM wx_del WHERE xmdm = 'X2'").toString(), QString("管理员"));
+    QCOMPARE(value("SELECT count(*) FROM wx_xmtab").toInt(), 1);
 }
 
 GARAGE_CORE_TEST_MAIN(TestWorkshop)
