@@ -4,6 +4,7 @@
 #include "inventory/inventory.h"
 #include "masterdata/masterdata.h"
 #include "purchasing/receipts.h"
+#include "sales/requisitions.h"
 #include "sales/sales.h"
 
 #include <QtGlobal>
@@ -18,6 +19,7 @@ void registerAll()
         Finance::registerAll();
         Receipts::registerAll();
         Sales::registerAll();
+        Requisitions::registerAll();
         return true;
     }();
     Q_UNUSED(done);

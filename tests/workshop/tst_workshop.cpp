@@ -1,4 +1,6 @@
 #include "core/connection.h"
+#include "admin/integrity.h"
+#include "sales/requisitions.h"
 #include "workshop/dispatch.h"
 #include "workshop/repairorders.h"
 #include "support/testdb.h"
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void badOdometerWritesNothing();
     void changeOnlyWhileOpen();
     void dispatchCommands();
+    void requisitionsAndReturns();
 };
 
 void TestWorkshop::itemRules()
@@ -204,6 +207,58 @@ void TestWorkshop::dispatchCommands()
     QCOMPARE(r.items.size(), 1);
     QCOMPARE(value("SELECT czy FROM wx_del WHERE xmdm = 'X2'").toString(), QString("管理员"));
     QCOMPARE(value("SELECT count(*) FROM wx_xmtab").toInt(), 1);
+}
+
+void TestWorkshop::requisitionsAndReturns()
+{
+    TestDb t;
+    Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice, dlprice, rk_no) VALUES ('P1', '国产', 1, 5, 10, 15, 'RK1')");
+    const Completion order1 = RepairOrders::complete(t.db(), order(), {item("X1", 1)}, kNow);
+    QVERIFY(order1.ok);
+    RequisitionHeader h{"2013-05-06 09:00:00", order1.number, "张三", "KH_1", "浙A12345", "李师傅", {}};
+    RequisitionLine l;
+    l.kfcode = 1;
+    l.pjcode = "P1";
+    l.parea = "国产";
+    l.pjname = "机油滤清器";
+    l.llqty = 3;
+    l.llprice = 15.5;
+    l.costprice = 10;
+    RequisitionHeader noPicker = h;
+    noPicker.jbr.clear();
+    QCOMPARE(Requisitions::complete(t.db(), noPicker, {l}, "管理员").message, QString("维修单号、领料人不能为空。"));
+    RequisitionLine tooMany = l;
+    tooMany.llqty = 6;
+    const Completion shortage = Requisitions::complete(t.db(), h, {tooMany}, "管理员");
+    QVERIFY(shortage.refused);
+    QVERIFY(shortage.message.contains("的配件，库存数小于领料数，请修正后领料。"));
+    const Completion taken = Requisitions::complete(t.db(), h, {l}, "管理员");
+    QVERIFY2(taken.ok, qPrintable(taken.message));
+    QVERIFY(taken.number.startsWith("LL"));
+    QCOMPARE(value("SELECT qty FROM pjkctabx").toDouble(), 2.0);
+    QCOMPARE(value("SELECT lldjine FROM pjllmxsum").toDouble(), 46.5);
+    QCOMPARE(value("SELECT wx_no FROM pjllmxsum").toString(), order1.number);
+    // Returns: at most what is still out on the order, put back, stored negative.
+    const QList<RequisitionLine> out = Requisitions::outstanding(t.db(), order1.number);
+    QCOMPARE(out.size(), 1);
+    QCOMPARE(out.first().llqty, 3.0);
+    RequisitionLine back = out.first();
+    back.llqty = 4;
+    QCOMPARE(Requisitions::completeReturn(t.db(), h, {back}, "管理员").message, QString("数量不能为零，且退料数量不能大于总领料数量"));
+    back.llqty = 2;
+    QVERIFY(Requisitions::completeReturn(t.db(), h, {back}, "管理员").ok);
+    QCOMPARE(value("SELECT qty FROM pjkctabx").toDouble(), 4.0);
+    QCOMPARE(value("SELECT sum(llqty) FROM pjllmx").toDouble(), 1.0);
+    QCOMPARE(value("SELECT lldjine FROM pjllmxsum WHERE lldjine < 0").toDouble(), -31.0);
+    QCOMPARE(Requisitions::outstanding(t.db(), order1.number).first().llqty, 1.0);
+    // Only for an order in repair.
+    Sql::exec(t.db(), "UPDATE wx_receive SET wxjd = '竣工'");
+    QCOMPARE(Requisitions::complete(t.db(), h, {l}, "管理员").message, QString("提交失败。"));
+    const QStringList problems = Integrity::problems(t.db());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    // A header whose amount differs from its lines is reported.
+    Sql::exec(t.db(), "UPDATE pjllmxsum SET lldjine = 1 WHERE lldjine > 0");
+    QVERIFY(Integrity::problems(t.db()).join('\n').contains("单头金额"));
 }
 
 GARAGE_CORE_TEST_MAIN(TestWorkshop)

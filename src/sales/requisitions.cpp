@@ -1,0 +1,158 @@
+#include "sales/requisitions.h"
+
+#include "admin/integrity.h"
+#include "core/connection.h"
+#include "core/documentnumbers.h"
+#include "core/log.h"
+#include "core/money.h"
+#include "inventory/stockledger.h"
+
+namespace Requisitions {
+
+namespace {
+const QString kInRepair = QStringLiteral("在修");
+
+// Lines and header of an LL document, inside the caller's transaction.
+QString write(const QSqlDatabase &db, const RequisitionHeader &h, const QList<RequisitionLine> &lines, double sign,
+              const QString &operatorName)
+{
+    const QString number = DocumentNumbers::draw(db, QStringLiteral("LL"));
+    double total = 0;
+    for (const RequisitionLine &l : lines) {
+        const double qty = sign * qAbs(l.llqty);
+        const double amount = Money::round2(qty * l.llprice);
+        total += amount;
+        Sql::change(db,
+                    QStringLiteral("INSERT INTO pjllmx (ll_no, kfcode, pjcode, parea, pjname, units, chexi, chexing, hplace, rk_no, "
+                                   "llqty, llprice, lljine, costprice) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {number, l.kfcode, l.pjcode, l.parea, l.pjname, l.units, l.chexi, l.chexing, l.hplace, l.rkNo, qty,
+                     l.llprice, amount, l.costprice});
+    }
+    Sql::change(db,
+                QStringLiteral("INSERT INTO pjllmxsum (ll_no, ll_date, wx_no, khmc, khcode, cpcode, lldjine, jbr, llremark, czy) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {number, h.llDate, h.wxNo.trimmed(), h.khmc.trimmed(), h.khcode.trimmed(), h.cpcode.trimmed(),
+                 Money::round2(total), h.jbr.trimmed(), h.remark.trimmed(), operatorName});
+    return number;
+}
+
+bool orderInRepair(const QSqlDatabase &db, const QString &wxNo)
+{
+    return Sql::value(db, QStringLiteral("SELECT count(*) FROM wx_receive WHERE wx_no = ? AND wxjd = ?"), {wxNo.trimmed(), kInRepair}, 0)
+               .toInt() == 1;
+}
+
+QString refusedHeader(const RequisitionHeader &h, const QList<RequisitionLine> &lines)
+{
+    if (lines.isEmpty())
+        return QStringLiteral("请输入配件信息。");
+    if (h.wxNo.trimmed().isEmpty() || h.jbr.trimmed().isEmpty())
+        return QStringLiteral("维修单号、领料人不能为空。");
+    return {};
+}
+} // namespace
+
+void registerAll()
+{
+    Integrity::add(QStringLiteral("requisitions"), [](const QSqlDatabase &db, QStringList &out) {
+        Integrity::wholeDocuments(QStringLiteral("pjllmxsum"), QStringLiteral("pjllmx"), QStringLiteral("ll_no"), QStringLiteral("领料单"))(db, out);
+        // The header's amount is the sum of its lines.
+        for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT s.ll_no, s.lldjine, (SELECT coalesce(sum(m.lljine), 0) FROM pjllmx m "
+                                                                  "WHERE m.ll_no = s.ll_no) FROM pjllmxsum s")))
+            if (!Money::same(r.at(1).toDouble(), r.at(2).toDouble()))
+                out << QStringLiteral("领料单 %1: 单头金额 %2，明细合计 %3")
+                           .arg(r.at(0).toString().trimmed(), Money::text(r.at(1).toDouble()), Money::text(r.at(2).toDouble()));
+        // Never more given back than taken, per order and part.
+        for (const QVariantList &r :
+             Sql::rows(db, QStringLiteral("SELECT s.wx_no, m.pjcode, m.parea, sum(m.llqty) FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no "
+                                          "GROUP BY s.wx_no, m.pjcode, m.parea HAVING sum(m.llqty) < -0.000001")))
+            out << QStringLiteral("维修单 %1: 配件 %2/%3 退料多于领料").arg(r.at(0).toString().trimmed(), r.at(1).toString(), r.at(2).toString());
+    });
+}
+
+double lineAmount(const RequisitionLine &l) { return Money::round2(l.llqty * l.llprice); }
+
+Completion complete(const QSqlDatabase &db, const RequisitionHeader &h, const QList<RequisitionLine> &lines, const QString &operatorName)
+{
+    if (const QString m = refusedHeader(h, lines); !m.isEmpty())
+        return {false, {}, m, false};
+    try {
+        WriteTransaction tx(db);
+        if (!orderInRepair(db, h.wxNo))
+            return {false, {}, QStringLiteral("提交失败。"), false};
+        StockLedger ledger(db);
+        for (const RequisitionLine &l : lines)
+            ledger.issue(StockKey{l.pjcode, l.parea, l.kfcode}, l.llqty, StockEndings::requisition,
+                         ledger.mode() == StockMode::CostLot ? std::optional<double>(l.costprice) : std::nullopt);
+        const QString number = write(db, h, lines, 1, operatorName);
+        tx.commit();
+        return {true, number, {}, false};
+    } catch (const StockRefused &r) {
+        return {false, {}, r.message(), true};
+    } catch (const std::exception &e) {
+        Log::error(QStringLiteral("requisition: ") + QString::fromStdString(e.what()));
+        return {false, {}, QStringLiteral("提交失败。"), false};
+    }
+}
+
+QList<RequisitionLine> outstanding(const QSqlDatabase &db, const QString &wxNo)
+{
+    QList<RequisitionLine> out;
+    for (const QVariantList &r : Sql::rows(
+             db, QStringLiteral("SELECT m.kfcode, m.pjcode, m.parea, max(m.pjname), max(m.units), max(m.chexi), max(m.chexing), "
+                                "max(m.hplace), max(m.rk_no), sum(m.llqty), max(m.llprice), m.costprice FROM pjllmx m "
+                                "JOIN pjllmxsum s ON s.ll_no = m.ll_no WHERE s.wx_no = ? "
+                                "GROUP BY m.kfcode, m.pjcode, m.parea, m.costprice HAVING sum(m.llqty) > 0.000001 "
+                                "ORDER BY m.pjcode, m.parea"),
+             {wxNo.trimmed()})) {
+        RequisitionLine l;
+        l.kfcode = r.at(0).toInt();
+        l.pjcode = r.at(1).toString();
+        l.parea = r.at(2).toString();
+        l.pjname = r.at(3).toString();
+        l.units = r.at(4).toString();
+        l.chexi = r.at(5).toString();
+        l.chexing = r.at(6).toString();
+        l.hplace = r.at(7).toString();
+        l.rkNo = r.at(8).toString();
+        l.llqty = r.at(9).toDouble();
+        l.llprice = r.at(10).toDouble();
+        l.costprice = r.at(11).toDouble();
+        out << l;
+    }
+    return out;
+}
+
+Completion completeReturn(const QSqlDatabase &db, const RequisitionHeader &h, const QList<RequisitionLine> &lines,
+                          const QString &operatorName)
+{
+    if (lines.isEmpty() || h.wxNo.trimmed().isEmpty())
+        return {false, {}, QStringLiteral("请输入配件信息。"), false};
+    if (h.jbr.trimmed().isEmpty())
+        return {false, {}, QStringLiteral("领料人不能为空。"), false};
+    try {
+        WriteTransaction tx(db);
+        if (!orderInRepair(db, h.wxNo))
+            return {false, {}, QStringLiteral("提交失败。"), false};
+        // What is out is read inside the transaction: another return may have come first.
+        const QList<RequisitionLine> out = outstanding(db, h.wxNo);
+        StockLedger ledger(db);
+        for (const RequisitionLine &l : lines) {
+            double still = 0;
+            for (const RequisitionLine &o : out)
+                if (o.kfcode == l.kfcode && o.pjcode == l.pjcode && o.parea == l.parea && Money::same(o.costprice, l.costprice))
+                    still = o.llqty;
+            if (!(l.llqty > 0) || !StockLedger::enough(still, l.llqty))
+                return {false, {}, QStringLiteral("数量不能为零，且退料数量不能大于总领料数量"), false};
+            ledger.putBack(StockKey{l.pjcode, l.parea, l.kfcode}, l.llqty, l.costprice, l.rkNo);
+        }
+        const QString number = write(db, h, lines, -1, operatorName);
+        tx.commit();
+        return {true, number, {}, false};
+    } catch (const std::exception &e) {
+        Log::error(QStringLiteral("material return: ") + QString::fromStdString(e.what()));
+        return {false, {}, QStringLiteral("提交失败。"), false};
+    }
+}
+
+} // namespace Requisitions
