@@ -2,12 +2,16 @@
 
 #include "core/connection.h"
 #include "core/datetimefmt.h"
+#include "core/money.h"
 #include "admin/permissions.h"
 #include "admin/operators.h"
 #include "core/texthelpers.h"
 #include "masterdata/warehouses.h"
 #include "purchasing/receipts.h"
+#include "sales/requisitions.h"
 #include "sales/sales.h"
+#include "workshop/dispatch.h"
+#include "workshop/repairorders.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -96,6 +100,10 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
         insertMany(db, "INSERT INTO jsfsxx (jsfs, shuoming) VALUES (?, ?)", {{"现金", ""}, {"转账", ""}, {"刷卡", ""}});
         insertMany(db, "INSERT INTO gssfbz (sfbzmc, gsfl) VALUES (?, ?)", {{"标准工时", 80.0}, {"高级工时", 120.0}});
         insertMany(db, "INSERT INTO wxdfl (fldm, flmc) VALUES (?, ?)", {{"01", "保养"}, {"02", "维修"}, {"03", "事故车"}});
+        insertMany(db, "INSERT INTO wxxm (xmdm, xmmc, xmpy, man_haur) VALUES (?, ?, ?, ?)",
+                   {{"X01", "更换机油机滤", "GHJYJL", 0.5}, {"X02", "四轮定位", "SLDW", 1.0}, {"X03", "更换刹车片", "GHSCP", 1.5},
+                    {"X04", "发动机检修", "FDJJX", 4.0},   {"X05", "空调检修", "KTJX", 2.0},  {"X06", "更换正时皮带", "GHZSPD", 3.0},
+                    {"X07", "洗车", "XC", 0.3},           {"X08", "全车检查", "QCJC", 1.0}});
 
         rows.clear();
         for (int i = 0; i < size.employees; ++i)
@@ -244,6 +252,118 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
         ++summary.documents;
         if (progress && (d % 50 == 49 || d + 1 == total))
             progress(d + 1, total);
+    }
+    // The workshop: vehicles received on repair orders, parts requisitioned onto them and some
+    // given back, the work dispatched to 竣工, a few orders voided — each through its completion.
+    const QStringList mechanics = [&] {
+        QStringList out;
+        for (const QVariantList &r : Sql::rows(db, "SELECT ryname FROM employee ORDER BY rycode"))
+            out << r.at(0).toString();
+        return out;
+    }();
+    const QList<QVariantList> labour = Sql::rows(db, "SELECT xmdm, xmmc, man_haur FROM wxxm ORDER BY id");
+    for (int r = 0; r < size.repairs; ++r) {
+        const QDate day = first.addDays(qint64(r) * days / qMax(1, size.repairs));
+        const QDateTime when(day, QTime(8 + rng.below(10), rng.below(60), rng.below(60)));
+        Sql::exec(db, "UPDATE datedh SET year_month = ?", {DateFmt::monthOf(day)});
+        const QString plate = QString("浙A%1").arg(10000 + rng.below(size.vehicles));
+        const QVariantList car = Sql::rows(db, "SELECT c.khcode, k.khmc, c.mileage, c.vincode, c.model, c.pinpai FROM carinfo c "
+                                               "JOIN khinfo k ON k.khcode = c.khcode WHERE c.cpcode = ?",
+                                           {plate}).value(0);
+        if (car.isEmpty())
+            continue;
+        RepairOrder o;
+        o.wxDate = DateFmt::stampOf(when);
+        o.cpcode = plate;
+        o.khcode = car.at(0).toString();
+        o.khmc = car.at(1).toString();
+        o.sclc = QString::number(car.at(2).toInt());
+        o.bclc = QString::number(car.at(2).toInt() + 500 + rng.below(8000));
+        o.vincode = car.at(3).toString();
+        o.model = car.at(4).toString();
+        o.pinpai = car.at(5).toString();
+        o.motorman = o.khmc;
+        o.flmc = rng.pick(QStringList{"保养", "维修", "事故车"});
+        o.sfbzmc = QStringLiteral("标准工时");
+        o.gsfl = 80;
+        o.recname = QStringLiteral("管理员");
+        QList<RepairItem> items;
+        for (int n = 1 + rng.below(3), i = 0; i < n; ++i) {
+            const QVariantList &x = labour.at(rng.below(int(labour.size())));
+            const int row = RepairOrders::addItem(items, int(items.size()) - 1,
+                                                  {{"xmdm", x.at(0)}, {"xmmc", x.at(1)}, {"man_haur", x.at(2)}}, o.gsfl);
+            if (row >= 0)
+                items[row].wxMan = rng.pick(mechanics);
+        }
+        const Completion order = RepairOrders::complete(db, o, items, when);
+        if (!order.ok)
+            throw SqlError(QStringLiteral("demo repair order: ") + order.message);
+        ++summary.documents;
+        summary.lines += int(items.size());
+        // Parts onto most orders from the main warehouse.
+        bool parts = false;
+        if (rng.below(10) < 7) {
+            QList<RequisitionLine> lines;
+            QSet<int> used;
+            for (int tries = 0; lines.size() < 3 && tries < 12; ++tries) {
+                const int p = rng.below(size.parts);
+                if (used.contains(p))
+                    continue;
+                used.insert(p);
+                const QVariantList st = Sql::rows(db, "SELECT k.pjcode, k.parea, d.pjname, d.units, k.rk_no, k.costprice, k.dlprice FROM "
+                                                      "pjkctabx k JOIN pjdata d ON d.pjcode = k.pjcode AND d.parea = k.parea WHERE "
+                                                      "k.pjcode = ? AND +k.kfcode = 1 AND k.qty >= 1",
+                                                  {QString("P%1").arg(100000 + p)}).value(0);
+                if (st.isEmpty())
+                    continue;
+                RequisitionLine l;
+                l.kfcode = 1;
+                l.pjcode = st.at(0).toString();
+                l.parea = st.at(1).toString();
+                l.pjname = st.at(2).toString();
+                l.units = st.at(3).toString();
+                l.rkNo = st.at(4).toString();
+                l.costprice = st.at(5).toDouble();
+                l.llprice = st.at(6).toDouble() > 0 ? st.at(6).toDouble() : Money::round2(l.costprice * 1.3);
+                l.llqty = 1;
+                lines << l;
+            }
+            const RequisitionHeader h{DateFmt::stampOf(when.addSecs(1800)), order.number, o.khmc, o.khcode, plate, rng.pick(mechanics), {}};
+            if (!lines.isEmpty()) {
+                const Completion ll = Requisitions::complete(db, h, lines, QStringLiteral("管理员"));
+                if (!ll.ok)
+                    throw SqlError(QStringLiteral("demo requisition: ") + ll.message);
+                ++summary.documents;
+                summary.lines += int(lines.size());
+                parts = true;
+                // Now and then a part comes back unused.
+                if (rng.below(10) == 0) {
+                    const QList<RequisitionLine> out = Requisitions::outstanding(db, order.number);
+                    if (!out.isEmpty()) {
+                        RequisitionLine back = out.first();
+                        back.llqty = 1;
+                        const Completion tl = Requisitions::completeReturn(db, h, {back}, QStringLiteral("管理员"));
+                        if (!tl.ok)
+                            throw SqlError(QStringLiteral("demo return: ") + tl.message);
+                        ++summary.documents;
+                        ++summary.lines;
+                        parts = Requisitions::outstanding(db, order.number).size() > 0;
+                    }
+                }
+            }
+        }
+        // Most work gets done; a few orders without parts are voided; the rest stay in repair.
+        const int fate = rng.below(20);
+        if (fate < 14) {
+            const Dispatch::Result done = Dispatch::run(db, order.number, RepairOrders::items(db, order.number), 0,
+                                                        Dispatch::Command::CompleteAll, when.addSecs(7200), QStringLiteral("管理员"));
+            if (!done.ok)
+                throw SqlError(QStringLiteral("demo dispatch: ") + done.message);
+        } else if (fate == 14 && !parts) {
+            const Outcome v = RepairOrders::voidOrder(db, order.number, true);
+            if (!v.ok)
+                throw SqlError(QStringLiteral("demo void: ") + v.message);
+        }
     }
     Sql::exec(db, "UPDATE datedh SET year_month = ?", {DateFmt::monthOf(last)});
     return summary;

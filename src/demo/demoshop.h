@@ -15,10 +15,11 @@ struct Size
     int receipts = 60, sales = 150;
     int linesPerReceipt = 10, linesPerSale = 5;
     int months = 12; // documents spread over the last months
+    int repairs = 60; // repair orders, with their requisitions, returns, dispatch and voids
 
     static Size small() { return {}; }
     // 50,000 parts, 20,000 customers, 30,000 vehicles and about a million document lines.
-    static Size large() { return {50000, 20000, 200, 30000, 60, 40000, 120000, 15, 3, 36}; }
+    static Size large() { return {50000, 20000, 200, 30000, 60, 40000, 120000, 15, 3, 36, 12000}; }
 };
 
 struct Summary

@@ -6,6 +6,7 @@
 #include "purchasing/receipts.h"
 #include "sales/requisitions.h"
 #include "sales/sales.h"
+#include "workshop/repairorders.h"
 
 #include <QtGlobal>
 
@@ -20,6 +21,7 @@ void registerAll()
         Receipts::registerAll();
         Sales::registerAll();
         Requisitions::registerAll();
+        RepairOrders::registerAll();
         return true;
     }();
     Q_UNUSED(done);

@@ -1,5 +1,6 @@
 #include "workshop/repairorders.h"
 
+#include "admin/integrity.h"
 #include "core/connection.h"
 #include "core/datetimefmt.h"
 #include "core/documentnumbers.h"
@@ -177,6 +178,50 @@ Outcome completeChange(const QSqlDatabase &db, const RepairOrder &order, QList<R
         Log::error(QStringLiteral("repair order change: ") + QString::fromStdString(e.what()));
         return failed;
     }
+}
+
+Outcome voidOrder(const QSqlDatabase &db, const QString &wxNo, bool mayVoid)
+{
+    const Outcome notOpen{false, QStringLiteral("请选择维修状态为 在修 单据。")};
+    try {
+        const QString state = Sql::value(db, QStringLiteral("SELECT wxjd FROM wx_receive WHERE wx_no = ?"), {wxNo}).toString().trimmed();
+        if (state != inRepair && state != waiting)
+            return notOpen;
+        if (!mayVoid)
+            return {false, QStringLiteral("没有维修单作废权限。")};
+        const QString partsSql = QStringLiteral("SELECT coalesce(sum(m.lljine), 0) FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no "
+                                                "WHERE s.wx_no = ?");
+        if (Sql::value(db, partsSql, {wxNo}, 0).toDouble() > 0.005)
+            return {false, QStringLiteral("存在领料不能作废。")};
+        WriteTransaction tx(db);
+        // Again inside: a requisition or a settlement may have come meanwhile.
+        if (Sql::value(db, partsSql, {wxNo}, 0).toDouble() > 0.005)
+            return {false, QStringLiteral("存在领料不能作废。")};
+        if (Sql::change(db, QStringLiteral("UPDATE wx_receive SET wxjd = ? WHERE wx_no = ? AND wxjd IN (?, ?)"),
+                        {voided, wxNo, inRepair, waiting}) != 1)
+            return notOpen;
+        Sql::change(db, QStringLiteral("DELETE FROM wx_xmtab WHERE wx_no = ?"), {wxNo});
+        tx.commit();
+        return {true, {}};
+    } catch (const SqlError &e) {
+        Log::error(QStringLiteral("void: ") + QString::fromStdString(e.what()));
+        return {false, QStringLiteral("作废失败。")};
+    }
+}
+
+void registerAll()
+{
+    Integrity::add(QStringLiteral("workshop"), [](const QSqlDatabase &db, QStringList &out) {
+        // A voided order keeps neither items nor parts.
+        for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT r.wx_no FROM wx_receive r WHERE r.wxjd = '作废' AND "
+                                                                  "EXISTS (SELECT 1 FROM wx_xmtab x WHERE x.wx_no = r.wx_no)")))
+            out << QStringLiteral("维修单 %1: 已作废却有维修项目").arg(r.at(0).toString().trimmed());
+        for (const QVariantList &r :
+             Sql::rows(db, QStringLiteral("SELECT s.wx_no, m.pjcode FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no JOIN wx_receive r "
+                                          "ON r.wx_no = s.wx_no WHERE r.wxjd = '作废' GROUP BY s.wx_no, m.pjcode, m.parea "
+                                          "HAVING sum(m.llqty) > 0.000001")))
+            out << QStringLiteral("维修单 %1: 已作废却有领料 %2").arg(r.at(0).toString().trimmed(), r.at(1).toString());
+    });
 }
 
 RepairOrder read(const QSqlDatabase &db, const QString &wxNo, bool *found)

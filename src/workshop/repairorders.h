@@ -60,6 +60,14 @@ Outcome completeChange(const QSqlDatabase &db, const RepairOrder &order, QList<R
 // ones updated by id (a row gone meanwhile throws) or inserted. Throws SqlError.
 void writeItems(const QSqlDatabase &db, const QString &wxNo, const QList<RepairItem> &items);
 
+// "单据作废" of the ledger: an order "在修" or "待修" ("请选择维修状态为 在修 单据。"), by an operator
+// holding T04 ("没有维修单作废权限。"), without requisitioned parts ("存在领料不能作废。"): its items
+// deleted, its state "作废", in one transaction checked again inside ("作废失败。").
+Outcome voidOrder(const QSqlDatabase &db, const QString &wxNo, bool mayVoid);
+
+// Registers the workshop's integrity checks.
+void registerAll();
+
 RepairOrder read(const QSqlDatabase &db, const QString &wxNo, bool *found);
 QList<RepairItem> items(const QSqlDatabase &db, const QString &wxNo);
 

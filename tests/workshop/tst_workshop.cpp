@@ -54,6 +54,7 @@ private Q_SLOTS:
     void changeOnlyWhileOpen();
     void dispatchCommands();
     void requisitionsAndReturns();
+    void voiding();
 };
 
 void TestWorkshop::itemRules()
@@ -259,6 +260,36 @@ void TestWorkshop::requisitionsAndReturns()
     // A header whose amount differs from its lines is reported.
     Sql::exec(t.db(), "UPDATE pjllmxsum SET lldjine = 1 WHERE lldjine > 0");
     QVERIFY(Integrity::problems(t.db()).join('\n').contains("单头金额"));
+}
+
+void TestWorkshop::voiding()
+{
+    TestDb t;
+    Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice, rk_no) VALUES ('P1', '国产', 1, 5, 10, 'RK1')");
+    const Completion a = RepairOrders::complete(t.db(), order(), {item("X1", 1)}, kNow);
+    const Completion b = RepairOrders::complete(t.db(), order(), {item("X1", 1)}, kNow);
+    QCOMPARE(RepairOrders::voidOrder(t.db(), a.number, false).message, QString("没有维修单作废权限。"));
+    // Parts on the order: no void; given back in full, the order may go.
+    RequisitionLine l;
+    l.kfcode = 1;
+    l.pjcode = "P1";
+    l.parea = "国产";
+    l.llqty = 1;
+    l.llprice = 20;
+    l.costprice = 10;
+    const RequisitionHeader h{"2013-05-06 09:00:00", b.number, "张三", "KH_1", "浙A12345", "李师傅", {}};
+    QVERIFY(Requisitions::complete(t.db(), h, {l}, "管理员").ok);
+    QCOMPARE(RepairOrders::voidOrder(t.db(), b.number, true).message, QString("存在领料不能作废。"));
+    QVERIFY(Requisitions::completeReturn(t.db(), h, {l}, "管理员").ok);
+    QVERIFY(RepairOrders::voidOrder(t.db(), b.number, true).ok);
+    QVERIFY(RepairOrders::voidOrder(t.db(), a.number, true).ok);
+    QCOMPARE(value("SELECT count(*) FROM wx_receive WHERE wxjd = '作废'").toInt(), 2);
+    QCOMPARE(value("SELECT count(*) FROM wx_xmtab").toInt(), 0);
+    QCOMPARE(RepairOrders::voidOrder(t.db(), a.number, true).message, QString("请选择维修状态为 在修 单据。"));
+    QVERIFY(Integrity::problems(t.db()).isEmpty());
+    // A voided order that still holds an item is reported.
+    Sql::exec(t.db(), "INSERT INTO wx_xmtab (wx_no, xmdm) VALUES (?, 'X9')", {a.number});
+    QVERIFY(Integrity::problems(t.db()).join('\n').contains("已作废却有维修项目"));
 }
 
 GARAGE_CORE_TEST_MAIN(TestWorkshop)
