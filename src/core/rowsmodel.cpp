@@ -113,6 +113,10 @@ QVariant RowsModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == TotalsRole) // a totals row stands out (the grid draws it bold)
         return m_totalsRow && m_order[index.row()] == m_store.rowCount() - 1;
+    if (role == ColourRole) {
+        const int rgb = m_colour ? m_colour(m_store, m_order[index.row()]) : -1;
+        return rgb >= 0 ? QVariant(rgb) : QVariant();
+    }
     if (role != Qt::DisplayRole && role != Qt::TextAlignmentRole && role != Qt::ToolTipRole)
         return {};
     const int f = m_columnIndex.value(index.column(), -1);

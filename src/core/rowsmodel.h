@@ -20,6 +20,8 @@ public:
     enum class Format { Auto, Money, Quantity };
     // data(): true on a totals row.
     static constexpr int TotalsRole = Qt::UserRole + 1;
+    // data(): the row's text colour as 0xRRGGBB, or nothing.
+    static constexpr int ColourRole = Qt::UserRole + 2;
     struct Column
     {
         QString field;
@@ -55,6 +57,8 @@ public:
 
     // The last row is a totals row and stands out.
     void setTotalsRow(bool on) { m_totalsRow = on; }
+    // A row's text colour (0xRRGGBB, or -1 for the default) from its values.
+    void setRowColour(std::function<int(const RowStore &store, int storeRow)> colour) { m_colour = std::move(colour); }
 
     // The text a cell shows.
     static QString display(const QVariant &v, Format format);
@@ -69,5 +73,6 @@ private:
     QList<int> m_columnIndex; // column -> field index in the store
     int m_sortColumn = -1;
     bool m_totalsRow = false;
+    std::function<int(const RowStore &, int)> m_colour;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

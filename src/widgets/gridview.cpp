@@ -24,6 +24,11 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (index.data(RowsModel::TotalsRole).toBool())
             option->font.setBold(true);
+        const QVariant colour = index.data(RowsModel::ColourRole);
+        if (colour.isValid()) {
+            option->palette.setColor(QPalette::Text, QColor::fromRgb(QRgb(colour.toInt())));
+            option->palette.setColor(QPalette::HighlightedText, QColor::fromRgb(QRgb(colour.toInt())).lighter(180));
+        }
     }
 };
 

@@ -38,13 +38,15 @@ ListScreen::ListScreen(ListDefinition definition, QWidget *parent)
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("status"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(m_tools);
-    layout->addLayout(m_filters);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(m_status);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(4, 2, 4, 2);
+    m_layout->addWidget(m_tools);
+    m_layout->addLayout(m_filters);
+    m_layout->addWidget(m_grid, 1);
+    m_layout->addWidget(m_status);
 }
+
+void ListScreen::addPanel(QWidget *panel) { m_layout->insertWidget(m_layout->indexOf(m_status), panel); }
 
 QAction *ListScreen::addTool(const char *name, const QString &caption, std::function<void()> action)
 {

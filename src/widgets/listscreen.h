@@ -41,6 +41,8 @@ public:
     QVariant current(const QString &field) const;
     bool hasRows() const;
     void setStatus(const QString &text);
+    // A panel of the screen's own below the grid (the repair ledger's items and parts).
+    void addPanel(QWidget *panel);
 
 public Q_SLOTS:
     void refresh();
@@ -56,6 +58,7 @@ private:
     QToolBar *m_tools;
     QHBoxLayout *m_filters;
     QLabel *m_status;
+    class QVBoxLayout *m_layout;
     std::function<QPair<QString, QVariantList>()> m_query;
     std::function<void()> m_activate;
 };

@@ -1,10 +1,17 @@
 #include "core/connection.h"
 #include "admin/integrity.h"
 #include "sales/requisitions.h"
+#include "core/rowsmodel.h"
+#include "core/session.h"
+#include "support/scriptedprompt.h"
 #include "workshop/dispatch.h"
+#include "workshop/ui/ledgerscreen.h"
 #include "workshop/repairorders.h"
 #include "support/testdb.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -55,6 +62,7 @@ private Q_SLOTS:
     void dispatchCommands();
     void requisitionsAndReturns();
     void voiding();
+    void ledgerScreen();
 };
 
 void TestWorkshop::itemRules()
@@ -292,5 +300,53 @@ void TestWorkshop::voiding()
     QVERIFY(Integrity::problems(t.db()).join('\n').contains("已作废却有维修项目"));
 }
 
-GARAGE_CORE_TEST_MAIN(TestWorkshop)
+void TestWorkshop::ledgerScreen()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    Session::instance().currentOperatorNo = "100";
+    Session::instance().currentOperatorName = "管理员";
+    Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice, rk_no) VALUES ('P1', '国产', 1, 5, 10, 'RK1')");
+    const QDateTime today = QDateTime::currentDateTime();
+    RepairOrder o = order();
+    o.wxDate = today.toString("yyyy-MM-dd HH:mm:ss");
+    const Completion a = RepairOrders::complete(t.db(), o, {item("X1", 1)}, today);
+    const Completion b = RepairOrders::complete(t.db(), o, {item("X1", 1), item("X2", 2)}, today);
+    RequisitionLine l;
+    l.kfcode = 1;
+    l.pjcode = "P1";
+    l.parea = "国产";
+    l.llqty = 2;
+    l.llprice = 20;
+    l.costprice = 10;
+    const RequisitionHeader h{o.wxDate, b.number, "张三", "KH_1", "浙A12345", "李师傅", {}};
+    QVERIFY(Requisitions::complete(t.db(), h, {l}, "管理员").ok);
+    l.llqty = 1;
+    QVERIFY(Requisitions::completeReturn(t.db(), h, {l}, "管理员").ok);
+
+    TWX_ywcxFrm ledger;
+    QCOMPARE(ledger.model()->rowCount(), 2);
+    QVERIFY(ledger.model()->data(ledger.model()->index(0, 0), RowsModel::ColourRole).isValid()); // 在修 in its colour
+    // The second order's parts: the return in red, then 领料合计.
+    ledger.grid()->setCurrentIndex(ledger.model()->index(1, 0));
+    QCOMPARE(ledger.currentOrder(), b.number);
+    QCOMPARE(ledger.items()->rowCount(), 2);
+    RowsModel *parts = ledger.parts();
+    QCOMPARE(parts->rowCount(), 3);
+    QVERIFY(parts->data(parts->index(1, 0), RowsModel::ColourRole).isValid());
+    QCOMPARE(parts->data(parts->index(2, 0)).toString(), QString("领料合计"));
+    QCOMPARE(parts->data(parts->index(2, 6)).toString(), QString("20.00"));
+    // Voided orders leave the list when their box is cleared.
+    ledger.grid()->setCurrentIndex(ledger.model()->index(0, 0));
+    ledger.voidCurrent();
+    QCOMPARE(value("SELECT wxjd FROM wx_receive WHERE wx_no = ?", {a.number}).toString(), QString("作废"));
+    ledger.findChild<QCheckBox *>("chczf")->setChecked(false);
+    QCOMPARE(ledger.model()->rowCount(), 1);
+    // An order with parts on it is not voided.
+    ledger.grid()->setCurrentIndex(ledger.model()->index(0, 0));
+    ledger.voidCurrent();
+    QCOMPARE(prompt.last(), QString("存在领料不能作废。"));
+}
+
+GARAGE_TEST_MAIN(TestWorkshop)
 #include "tst_workshop.moc"

@@ -6,6 +6,7 @@
 #include "printing/ui/templatedialog.h"
 #include "purchasing/ui/purchasingscreens.h"
 #include "widgets/screenregistry.h"
+#include "workshop/ui/workshopscreens.h"
 
 namespace Screens {
 
@@ -17,6 +18,7 @@ void registerAll()
     MasterDataScreens::registerAll();
     FinanceScreens::registerAll();
     PurchasingScreens::registerAll();
+    WorkshopScreens::registerAll();
 }
 
 } // namespace Screens

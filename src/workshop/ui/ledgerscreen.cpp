@@ -1,0 +1,218 @@
+#include "workshop/ui/ledgerscreen.h"
+
+#include "admin/permissions.h"
+#include "admin/systemsettings.h"
+#include "core/colortext.h"
+#include "core/connection.h"
+#include "core/prompt.h"
+#include "masterdata/parties.h"
+#include "widgets/busyload.h"
+#include "widgets/gridview.h"
+#include "widgets/shellopen.h"
+#include "workshop/ledger.h"
+#include "workshop/repairorders.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+int rgbOf(const QString &text, int fallback)
+{
+    unsigned rgb = 0;
+    return ColorText::toRgb(text, &rgb) ? int(rgb) : fallback;
+}
+} // namespace
+
+TWX_ywcxFrm::TWX_ywcxFrm(QWidget *parent) : ListScreen(Ledger::list(), parent)
+{
+    grid()->setObjectName(QStringLiteral("dbgwxd"));
+    SystemSettings settings;
+    try {
+        settings = Settings::read(Connection::database());
+    } catch (const SqlError &) {
+    }
+    auto text = [this](const char *name, const QString &label, int width = 90) {
+        auto *e = new QLineEdit;
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaximumWidth(width);
+        filters()->addWidget(new QLabel(label));
+        filters()->addWidget(e);
+        connect(e, &QLineEdit::returnPressed, this, &TWX_ywcxFrm::search);
+        return e;
+    };
+    m_wxNo = text("edtwxno", QStringLiteral("维修单号："), 110);
+    m_plate = text("edtcpcode", QStringLiteral("车牌号："));
+    filters()->addWidget(new QLabel(QStringLiteral("维修分类：")));
+    m_category = new QComboBox;
+    m_category->setObjectName(QStringLiteral("cbflmc"));
+    m_category->addItem(QString());
+    try {
+        for (const QVariantList &r : Sql::rows(Connection::database(), QStringLiteral("SELECT flmc FROM wxdfl ORDER BY id")))
+            m_category->addItem(r.at(0).toString().trimmed());
+    } catch (const SqlError &) {
+    }
+    filters()->addWidget(m_category);
+    m_model = text("edtmodel", QStringLiteral("车型："));
+    m_vin = text("edtvin", QStringLiteral("VIN码："));
+    m_customer = text("edtkhmc", QStringLiteral("客户名称："));
+    auto date = [this](const char *name, const QDate &d) {
+        auto *e = new QDateEdit(d);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        return e;
+    };
+    const int days = settings.tzts.trimmed().isEmpty() ? 30 : settings.tzts.trimmed().toInt();
+    m_from = date("dtpfrom", QDate::currentDate().addDays(-days));
+    m_to = date("dtpto", QDate::currentDate());
+    filters()->addWidget(new QLabel(QStringLiteral("接待日期：")));
+    filters()->addWidget(m_from);
+    filters()->addWidget(new QLabel(QStringLiteral("至")));
+    filters()->addWidget(m_to);
+    // The state boxes in the colours the rows take.
+    const int inRepair = rgbOf(settings.zx, 0x0000FF), settled = rgbOf(settings.yj, 0x008000), voided = rgbOf(settings.zf, 0xFF0000);
+    auto state = [this](const char *name, const QString &caption, int rgb) {
+        auto *b = new QCheckBox(caption);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setChecked(true);
+        b->setStyleSheet(QStringLiteral("color: #%1").arg(rgb, 6, 16, QLatin1Char('0')));
+        filters()->addWidget(b);
+        connect(b, &QCheckBox::toggled, this, &TWX_ywcxFrm::search);
+        return b;
+    };
+    m_inRepair = state("chczx", QStringLiteral("在修"), inRepair);
+    m_settled = state("chcyj", QStringLiteral("已结"), settled);
+    m_voided = state("chczf", QStringLiteral("作废"), voided);
+    filters()->addStretch();
+    model()->setRowColour([=](const RowStore &s, int row) {
+        const QString st = s.value(row, s.fieldIndex(QStringLiteral("wxjd"))).toString().trimmed();
+        return st == QLatin1String("\\u5728\\u4fee") ? inRepair : -1; // replaced below
+    });
+    model()->setRowColour([=](const RowStore &s, int row) {
+        const QString st = s.value(row, s.fieldIndex(QStringLiteral("wxjd"))).toString().trimmed();
+        if (st == RepairOrders::inRepair)
+            return inRepair;
+        if (st == QStringLiteral("已结"))
+            return settled;
+        if (st == RepairOrders::voided)
+            return voided;
+        return -1;
+    });
+
+    addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
+    // The reception, requisition, return and settlement screens come with their own work.
+    for (const auto &[name, caption] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"wxdpg", "接待派工"}, {"tbll", "维修领料"}, {"tbtl", "维修退料"}, {"tbjs", "维修结算"}})
+        addTool(name, QString::fromUtf8(caption), [] {})->setEnabled(false);
+    addTool("tbzf", QStringLiteral("单据作废"), [this] { voidCurrent(); });
+    addExportTool();
+    addCloseTool();
+    auto *chatAction = new QAction(QStringLiteral("QQ联系"), this);
+    chatAction->setObjectName(QStringLiteral("mnchat"));
+    connect(chatAction, &QAction::triggered, this, &TWX_ywcxFrm::chat);
+    grid()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    grid()->addAction(chatAction);
+
+    // Below: the current order's items and its parts with 领料合计, returns in red.
+    m_items = new RowsModel(Ledger::itemColumns(), this);
+    m_parts = new RowsModel(Ledger::partColumns(), this);
+    m_parts->setTotalsRow(true);
+    m_parts->setRowColour([](const RowStore &s, int row) { return s.value(row, 3).toDouble() < 0 ? 0xFF0000 : -1; });
+    auto *itemGrid = new QTableView;
+    itemGrid->setObjectName(QStringLiteral("dbgxm"));
+    GridView::setup(itemGrid, m_items);
+    auto *partGrid = new QTableView;
+    partGrid->setObjectName(QStringLiteral("dbgll"));
+    GridView::setup(partGrid, m_parts);
+    m_panel = new QTabWidget;
+    m_panel->addTab(itemGrid, QStringLiteral("维修项目"));
+    m_panel->addTab(partGrid, QStringLiteral("维修材料"));
+    m_panel->setMaximumHeight(220);
+    addPanel(m_panel);
+    connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TWX_ywcxFrm::showCurrent);
+    search();
+}
+
+QString TWX_ywcxFrm::currentOrder() const { return current(QStringLiteral("wx_no")).toString().trimmed(); }
+
+void TWX_ywcxFrm::search()
+{
+    if (!m_from->date().isValid() || !m_to->date().isValid()) {
+        Prompt::information(QStringLiteral("请选择查询的日期段。"));
+        return;
+    }
+    LedgerFilter f;
+    f.wxNo = m_wxNo->text();
+    f.plate = m_plate->text();
+    f.category = m_category->currentText();
+    f.model = m_model->text();
+    f.vin = m_vin->text();
+    f.customer = m_customer->text();
+    f.from = m_from->date();
+    f.to = m_to->date();
+    f.inRepair = m_inRepair->isChecked();
+    f.settled = m_settled->isChecked();
+    f.voided = m_voided->isChecked();
+    setQuery([f] { return Ledger::query(f); });
+    refresh();
+    m_panel->hide();
+}
+
+void TWX_ywcxFrm::showCurrent()
+{
+    const QString wxNo = currentOrder();
+    if (wxNo.isEmpty()) {
+        m_panel->hide();
+        return;
+    }
+    try {
+        const auto [sql, values] = Ledger::itemsQuery(wxNo);
+        m_items->load(Connection::database(), sql, values);
+        m_parts->setRows(Ledger::partFields(), Ledger::parts(Connection::database(), wxNo));
+    } catch (const SqlError &) {
+        Prompt::information(QStringLiteral("查询失败。"));
+        return;
+    }
+    m_panel->show();
+}
+
+void TWX_ywcxFrm::voidCurrent()
+{
+    const QString wxNo = currentOrder();
+    if (wxNo.isEmpty())
+        return;
+    const QString state = current(QStringLiteral("wxjd")).toString().trimmed();
+    if (state != RepairOrders::inRepair && state != RepairOrders::waiting) {
+        Prompt::information(QStringLiteral("请选择维修状态为 在修 单据。"));
+        return;
+    }
+    const bool may = Permissions::currentHolds(QStringLiteral("T04"));
+    if (may && !Prompt::confirm(QStringLiteral("维修单作废，将清空当前单号的维修项目信息，且不能恢复，\r\r确定作废吗？")))
+        return;
+    const Outcome o = RepairOrders::voidOrder(Connection::database(), wxNo, may);
+    if (!o.ok)
+        Prompt::information(o.message);
+    search();
+}
+
+void TWX_ywcxFrm::chat()
+{
+    QString link;
+    try {
+        const QVariantMap customer = Parties::read(Connection::database(), Parties::customers(), current(QStringLiteral("khcode")).toString().trimmed());
+        link = Parties::chatLink(customer.value(QStringLiteral("qqcode")).toString());
+    } catch (const SqlError &) {
+    }
+    if (link.isEmpty())
+        Prompt::warning(QStringLiteral("QQ号不存在。"));
+    else
+        ShellOpen::url(link);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "widgets/listscreen.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QTableView;
+class QTabWidget;
+
+// 维修台账: repair orders by reception day and state, coloured by state, with the current order's
+// items and parts below. The screens of the workshop open from here and report back through
+// currentOrder() and refresh().
+class TWX_ywcxFrm : public ListScreen
+{
+    Q_OBJECT
+public:
+    explicit TWX_ywcxFrm(QWidget *parent = nullptr);
+
+    // The current order's number, empty without one.
+    QString currentOrder() const;
+    // The current order's items and parts, read again.
+    void showCurrent();
+    // "开始查询": both dates required ("请选择查询的日期段。").
+    void search();
+    void voidCurrent();
+    void chat();
+    RowsModel *items() const { return m_items; }
+    RowsModel *parts() const { return m_parts; }
+
+private:
+    QLineEdit *m_wxNo, *m_plate, *m_model, *m_vin, *m_customer;
+    QComboBox *m_category;
+    QDateEdit *m_from, *m_to;
+    QCheckBox *m_inRepair, *m_settled, *m_voided;
+    QTabWidget *m_panel;
+    RowsModel *m_items, *m_parts;
+};

@@ -1,0 +1,13 @@
+#include "workshop/ui/workshopscreens.h"
+
+#include "widgets/screenregistry.h"
+#include "workshop/ui/ledgerscreen.h"
+
+namespace WorkshopScreens {
+
+void registerAll()
+{
+    Screens::add(QStringLiteral("TWX_ywcxFrm"), [](QWidget *p) { return new TWX_ywcxFrm(p); });
+}
+
+} // namespace WorkshopScreens
