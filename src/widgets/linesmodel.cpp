@@ -57,6 +57,10 @@ QVariant LinesModel::data(const QModelIndex &index, int role) const
         return v;
     if (role == Qt::ToolTipRole && !number)
         return v.toString();
+    if (role == Qt::ForegroundRole && m_colour) {
+        const QColor c = m_colour(m_rows.at(index.row()));
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
     if (role == Qt::TextAlignmentRole && number)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};

@@ -3,6 +3,9 @@
 #include "core/rowsmodel.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
+
+#include <functional>
 #include <QVariantMap>
 
 // The lines of a document not yet completed: held on the client, shown and edited in a grid.
@@ -27,6 +30,8 @@ public:
     void removeAt(int i);
     void setValue(int row, const QString &field, const QVariant &value);
     void clear() { setRows({}); }
+    // A row's text colour from its values (invalid: the default).
+    void setRowColour(std::function<QColor(const QVariantMap &row)> colour) { m_colour = std::move(colour); }
 
     // The lines as a document's own type, and back.
     template <typename T>
@@ -61,4 +66,5 @@ Q_SIGNALS:
 private:
     QList<Column> m_columns;
     QList<QVariantMap> m_rows;
+    std::function<QColor(const QVariantMap &)> m_colour;
 };

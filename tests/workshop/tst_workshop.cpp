@@ -5,7 +5,9 @@
 #include "core/session.h"
 #include "support/scriptedprompt.h"
 #include "workshop/dispatch.h"
+#include "workshop/ui/dispatchscreen.h"
 #include "workshop/ui/ledgerscreen.h"
+#include "widgets/linesmodel.h"
 #include "workshop/repairorders.h"
 #include "support/testdb.h"
 
@@ -63,6 +65,7 @@ private Q_SLOTS:
     void requisitionsAndReturns();
     void voiding();
     void ledgerScreen();
+    void dispatchScreen();
 };
 
 void TestWorkshop::itemRules()
@@ -346,6 +349,31 @@ void TestWorkshop::ledgerScreen()
     ledger.grid()->setCurrentIndex(ledger.model()->index(0, 0));
     ledger.voidCurrent();
     QCOMPARE(prompt.last(), QString("存在领料不能作废。"));
+}
+
+void TestWorkshop::dispatchScreen()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    Session::instance().currentOperatorName = "管理员";
+    const Completion c = RepairOrders::complete(t.db(), order(), {item("X1", 1), item("X2", 2)}, kNow);
+    TWX_wxpgFrm screen;
+    QCOMPARE(screen.orders()->rowCount(), 1);
+    QCOMPARE(screen.items()->rowCount(), 2);
+    screen.itemGrid()->setCurrentIndex(screen.items()->index(0, 0));
+    screen.findChild<QAction *>("mnstop")->trigger();
+    QCOMPARE(screen.items()->row(0).value("dxwxjd").toString(), QString("停工"));
+    QCOMPARE(screen.items()->data(screen.items()->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    screen.findChild<QAction *>("mnresume")->trigger();
+    QCOMPARE(screen.items()->row(0).value("dxwxjd").toString(), QString("正在修理"));
+    // 维修竣工: asked, then the order is done and leaves the list.
+    prompt.answer(Prompt::Rejected);
+    screen.findChild<QAction *>("tbfinish")->trigger();
+    QCOMPARE(screen.orders()->rowCount(), 1);
+    screen.findChild<QAction *>("tbfinish")->trigger();
+    QCOMPARE(prompt.last(), QString("确定全部竣工吗？"));
+    QCOMPARE(screen.orders()->rowCount(), 0);
+    QCOMPARE(value("SELECT wxjd FROM wx_receive WHERE wx_no = ?", {c.number}).toString(), QString("竣工"));
 }
 
 GARAGE_TEST_MAIN(TestWorkshop)

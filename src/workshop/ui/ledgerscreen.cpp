@@ -8,11 +8,16 @@
 #include "masterdata/parties.h"
 #include "widgets/busyload.h"
 #include "widgets/gridview.h"
+#include "widgets/screenregistry.h"
 #include "widgets/shellopen.h"
 #include "workshop/ledger.h"
 #include "workshop/repairorders.h"
 
 #include <QAction>
+#include <QDialog>
+
+#include <memory>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -110,8 +115,15 @@ TWX_ywcxFrm::TWX_ywcxFrm(QWidget *parent) : ListScreen(Ledger::list(), parent)
     addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
     // The reception, requisition, return and settlement screens come with their own work.
     for (const auto &[name, caption] : std::initializer_list<std::pair<const char *, const char *>>{
-             {"wxdpg", "接待派工"}, {"tbll", "维修领料"}, {"tbtl", "维修退料"}, {"tbjs", "维修结算"}})
+             {"tbjdpg", "接待派工"}, {"tbll", "维修领料"}, {"tbtl", "维修退料"}, {"tbjs", "维修结算"}})
         addTool(name, QString::fromUtf8(caption), [] {})->setEnabled(false);
+    addTool("wxdpg", QStringLiteral("维修派工"), [this] {
+        // The dispatch screen; what it changed shows here afterwards.
+        std::unique_ptr<QWidget> w(Screens::create(QStringLiteral("TWX_wxpgFrm"), this));
+        if (auto *dialog = qobject_cast<QDialog *>(w.get()))
+            dialog->exec();
+        search();
+    });
     addTool("tbzf", QStringLiteral("单据作废"), [this] { voidCurrent(); });
     addExportTool();
     addCloseTool();
