@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/connection.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,18 @@ inline QGridLayout *rows(const QList<QPair<QString, QWidget *>> &fields, int per
         grid->addWidget(fields.at(i).second, i / perRow, (i % perRow) * 2 + 1);
     }
     return grid;
+}
+
+// The items of a drop-down: the first column of a query, trimmed; none when it cannot be read.
+inline QStringList choices(const QString &sql)
+{
+    QStringList out;
+    try {
+        for (const QVariantList &r : Sql::rows(Connection::database(), sql))
+            out << r.at(0).toString().trimmed();
+    } catch (const SqlError &) {
+    }
+    return out;
 }
 
 } // namespace FormGrid

@@ -8,6 +8,7 @@
 #include "core/sqlfilters.h"
 #include "widgets/busyload.h"
 #include "widgets/exportrunner.h"
+#include "widgets/formgrid.h"
 #include "widgets/gridview.h"
 #include "widgets/keys.h"
 
@@ -26,16 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QStringList names(const char *sql)
-{
-    QStringList out;
-    try {
-        for (const QVariantList &r : Sql::rows(Connection::database(), QString::fromLatin1(sql)))
-            out << r.at(0).toString().trimmed();
-    } catch (const SqlError &) {
-    }
-    return out;
-}
 
 enum Column { Number, Date, Owed, Paid, Payment };
 } // namespace
@@ -137,11 +128,11 @@ SettlementDialog::SettlementDialog(bool customers, QWidget *parent)
     form->addRow(customers ? QStringLiteral("应收合计：") : QStringLiteral("应付合计："), m_total);
     m_invoice = new QComboBox;
     m_invoice->setObjectName(QStringLiteral("cbfplx"));
-    m_invoice->addItems(names("SELECT fplb FROM fplbxx ORDER BY id"));
+    m_invoice->addItems(FormGrid::choices(QStringLiteral("SELECT fplb FROM fplbxx ORDER BY id")));
     m_invoice->setCurrentIndex(-1);
     m_method = new QComboBox;
     m_method->setObjectName(QStringLiteral("cbjsfs"));
-    m_method->addItems(names("SELECT jsfs FROM jsfsxx ORDER BY id"));
+    m_method->addItems(FormGrid::choices(QStringLiteral("SELECT jsfs FROM jsfsxx ORDER BY id")));
     m_method->setCurrentIndex(-1);
     form->addRow(QStringLiteral("发票类型："), m_invoice);
     form->addRow(QStringLiteral("付款方式："), m_method);

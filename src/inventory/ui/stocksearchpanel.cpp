@@ -6,6 +6,7 @@
 #include "masterdata/parts.h"
 #include "masterdata/warehouses.h"
 #include "widgets/busyload.h"
+#include "widgets/formgrid.h"
 #include "widgets/gridview.h"
 #include "widgets/keys.h"
 
@@ -18,16 +19,6 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-QStringList column(const QString &sql)
-{
-    QStringList out;
-    for (const QVariantList &r : Sql::rows(Connection::database(), sql))
-        out << r.at(0).toString().trimmed();
-    return out;
-}
-} // namespace
 
 StockSearchPanel::StockSearchPanel(Setup setup, QWidget *parent) : QWidget(parent), m_setup(std::move(setup))
 {
@@ -147,7 +138,7 @@ void StockSearchPanel::refill()
                 continue;
             c->clear();
             c->addItem(QString());
-            c->addItems(column(c == m_series ? QStringLiteral("SELECT chexi FROM brandtab ORDER BY id")
+            c->addItems(FormGrid::choices(c == m_series ? QStringLiteral("SELECT chexi FROM brandtab ORDER BY id")
                                              : QStringLiteral("SELECT chexing FROM modeltab ORDER BY id")));
         }
     } catch (const SqlError &) {

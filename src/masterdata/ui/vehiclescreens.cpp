@@ -27,16 +27,6 @@ const QList<QPair<const char *, const char *>> kOwner = {
     {"kaddress", "客户地址："}, {"khfax", "传真："},  {"lxr1", "联系人："},   {"lxphone1", "电话："},
     {"handset1", "手机："},   {"khremark", "备注："}};
 
-QStringList column(const char *sql)
-{
-    QStringList out;
-    try {
-        for (const QVariantList &r : Sql::rows(Connection::database(), QString::fromLatin1(sql)))
-            out << r.at(0).toString().trimmed();
-    } catch (const SqlError &) {
-    }
-    return out;
-}
 } // namespace
 
 // ---- editor ----
@@ -51,8 +41,8 @@ TGX_carbjFrm::TGX_carbjFrm(Mode mode, bool fromRepairOrder, QWidget *parent)
     m_model = new QComboBox;
     m_model->setObjectName(QStringLiteral("cbmodel"));
     m_model->setEditable(true);
-    m_make->addItems(column("SELECT pinpai FROM pptab ORDER BY id"));
-    m_model->addItems(column("SELECT chexing FROM modeltab ORDER BY id"));
+    m_make->addItems(FormGrid::choices(QStringLiteral("SELECT pinpai FROM pptab ORDER BY id")));
+    m_model->addItems(FormGrid::choices(QStringLiteral("SELECT chexing FROM modeltab ORDER BY id")));
 
     auto *car = new QGroupBox(QStringLiteral("车辆信息"));
     auto *carGrid = new QGridLayout(car);
