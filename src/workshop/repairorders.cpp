@@ -6,6 +6,8 @@
 #include "core/documentnumbers.h"
 #include "core/log.h"
 #include "core/money.h"
+#include "core/sqlfilters.h"
+#include "core/texthelpers.h"
 
 namespace RepairOrders {
 
@@ -207,6 +209,30 @@ Outcome voidOrder(const QSqlDatabase &db, const QString &wxNo, bool mayVoid)
         Log::error(QStringLiteral("void: ") + QString::fromStdString(e.what()));
         return {false, QStringLiteral("作废失败。")};
     }
+}
+
+Outcome addLabourItem(const QSqlDatabase &db, const QString &code, const QString &name, double hours)
+{
+    if (code.trimmed().isEmpty() || name.trimmed().isEmpty())
+        return {false, QStringLiteral("代码、名称不能为空。")};
+    try {
+        WriteTransaction tx(db);
+        if (Sql::value(db, QStringLiteral("SELECT count(*) FROM wxxm WHERE xmdm = ?"), {code.trimmed()}, 0).toInt() > 0)
+            return {false, QStringLiteral("代码重复。")};
+        Sql::change(db, QStringLiteral("INSERT INTO wxxm (xmdm, xmmc, xmpy, man_haur) VALUES (?, ?, ?, ?)"),
+                    {code.trimmed(), name.trimmed(), PinyinInitials(name.trimmed()), hours});
+        tx.commit();
+        return {true, {}};
+    } catch (const SqlError &) {
+        return {false, QStringLiteral("增加失败。")};
+    }
+}
+
+QPair<QString, QVariantList> labourItemsQuery(const QString &filter)
+{
+    SqlFilter f;
+    f.contains({QStringLiteral("xmdm"), QStringLiteral("xmmc"), QStringLiteral("xmpy")}, filter);
+    return {QStringLiteral("SELECT xmdm, xmmc, man_haur FROM wxxm") + f.where() + QStringLiteral(" ORDER BY xmdm"), f.values()};
 }
 
 void registerAll()

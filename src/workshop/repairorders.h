@@ -65,6 +65,12 @@ void writeItems(const QSqlDatabase &db, const QString &wxNo, const QList<RepairI
 // deleted, its state "作废", in one transaction checked again inside ("作废失败。").
 Outcome voidOrder(const QSqlDatabase &db, const QString &wxNo, bool mayVoid);
 
+// 维修项目新增: a labour item of the catalogue (wxxm) with its pinyin initials. "代码、名称不能为空。",
+// "代码重复。", "增加失败。".
+Outcome addLabourItem(const QSqlDatabase &db, const QString &code, const QString &name, double hours);
+// The labour item picker's list: code, name or pinyin containing `filter`.
+QPair<QString, QVariantList> labourItemsQuery(const QString &filter);
+
 // Registers the workshop's integrity checks.
 void registerAll();
 

@@ -6,6 +6,8 @@
 #include "support/scriptedprompt.h"
 #include "workshop/dispatch.h"
 #include "workshop/ui/dispatchscreen.h"
+#include "workshop/ui/labourpicker.h"
+#include "support/modal.h"
 #include "workshop/ui/ledgerscreen.h"
 #include "widgets/linesmodel.h"
 #include "workshop/repairorders.h"
@@ -366,6 +368,27 @@ void TestWorkshop::dispatchScreen()
     QCOMPARE(screen.items()->data(screen.items()->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     screen.findChild<QAction *>("mnresume")->trigger();
     QCOMPARE(screen.items()->row(0).value("dxwxjd").toString(), QString("正在修理"));
+    // 项目增加 through the picker: an item on the order already is not taken again (and 选中返回
+    // stays open); a new one is appended and written with the next command.
+    Sql::exec(t.db(), "INSERT INTO wxxm (xmdm, xmmc, xmpy, man_haur) VALUES ('X1', '更换机油', 'GHJY', 0.5), ('X3', '洗车', 'XC', 0.3)");
+    QCOMPARE(RepairOrders::addLabourItem(t.db(), "X3", "再洗车", 1).message, QString("代码重复。"));
+    QCOMPARE(RepairOrders::addLabourItem(t.db(), " ", "无码", 1).message, QString("代码、名称不能为空。"));
+    QVERIFY(RepairOrders::addLabourItem(t.db(), "X4", "更换空滤", 1).ok);
+    QCOMPARE(value("SELECT xmpy FROM wxxm WHERE xmdm = 'X4'").toString(), QString("GHKL"));
+    onNextModal([](QWidget *m) {
+        auto *picker = static_cast<TWX_wxxmlbFrm *>(m);
+        QTableView *grid = picker->findChild<QTableView *>("dbgxm");
+        grid->setCurrentIndex(picker->list()->index(0, 0)); // X1: on the order already
+        picker->takeAndReturn();
+        QVERIFY(picker->isVisible());
+        grid->setCurrentIndex(picker->list()->index(1, 0)); // X3
+        picker->takeAndReturn();
+    });
+    screen.findChild<QAction *>("tbadd")->trigger();
+    QCOMPARE(screen.items()->rowCount(), 3);
+    screen.items()->setValue(2, "wx_man", "王师傅");
+    screen.findChild<QAction *>("tbdispatch")->trigger();
+    QCOMPARE(value("SELECT dxwxjd FROM wx_xmtab WHERE xmdm = 'X3'").toString(), QString("正在修理"));
     // 维修竣工: asked, then the order is done and leaves the list.
     prompt.answer(Prompt::Rejected);
     screen.findChild<QAction *>("tbfinish")->trigger();

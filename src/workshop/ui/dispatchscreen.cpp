@@ -11,6 +11,7 @@
 #include "widgets/gridview.h"
 #include "widgets/linesmodel.h"
 #include "workshop/ledger.h"
+#include "workshop/ui/labourpicker.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -59,7 +60,7 @@ TWX_wxpgFrm::TWX_wxpgFrm(QWidget *parent) : QDialog(parent)
     auto *tools = new QToolBar;
     GridView::addTool(tools, "tbrefresh", QStringLiteral("数据刷新"), [this] { refresh(); });
     GridView::addTool(tools, "tbparts", QStringLiteral("查看领料"), [this] { showParts(); });
-    GridView::addTool(tools, "tbadd", QStringLiteral("项目增加"), [] {})->setEnabled(false); // with the item picker
+    GridView::addTool(tools, "tbadd", QStringLiteral("项目增加"), [this] { addItems(); });
     GridView::addTool(tools, "tbdispatch", QStringLiteral("维修派工"), [this] { command(Dispatch::Command::DispatchAll); });
     GridView::addTool(tools, "tbfinish", QStringLiteral("维修竣工"), [this] { command(Dispatch::Command::CompleteAll); });
     GridView::addTool(tools, "tbexit", QStringLiteral("退出派工"), [this] { reject(); });
@@ -207,6 +208,26 @@ void TWX_wxpgFrm::command(Dispatch::Command c)
     m_items->setTyped(m_current, toRow);
     if (row >= 0 && row < m_items->rowCount())
         m_itemGrid->setCurrentIndex(m_items->index(row, 0));
+}
+
+void TWX_wxpgFrm::addItems()
+{
+    if (currentOrder().isEmpty())
+        return;
+    // Added rows take the order's own rate and are written by the next command.
+    const double rate = m_orders->value(m_orderGrid->currentIndex().row(), QStringLiteral("gsfl")).toDouble();
+    TWX_wxxmlbFrm picker(
+        [this, rate](const QVariantMap &item) {
+            QList<RepairItem> items = m_items->typed(fromRow);
+            const int row = RepairOrders::addItem(items, m_itemGrid->currentIndex().row(), item, rate);
+            if (row < 0)
+                return false;
+            m_items->setTyped(items, toRow);
+            m_itemGrid->setCurrentIndex(m_items->index(row, 0));
+            return true;
+        },
+        this);
+    picker.exec();
 }
 
 void TWX_wxpgFrm::showParts()

@@ -22,6 +22,8 @@ public:
     // A command of the item grid on the current order; the questions first where the Part has them.
     void command(Dispatch::Command c);
     void showParts();
+    // 项目增加: the labour item picker onto the current order's items.
+    void addItems();
     RowsModel *orders() const { return m_orders; }
     LinesModel *items() const { return m_items; }
     QTableView *itemGrid() const { return m_itemGrid; }
