@@ -5,6 +5,7 @@
 #include "core/documentnumbers.h"
 #include "core/log.h"
 #include "core/money.h"
+#include "core/savedqueries.h"
 #include "inventory/stockledger.h"
 
 namespace Requisitions {
@@ -54,6 +55,10 @@ QString refusedHeader(const RequisitionHeader &h, const QList<RequisitionLine> &
 
 void registerAll()
 {
+    // The repair orders a requisition may name: those in repair whose number contains @wxdh.
+    SavedQueries::add(QStringLiteral("wxllcx"),
+                      QStringLiteral("SELECT wx_no, cpcode, khmc, khcode, model, flmc, ywflmc, vincode, fdjcode, recname FROM wx_receive "
+                                     "WHERE wxjd = '在修' AND wx_no LIKE '%' || :wxdh || '%' ORDER BY wx_no DESC"));
     Integrity::add(QStringLiteral("requisitions"), [](const QSqlDatabase &db, QStringList &out) {
         Integrity::wholeDocuments(QStringLiteral("pjllmxsum"), QStringLiteral("pjllmx"), QStringLiteral("ll_no"), QStringLiteral("领料单"))(db, out);
         // The header's amount is the sum of its lines.
@@ -68,6 +73,13 @@ void registerAll()
                                           "GROUP BY s.wx_no, m.pjcode, m.parea HAVING sum(m.llqty) < -0.000001")))
             out << QStringLiteral("维修单 %1: 配件 %2/%3 退料多于领料").arg(r.at(0).toString().trimmed(), r.at(1).toString(), r.at(2).toString());
     });
+}
+
+Report::DataSets printData(const QSqlDatabase &db, const QString &llNo)
+{
+    return {{QStringLiteral("frxllsum"), Report::DataSet::fromQuery(db, QStringLiteral("SELECT * FROM pjllmxsum WHERE ll_no = ?"), {llNo})},
+            {QStringLiteral("frxllmx"),
+             Report::DataSet::fromQuery(db, QStringLiteral("SELECT * FROM pjllmx WHERE ll_no = ? ORDER BY id"), {llNo})}};
 }
 
 double lineAmount(const RequisitionLine &l) { return Money::round2(l.llqty * l.llprice); }

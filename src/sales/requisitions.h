@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/result.h"
+#include "printing/reportlayout.h"
 #include "masterdata/parts.h"
 
 #include <QSqlDatabase>
@@ -41,5 +42,8 @@ QList<RequisitionLine> outstanding(const QSqlDatabase &db, const QString &wxNo);
 // into stock. "领料人不能为空。".
 Completion completeReturn(const QSqlDatabase &db, const RequisitionHeader &h, const QList<RequisitionLine> &lines,
                           const QString &operatorName);
+
+// The data sets of the printed 领料单 / 退料单: frxllsum (the header) and frxllmx (the lines).
+Report::DataSets printData(const QSqlDatabase &db, const QString &llNo);
 
 } // namespace Requisitions

@@ -2,6 +2,7 @@
 #include "admin/integrity.h"
 #include "sales/requisitions.h"
 #include "core/rowsmodel.h"
+#include "core/savedqueries.h"
 #include "core/session.h"
 #include "support/scriptedprompt.h"
 #include "workshop/dispatch.h"
@@ -265,6 +266,13 @@ void TestWorkshop::requisitionsAndReturns()
     QCOMPARE(value("SELECT sum(llqty) FROM pjllmx").toDouble(), 1.0);
     QCOMPARE(value("SELECT lldjine FROM pjllmxsum WHERE lldjine < 0").toDouble(), -31.0);
     QCOMPARE(Requisitions::outstanding(t.db(), order1.number).first().llqty, 1.0);
+    // The order picker's saved query and the printed document's data.
+    QSqlQuery picker = SavedQueries::run(t.db(), "wxllcx;1", {{"@wxdh", order1.number.right(4)}});
+    QVERIFY(picker.next());
+    QCOMPARE(picker.value("wx_no").toString(), order1.number);
+    const Report::DataSets printed = Requisitions::printData(t.db(), taken.number);
+    QCOMPARE(printed.value("frxllmx").rows.size(), 1);
+    QCOMPARE(printed.value("frxllsum").value(0, "lldjine").toDouble(), 46.5);
     // Only for an order in repair.
     Sql::exec(t.db(), "UPDATE wx_receive SET wxjd = '竣工'");
     QCOMPARE(Requisitions::complete(t.db(), h, {l}, "管理员").message, QString("提交失败。"));
