@@ -97,6 +97,8 @@ const QList<Step> &steps()
         {6, [](const QSqlDatabase &db) {
              Sql::exec(db, QStringLiteral("CREATE UNIQUE INDEX ix_wx_xmtab_item ON wx_xmtab (wx_no, xmdm)"));
          }},
+        // The repair slips label the fuel level as such; a slip the user has changed stays his.
+        {7, [](const QSqlDatabase &db) { Printing::refreshShippedTemplates(db); }},
     };
     return all;
 }

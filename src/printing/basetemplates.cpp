@@ -287,7 +287,8 @@ Template settlement()
     return t;
 }
 
-Template repairSlip(const QString &title, bool withMechanic)
+// `fuelLabel` names the fuel level `yxyl`; the first shipped slips called it "故障描述：".
+Template repairSlip(const QString &title, bool withMechanic, const char *fuelLabel = "油量：")
 {
     QList<Column> cols = {col("序号", "#", 10), col("项目代码", "xmdm", 24), col("维修项目", "xmmc", 60),
                           col("工时", "man_haur", 18, 2), col("金额", "wxgsjine", 22, 2)};
@@ -297,7 +298,7 @@ Template repairSlip(const QString &title, bool withMechanic)
     const QList<Column> fitted = fit(cols);
     t.bands << titleBand(title, false) << headerBand(repairHeader()) << columnBand(fitted)
             << dataBand(Band::Kind::MasterData, QStringLiteral("frxwxxm"), fitted)
-            << summaryBand({fld("故障描述：", "[frxwxz.\"yxyl\"]")}, {QStringLiteral("接待员：[frxwxz.\"recname\"]        客户签字：")}, false)
+            << summaryBand({fld(fuelLabel, "[frxwxz.\"yxyl\"]")}, {QStringLiteral("接待员：[frxwxz.\"recname\"]        客户签字：")}, false)
             << footerBand();
     return t;
 }
@@ -331,6 +332,14 @@ QList<QPair<QString, Template>> baseTemplates()
         {QStringLiteral("采购单"), purchase()},             {QStringLiteral("报价单"), quotation()},
         {QStringLiteral("盘点表"), stocktake()},            {QStringLiteral("接待单"), repairSlip(QStringLiteral("接 待 单"), false)},
         {QStringLiteral("派工单"), repairSlip(QStringLiteral("派 工 单"), true)},
+    };
+}
+
+QList<QPair<QString, Template>> formerTemplates()
+{
+    return {
+        {QStringLiteral("接待单"), repairSlip(QStringLiteral("接 待 单"), false, "故障描述：")},
+        {QStringLiteral("派工单"), repairSlip(QStringLiteral("派 工 单"), true, "故障描述：")},
     };
 }
 

@@ -171,4 +171,19 @@ void installBaseTemplates(const QSqlDatabase &db)
             Sql::exec(db, QStringLiteral("INSERT INTO zprin (bbmc, bbmb) VALUES (?, ?)"), {name, Report::toJson(t)});
 }
 
+void refreshShippedTemplates(const QSqlDatabase &db)
+{
+    QHash<QString, Report::Template> current;
+    for (const auto &[name, t] : Report::baseTemplates())
+        current.insert(name, t);
+    for (const auto &[name, former] : Report::formerTemplates()) {
+        Report::Template stored;
+        // Compared in one written form, so that how the bytes were laid out does not matter.
+        if (!load(db, name, &stored, nullptr) || Report::toJson(stored) != Report::toJson(former))
+            continue;
+        Sql::exec(db, QStringLiteral("UPDATE zprin SET bbmb = ? WHERE trim(bbmc) = ?"),
+                  {Report::toJson(current.value(name)), name});
+    }
+}
+
 } // namespace Printing

@@ -42,5 +42,9 @@ Outcome replace(const QSqlDatabase &db, const QString &name, const Report::Templ
 Outcome remove(const QSqlDatabase &db, const QString &name);
 // Writes the shipped templates whose names are not there yet (inside the caller's transaction).
 void installBaseTemplates(const QSqlDatabase &db);
+// Replaces each stored template that is still exactly as an earlier version shipped it by the
+// current shipped one; a template the user has changed is left alone. Inside the caller's
+// transaction.
+void refreshShippedTemplates(const QSqlDatabase &db);
 
 } // namespace Printing

@@ -95,6 +95,7 @@ private Q_SLOTS:
     void missingTemplatePrintsNothingAndCorruptOneFails();
     void pdfHoldsCompanyAndCapitals();
     void designerKeepsItemsInTheirBands();
+    void shippedSlipsAreRefreshedUnlessChanged();
     void templateDialog();
 };
 
@@ -285,6 +286,30 @@ void TestReport::designerKeepsItemsInTheirBands()
     const QRectF kept = d.result().bands.at(4).items.last().rect;
     QCOMPARE(kept.right(), 100.0 - d.result().marginLeft - d.result().marginRight);
     QCOMPARE(kept.bottom(), 10.0);
+}
+
+void TestReport::shippedSlipsAreRefreshedUnlessChanged()
+{
+    TestDb t;
+    const auto labels = [&](const QString &name) {
+        Template stored;
+        if (!Printing::load(t.db(), name, &stored, nullptr))
+            return QByteArray();
+        return Report::toJson(stored);
+    };
+    QVERIFY(labels("接待单").contains("油量："));
+    QVERIFY(!labels("接待单").contains("故障描述："));
+
+    // An old database: the reception slip as first shipped, the dispatch slip changed by the user.
+    Template reception, dispatch;
+    for (const auto &[name, former] : Report::formerTemplates())
+        (name == "接待单" ? reception : dispatch) = former;
+    dispatch.bands.first().height += 1;
+    Sql::exec(t.db(), "UPDATE zprin SET bbmb = ? WHERE bbmc = '接待单'", {Report::toJson(reception)});
+    Sql::exec(t.db(), "UPDATE zprin SET bbmb = ? WHERE bbmc = '派工单'", {Report::toJson(dispatch)});
+    Printing::refreshShippedTemplates(t.db());
+    QVERIFY(labels("接待单").contains("油量："));
+    QCOMPARE(labels("派工单"), Report::toJson(dispatch));
 }
 
 void TestReport::templateDialog()
