@@ -20,7 +20,34 @@ QByteArray blob(const QSqlDatabase &db, const QString &name, bool *exists)
     *exists = !rows.isEmpty();
     return rows.isEmpty() ? QByteArray() : rows.first().at(0).toByteArray();
 }
+// The data sets of the repair slips and the settlement sheet: of one order, or with `wxNo`
+// empty the first `limit` rows of every order.
+void addRepairSets(Report::DataSets &d, const QSqlDatabase &db, const QString &wxNo, int limit)
+{
+    const bool one = !wxNo.isEmpty();
+    const QVariantList args = one ? QVariantList{wxNo} : QVariantList();
+    // `alias` is the order table's alias in `from`, with its dot.
+    auto set = [&](const char *name, const QString &from, const QString &alias) {
+        const QString where = one ? QStringLiteral(" WHERE %1wx_no = ?").arg(alias) : QString();
+        d.insert(QString::fromLatin1(name),
+                 Report::DataSet::fromQuery(db, from + where + QStringLiteral(" ORDER BY %1id").arg(alias), args, limit));
+    };
+    set("frxwxz",
+        QStringLiteral("SELECT r.*, e.gsf, e.llf, e.wjgf, e.qtfy, e.she, e.sum_jine, e.yhjine, e.yhyy, e.sjjine, e.jszt, "
+                       "e.js_date, e.shl, e.cbe FROM wx_receive r LEFT JOIN wx_expense e ON e.wx_no = r.wx_no"),
+        QStringLiteral("r."));
+    set("frxwxxm", QStringLiteral("SELECT * FROM wx_xmtab"), QString());
+    set("frxwxpj", QStringLiteral("SELECT * FROM wx_pjmx"), QString());
+    d.insert(QStringLiteral("frxbz"), Report::DataSet::fromQuery(db, QStringLiteral("SELECT jsxxbz FROM softsetup")));
+}
 } // namespace
+
+Report::DataSets repairData(const QSqlDatabase &db, const QString &wxNo)
+{
+    Report::DataSets d;
+    addRepairSets(d, db, wxNo, -1);
+    return d;
+}
 
 Job prepare(const QSqlDatabase &db, const QString &templateName, const Report::DataSets &document,
             const QHash<QString, QString> &texts)
@@ -72,12 +99,7 @@ Report::DataSets sampleData(const QSqlDatabase &db, const QString &templateName)
         pair("frxllsum", "frxllmx", "pjllmxsum", "pjllmx");
     else if (name.contains(QStringLiteral("接待单")) || name.contains(QStringLiteral("结算单")) ||
              name.contains(QStringLiteral("派工单"))) {
-        sample("frxwxz", QStringLiteral("SELECT r.*, e.gsf, e.llf, e.wjgf, e.qtfy, e.she, e.sum_jine, e.yhjine, "
-                                        "e.yhyy, e.sjjine, e.jszt, e.js_date, e.shl, e.cbe FROM wx_receive r "
-                                        "LEFT JOIN wx_expense e ON e.wx_no = r.wx_no ORDER BY r.id"));
-        sample("frxwxxm", QStringLiteral("SELECT * FROM wx_xmtab ORDER BY id"));
-        sample("frxwxpj", QStringLiteral("SELECT * FROM wx_pjmx ORDER BY id"));
-        sample("frxbz", QStringLiteral("SELECT jsxxbz FROM softsetup"));
+        addRepairSets(d, db, QString(), 50);
     } else if (name.contains(QStringLiteral("盘点表"))) {
         sample("frxpd", QStringLiteral("SELECT k.pjcode, d.pjname, k.parea, k.qty, k.costprice, d.hplace, k.kfcode, "
                                        "d.chexi, d.chexing, '' AS pds FROM pjkctabx k JOIN pjdata d "

@@ -33,6 +33,10 @@ QString capitalsLine(double total);
 // first 50 rows of each sample query).
 Report::DataSets sampleData(const QSqlDatabase &db, const QString &templateName);
 
+// The data sets of the 接待单, 派工单 and 结算单 for one repair order: `frxwxz` (the order with
+// its charges), `frxwxxm`, `frxwxpj`, `frxbz`. Throws SqlError.
+Report::DataSets repairData(const QSqlDatabase &db, const QString &wxNo);
+
 QStringList templateNames(const QSqlDatabase &db);
 bool load(const QSqlDatabase &db, const QString &name, Report::Template *out, QString *error);
 // A new template; a name that exists is refused with "报表名称已存在。" unless `replace`.

@@ -251,19 +251,14 @@ void DocumentDialog::finish()
 
 bool DocumentDialog::print()
 {
-    Outcome o;
+    PrintJob job;
     try {
-        const PrintJob job = printJob();
-        o = DocumentPrinter::print(job.templateName, job.data, job.texts, this);
+        job = printJob();
     } catch (const SqlError &) {
-        o = {false, QStringLiteral("打印失败：单据读取失败。")};
+        Prompt::information(QStringLiteral("打印失败：单据读取失败。"));
+        return false;
     }
-    if (o.ok)
-        return true;
-    // Say why, and show it on the screen instead.
-    if (Prompt::confirm(o.message + QStringLiteral("\n是否打印预览？")))
-        preview();
-    return false;
+    return DocumentPrinter::printOrOfferPreview(job.templateName, job.data, job.texts, this);
 }
 
 void DocumentDialog::preview()

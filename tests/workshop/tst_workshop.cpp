@@ -3,6 +3,7 @@
 #include "sales/requisitions.h"
 #include "core/rowsmodel.h"
 #include "core/savedqueries.h"
+#include "printing/ui/documentprinter.h"
 #include "core/session.h"
 #include "support/scriptedprompt.h"
 #include "workshop/dispatch.h"
@@ -366,7 +367,9 @@ void TestWorkshop::dispatchScreen()
     TestDb t;
     ScriptedPrompt prompt;
     Session::instance().currentOperatorName = "管理员";
-    const Completion c = RepairOrders::complete(t.db(), order(), {item("X1", 1), item("X2", 2)}, kNow);
+    RepairOrder half = order();
+    half.yxyl = "1/2";
+    const Completion c = RepairOrders::complete(t.db(), half, {item("X1", 1), item("X2", 2)}, kNow);
     TWX_wxpgFrm screen;
     QCOMPARE(screen.orders()->rowCount(), 1);
     QCOMPARE(screen.items()->rowCount(), 2);
@@ -397,6 +400,20 @@ void TestWorkshop::dispatchScreen()
     screen.items()->setValue(2, "wx_man", "王师傅");
     screen.findChild<QAction *>("tbdispatch")->trigger();
     QCOMPARE(value("SELECT dxwxjd FROM wx_xmtab WHERE xmdm = 'X3'").toString(), QString("正在修理"));
+    // 派工打印: the current order's 派工单 with its items and fuel level.
+    QStringList printed;
+    DocumentPrinter::setSink([&](const QString &name, const QList<Report::Page> &pages) {
+        printed << name;
+        for (const Report::PageItem &i : pages.first().items)
+            printed << i.text;
+    });
+    screen.findChild<QAction *>("tbprint")->trigger();
+    DocumentPrinter::setSink({});
+    QCOMPARE(printed.first(), QString("派工单"));
+    QVERIFY(printed.contains("项目X2"));
+    QVERIFY(printed.contains("洗车"));
+    QVERIFY(printed.contains("王师傅"));
+    QVERIFY(printed.contains("油量：1/2"));
     // 维修竣工: asked, then the order is done and leaves the list.
     prompt.answer(Prompt::Rejected);
     screen.findChild<QAction *>("tbfinish")->trigger();

@@ -1,6 +1,7 @@
 #include "printing/ui/documentprinter.h"
 
 #include "core/connection.h"
+#include "core/prompt.h"
 #include "printing/paint/reportpainter.h"
 
 #include <QPrintPreviewDialog>
@@ -57,6 +58,20 @@ Outcome print(const QString &templateName, const Report::DataSets &data, const Q
     } catch (const SqlError &) {
         return {false, QStringLiteral("打印失败：打印模版“%1”或单据读取失败。").arg(templateName)};
     }
+}
+
+bool printOrOfferPreview(const QString &templateName, const Report::DataSets &data,
+                         const QHash<QString, QString> &texts, QWidget *parent)
+{
+    const Outcome o = print(templateName, data, texts, parent);
+    if (o.ok)
+        return true;
+    if (Prompt::confirm(o.message + QStringLiteral("\n是否打印预览？"))) {
+        const Outcome shown = print(templateName, data, texts, parent, Target::Preview);
+        if (!shown.ok)
+            Prompt::information(shown.message);
+    }
+    return false;
 }
 
 } // namespace DocumentPrinter

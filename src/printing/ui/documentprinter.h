@@ -17,6 +17,9 @@ enum class Target { Printer, Preview };
 // "打印失败：" and the reason. A missing template prints nothing and counts as done.
 Outcome print(const QString &templateName, const Report::DataSets &data, const QHash<QString, QString> &texts,
               QWidget *parent = nullptr, Target target = Target::Printer);
+// Prints; when that fails, says why and offers the preview instead. True when printed.
+bool printOrOfferPreview(const QString &templateName, const Report::DataSets &data,
+                         const QHash<QString, QString> &texts, QWidget *parent);
 Outcome output(const QList<Report::Page> &pages, QWidget *parent, Target target);
 
 // Tests: pages go here instead of a printer while set.

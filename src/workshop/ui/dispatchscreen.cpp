@@ -6,6 +6,7 @@
 #include "core/rowsmodel.h"
 #include "core/session.h"
 #include "core/sqlfilters.h"
+#include "printing/ui/documentprinter.h"
 #include "widgets/busyload.h"
 #include "widgets/formgrid.h"
 #include "widgets/gridview.h"
@@ -63,6 +64,7 @@ TWX_wxpgFrm::TWX_wxpgFrm(QWidget *parent) : QDialog(parent)
     GridView::addTool(tools, "tbadd", QStringLiteral("项目增加"), [this] { addItems(); });
     GridView::addTool(tools, "tbdispatch", QStringLiteral("维修派工"), [this] { command(Dispatch::Command::DispatchAll); });
     GridView::addTool(tools, "tbfinish", QStringLiteral("维修竣工"), [this] { command(Dispatch::Command::CompleteAll); });
+    GridView::addTool(tools, "tbprint", QStringLiteral("派工打印"), [this] { printSlip(); });
     GridView::addTool(tools, "tbexit", QStringLiteral("退出派工"), [this] { reject(); });
 
     m_filter = new QLineEdit;
@@ -228,6 +230,20 @@ void TWX_wxpgFrm::addItems()
         },
         this);
     picker.exec();
+}
+
+void TWX_wxpgFrm::printSlip()
+{
+    if (currentOrder().isEmpty())
+        return;
+    Report::DataSets data;
+    try {
+        data = Printing::repairData(Connection::database(), currentOrder());
+    } catch (const SqlError &) {
+        Prompt::information(QStringLiteral("打印失败：单据读取失败。"));
+        return;
+    }
+    DocumentPrinter::printOrOfferPreview(QStringLiteral("派工单"), data, {}, this);
 }
 
 void TWX_wxpgFrm::showParts()

@@ -22,6 +22,7 @@ public:
     // A command of the item grid on the current order; the questions first where the Part has them.
     void command(Dispatch::Command c);
     void showParts();
+    void printSlip(); // the current order's 派工单
     // 项目增加: the labour item picker onto the current order's items.
     void addItems();
     RowsModel *orders() const { return m_orders; }
