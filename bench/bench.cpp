@@ -16,6 +16,7 @@
 #include "purchasing/receipts.h"
 #include "sales/sales.h"
 #include "shell/areas.h"
+#include "workshop/ledger.h"
 
 #include "procstatus.h"
 
@@ -84,6 +85,37 @@ void compare(const QString &what, const std::function<double()> &ours, const std
     const Figure fa = figure(a), fb = figure(b);
     out << "| " << what << " | " << fa.text(unit) << " | " << fb.text(unit) << " | "
         << QString::number(100.0 * fa.median / fb.median, 'f', 0) << " % |" << Qt::endl;
+}
+
+// A query loaded into the grid model vs the bare query of the same rows.
+void compareQuery(const QSqlDatabase &db, const QString &what, const QString &sql, const QVariantList &values, const QString &unit)
+{
+    int rows = 0;
+    compare(
+        what,
+        [&] {
+            return 1 / seconds([&] {
+                RowsModel model({});
+                model.load(db, sql, values);
+                rows = model.rowCount();
+            });
+        },
+        [&] {
+            return 1 / seconds([&] {
+                QSqlQuery bare(db);
+                bare.setForwardOnly(true);
+                bare.prepare(sql);
+                for (const QVariant &v : values)
+                    bare.addBindValue(v);
+                bare.exec();
+                const int n = bare.record().count();
+                while (bare.next())
+                    for (int i = 0; i < n; ++i)
+                        bare.value(i);
+            });
+        },
+        unit);
+    out << "| (rows found: " << rows << ") | | | |" << Qt::endl;
 }
 
 QList<SaleLine> saleLines(const QSqlDatabase &db, int n, QRandomGenerator &rng)
@@ -310,40 +342,22 @@ int main(int argc, char *argv[])
         }); };
         compare("10-line receipt", ours, bare, "docs/s");
     }
-    // The sale's part search in one warehouse: all its stock, and a typed filter, against the
-    // bare query of the same rows.
+    // The sale's part search in one warehouse: all its stock, and a typed filter.
     for (const QString &text : {QString(), QStringLiteral("P1234")}) {
         StockQuery q;
         q.kfcode = 1;
         q.text = text;
         q.costLot = Parts::costLotMode(db);
         const auto [sql, values] = StockSearch::sql(q);
-        int rows = 0;
-        compare(
-            text.isEmpty() ? QStringLiteral("stock search, whole warehouse") : QStringLiteral("stock search, filter \"%1\"").arg(text),
-            [&, sql = sql, values = values] {
-                return 1 / seconds([&] {
-                    RowsModel model({});
-                    model.load(db, sql, values);
-                    rows = model.rowCount();
-                });
-            },
-            [&, sql = sql, values = values] {
-                return 1 / seconds([&] {
-                    QSqlQuery bare(db);
-                    bare.setForwardOnly(true);
-                    bare.prepare(sql);
-                    for (const QVariant &v : values)
-                        bare.addBindValue(v);
-                    bare.exec();
-                    const int n = bare.record().count();
-                    while (bare.next())
-                        for (int i = 0; i < n; ++i)
-                            bare.value(i);
-                });
-            },
-            "searches/s");
-        out << "| (rows found: " << rows << ") | | | |" << Qt::endl;
+        compareQuery(db, text.isEmpty() ? QStringLiteral("stock search, whole warehouse") : QStringLiteral("stock search, filter \"%1\"").arg(text),
+                     sql, values, "searches/s");
+    }
+    // The history window of the vehicle with the most settled orders.
+    {
+        const QString plate =
+            Sql::value(db, "SELECT cpcode FROM wx_receive WHERE wxjd = '已结' GROUP BY cpcode ORDER BY count(*) DESC LIMIT 1").toString();
+        const auto [sql, values] = Ledger::historyQuery(plate);
+        compareQuery(db, QStringLiteral("vehicle history"), sql, values, "windows/s");
     }
     if (!args.contains("--quick")) {
         // Stock for every writer's sales.
@@ -355,7 +369,7 @@ int main(int argc, char *argv[])
     if (args.contains("--documents-only"))
         return 0;
     // Lists: the model's load vs a bare SELECT of the same rows.
-    for (const ListDefinition &def : {Parts::list(), Parties::customers().list}) {
+    for (const ListDefinition &def : {Parts::list(), Parties::customers().list, Ledger::list()}) {
         const int rows = Sql::value(db, "SELECT count(*) FROM (" + def.sql + ") n").toInt();
         compare(
             QStringLiteral("open list %1 (%2 rows)").arg(def.name).arg(rows),

@@ -82,4 +82,41 @@ QList<QVariantList> parts(const QSqlDatabase &db, const QString &wxNo)
     return out;
 }
 
+QList<RowsModel::Column> historyColumns()
+{
+    return {{"wx_no", "维修单号"}, {"wx_date", "接待日期"}, {"sy_date", "结算日期"}, {"gsmc", "接待地点"}};
+}
+
+QPair<QString, QVariantList> historyQuery(const QString &plate)
+{
+    return {QStringLiteral("SELECT r.wx_no, r.wx_date, COALESCE((SELECT MIN(s.sy_date) FROM wx_sygl s WHERE s.wx_no = r.wx_no), "
+                           "e.js_date) AS sy_date, r.gsmc FROM wx_receive r LEFT JOIN wx_expense e ON e.wx_no = r.wx_no "
+                           "WHERE r.cpcode = ? AND r.wxjd = '已结' ORDER BY r.wx_date DESC, r.id DESC"),
+            {plate}};
+}
+
+QList<RowsModel::Column> historyItemColumns()
+{
+    using F = RowsModel::Format;
+    return {{"xmdm", "项目代码"}, {"xmmc", "维修项目名称"}, {"man_haur", "收费工时", true, F::Quantity},
+            {"wxgsjine", "金额", true, F::Money}, {"wx_man", "维修人"}};
+}
+
+QPair<QString, QVariantList> historyItemsQuery(const QString &wxNo)
+{
+    return {QStringLiteral("SELECT xmdm, xmmc, man_haur, wxgsjine, wx_man FROM wx_xmtab WHERE wx_no = ? ORDER BY id"), {wxNo}};
+}
+
+QList<RowsModel::Column> historyPartColumns()
+{
+    using F = RowsModel::Format;
+    return {{"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"sl", "数量", true, F::Quantity}, {"units", "单位"},
+            {"wxpjdj", "单价", true, F::Money}, {"wxpjjine", "金额", true, F::Money}};
+}
+
+QPair<QString, QVariantList> historyPartsQuery(const QString &wxNo)
+{
+    return {QStringLiteral("SELECT pjcode, pjname, sl, units, wxpjdj, wxpjjine FROM wx_pjmx WHERE wx_no = ? ORDER BY id"), {wxNo}};
+}
+
 } // namespace Ledger

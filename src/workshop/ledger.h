@@ -28,4 +28,13 @@ QList<RowsModel::Column> partColumns();
 QStringList partFields();
 QList<QVariantList> parts(const QSqlDatabase &db, const QString &wxNo);
 
+// A vehicle's settled orders (维修档案), newest first; 结算日期 is the cashier record's date, else
+// the settlement's. With their labour items and parts, for the vehicle-history window.
+QList<RowsModel::Column> historyColumns();
+QPair<QString, QVariantList> historyQuery(const QString &plate);
+QList<RowsModel::Column> historyItemColumns();
+QPair<QString, QVariantList> historyItemsQuery(const QString &wxNo);
+QList<RowsModel::Column> historyPartColumns();
+QPair<QString, QVariantList> historyPartsQuery(const QString &wxNo);
+
 } // namespace Ledger

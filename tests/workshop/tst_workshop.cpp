@@ -8,6 +8,7 @@
 #include "support/scriptedprompt.h"
 #include "workshop/dispatch.h"
 #include "workshop/ui/dispatchscreen.h"
+#include "workshop/ui/historywindow.h"
 #include "workshop/ui/labourpicker.h"
 #include "support/modal.h"
 #include "workshop/ui/ledgerscreen.h"
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void voiding();
     void ledgerScreen();
     void dispatchScreen();
+    void vehicleHistory();
 };
 
 void TestWorkshop::itemRules()
@@ -422,6 +424,37 @@ void TestWorkshop::dispatchScreen()
     QCOMPARE(prompt.last(), QString("确定全部竣工吗？"));
     QCOMPARE(screen.orders()->rowCount(), 0);
     QCOMPARE(value("SELECT wxjd FROM wx_receive WHERE wx_no = ?", {c.number}).toString(), QString("竣工"));
+}
+
+void TestWorkshop::vehicleHistory()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    // Three orders of one vehicle: settled at the cashier, settled by 收款 (no cashier record), in repair.
+    QStringList numbers;
+    for (const char *code : {"A1", "B1", "C1"}) {
+        RepairOrder o = order();
+        o.wxDate = QStringLiteral("2013-05-0%1 07:00:00").arg(numbers.size() + 1);
+        numbers << RepairOrders::complete(t.db(), o, {item(code, 1)}, kNow).number;
+    }
+    Sql::exec(t.db(), "UPDATE wx_receive SET wxjd = '已结' WHERE wx_no IN (?, ?)", {numbers[0], numbers[1]});
+    Sql::exec(t.db(), "INSERT INTO wx_expense (wx_no, js_date) VALUES (?, '2013-05-04'), (?, '2013-05-05')", {numbers[0], numbers[1]});
+    Sql::exec(t.db(), "INSERT INTO wx_sygl (sy_no, wx_no, cpcode, sy_date) VALUES ('SY1', ?, '浙A12345', '2013-05-03')", {numbers[0]});
+    Sql::exec(t.db(), "INSERT INTO wx_pjmx (wx_no, pjcode, pjname, sl, wxpjdj, wxpjjine) VALUES (?, 'P1', '机油', 2, 30, 60)", {numbers[0]});
+
+    TWX_wxdaFrm window({"浙A12345", "", "张三", ""});
+    QCOMPARE(window.orders()->rowCount(), 2); // newest first, the one in repair left out
+    QCOMPARE(window.orders()->value(0, "wx_no").toString(), numbers[1]);
+    QCOMPARE(window.orders()->value(0, "sy_date").toDate(), QDate(2013, 5, 5));
+    QCOMPARE(window.orders()->value(1, "sy_date").toDate(), QDate(2013, 5, 3));
+    QCOMPARE(window.items()->value(0, "xmdm").toString(), QString("B1"));
+    QCOMPARE(window.parts()->rowCount(), 0);
+    window.orderGrid()->setCurrentIndex(window.orders()->index(1, 0));
+    QCOMPARE(window.items()->value(0, "xmdm").toString(), QString("A1"));
+    QCOMPARE(window.parts()->value(0, "wxpjjine").toDouble(), 60.0);
+
+    TWX_wxdaFrm::showFor({"浙B00001", "", "", ""}, nullptr);
+    QCOMPARE(prompt.last(), QString("此车没有维修档案。"));
 }
 
 GARAGE_TEST_MAIN(TestWorkshop)

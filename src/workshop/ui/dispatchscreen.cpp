@@ -12,6 +12,7 @@
 #include "widgets/gridview.h"
 #include "widgets/linesmodel.h"
 #include "workshop/ledger.h"
+#include "workshop/ui/historywindow.h"
 #include "workshop/ui/labourpicker.h"
 
 #include <QAction>
@@ -60,6 +61,12 @@ TWX_wxpgFrm::TWX_wxpgFrm(QWidget *parent) : QDialog(parent)
     using D = Dispatch::Command;
     auto *tools = new QToolBar;
     GridView::addTool(tools, "tbrefresh", QStringLiteral("数据刷新"), [this] { refresh(); });
+    GridView::addTool(tools, "tbhistory", QStringLiteral("历史档案"), [this] {
+        if (!currentOrder().isEmpty())
+            TWX_wxdaFrm::showFor({m_detail.value("cpcode")->text(), m_detail.value("vincode")->text(),
+                                  m_detail.value("khmc")->text(), m_detail.value("lxr1")->text()},
+                                 this);
+    });
     GridView::addTool(tools, "tbparts", QStringLiteral("查看领料"), [this] { showParts(); });
     GridView::addTool(tools, "tbadd", QStringLiteral("项目增加"), [this] { addItems(); });
     GridView::addTool(tools, "tbdispatch", QStringLiteral("维修派工"), [this] { command(Dispatch::Command::DispatchAll); });
