@@ -19,11 +19,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-DocumentDialog::DocumentDialog(Spec spec, QWidget *parent) : QDialog(parent), m_spec(std::move(spec))
+DocumentDialog::DocumentDialog(Shape shape, QWidget *parent) : QDialog(parent), m_shape(std::move(shape))
 {
-    setWindowTitle(m_spec.title);
+    setWindowTitle(m_shape.title);
     resize(960, 580);
-    auto *caption = new QLabel(m_spec.heading.isEmpty() ? m_spec.title : m_spec.heading);
+    auto *caption = new QLabel(m_shape.heading.isEmpty() ? m_shape.title : m_shape.heading);
     caption->setObjectName(QStringLiteral("labtitle"));
     QFont big = caption->font();
     big.setPointSize(big.pointSize() + 8);
@@ -32,16 +32,16 @@ DocumentDialog::DocumentDialog(Spec spec, QWidget *parent) : QDialog(parent), m_
     caption->setAlignment(Qt::AlignCenter);
 
     // The number: a held document's own, or a provisional one, drawn again at completion.
-    QString number = m_spec.number;
-    if (!m_spec.prefix.isEmpty()) {
+    QString number = m_shape.number;
+    if (!m_shape.prefix.isEmpty()) {
         try {
-            number = DocumentNumbers::next(Connection::database(), m_spec.prefix);
+            number = DocumentNumbers::next(Connection::database(), m_shape.prefix);
         } catch (const SqlError &) {
         }
     }
-    m_numberField = FormGrid::readOnly(number, m_spec.numberName);
-    QList<QPair<QString, QWidget *>> fields = {{m_spec.numberCaption, m_numberField}};
-    for (const Field &f : m_spec.header) {
+    m_numberField = FormGrid::readOnly(number, m_shape.numberName);
+    QList<QPair<QString, QWidget *>> fields = {{m_shape.numberCaption, m_numberField}};
+    for (const Field &f : m_shape.header) {
         QWidget *w = nullptr;
         switch (f.kind) {
         case Field::Shown:
@@ -88,15 +88,15 @@ DocumentDialog::DocumentDialog(Spec spec, QWidget *parent) : QDialog(parent), m_
         fields << qMakePair(f.caption, w);
     }
 
-    m_lines = new LinesModel(m_spec.columns, this);
-    m_lines->setRows(m_spec.rows);
+    m_lines = new LinesModel(m_shape.columns, this);
+    m_lines->setRows(m_shape.rows);
     m_grid = new QTableView;
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     GridView::setupLines(m_grid, m_lines);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     // The line-delete action: context menu and the Delete key.
-    auto *remove = new QAction(m_spec.deleteCaption, this);
+    auto *remove = new QAction(m_shape.deleteCaption, this);
     remove->setObjectName(QStringLiteral("mndelete"));
     remove->setShortcut(QKeySequence::Delete);
     remove->setShortcutContext(Qt::WidgetShortcut);
@@ -108,7 +108,7 @@ DocumentDialog::DocumentDialog(Spec spec, QWidget *parent) : QDialog(parent), m_
     m_totals->setObjectName(QStringLiteral("labtotals"));
     m_buttons = new QHBoxLayout;
     m_buttons->addWidget(m_totals, 1);
-    m_complete = new QPushButton(m_spec.completeCaption);
+    m_complete = new QPushButton(m_shape.completeCaption);
     m_complete->setObjectName(QStringLiteral("btncomplete"));
     m_reprint = new QPushButton(QStringLiteral("重新打印"));
     m_reprint->setObjectName(QStringLiteral("btnreprint"));
@@ -116,7 +116,7 @@ DocumentDialog::DocumentDialog(Spec spec, QWidget *parent) : QDialog(parent), m_
     m_preview = new QPushButton(QStringLiteral("预览"));
     m_preview->setObjectName(QStringLiteral("btnpreview"));
     m_preview->hide();
-    m_cancel = new QPushButton(m_spec.cancelCaption);
+    m_cancel = new QPushButton(m_shape.cancelCaption);
     m_cancel->setObjectName(QStringLiteral("btncancel"));
     for (QPushButton *b : {m_complete, m_reprint, m_preview, m_cancel}) {
         b->setAutoDefault(false);
@@ -124,7 +124,7 @@ DocumentDialog::DocumentDialog(Spec spec, QWidget *parent) : QDialog(parent), m_
     }
     m_layout = new QVBoxLayout(this);
     m_layout->addWidget(caption);
-    m_layout->addLayout(FormGrid::rows(fields, m_spec.perRow));
+    m_layout->addLayout(FormGrid::rows(fields, m_shape.perRow));
     m_layout->addWidget(m_grid, 1);
     m_layout->addLayout(m_buttons);
     m_complete->setShortcut(QKeySequence(Qt::Key_F12));
@@ -136,7 +136,7 @@ DocumentDialog::DocumentDialog(Spec spec, QWidget *parent) : QDialog(parent), m_
     if (m_invoice)
         connect(m_invoice, &QComboBox::activated, this, &DocumentDialog::chooseInvoiceType);
     // The cursor starts in the first field that takes input.
-    for (const Field &f : m_spec.header)
+    for (const Field &f : m_shape.header)
         if (f.kind != Field::Shown && f.kind != Field::TaxRate) {
             field(f.name)->setFocus();
             break;
@@ -204,7 +204,7 @@ void DocumentDialog::removeCurrent()
     if (completed() || !GridView::removeCurrentLine(m_grid, m_lines))
         return;
     clearInvoiceType();
-    if (m_spec.closeWhenEmpty && m_lines->rowCount() == 0)
+    if (m_shape.closeWhenEmpty && m_lines->rowCount() == 0)
         reject();
 }
 
@@ -212,8 +212,8 @@ QString DocumentDialog::check()
 {
     if (m_lines->rowCount() == 0)
         return QStringLiteral("请输入配件信息。");
-    if ((m_spec.partyName && text(m_spec.partyName).trimmed().isEmpty()) || invoiceType().isEmpty())
-        return m_spec.partyMissing;
+    if ((m_shape.partyName && text(m_shape.partyName).trimmed().isEmpty()) || invoiceType().isEmpty())
+        return m_shape.partyMissing;
     return {};
 }
 
@@ -226,7 +226,7 @@ void DocumentDialog::finish()
         Prompt::warning(problem);
         return;
     }
-    if (!Prompt::confirm(m_spec.question))
+    if (!Prompt::confirm(m_shape.question))
         return;
     const Completion c = complete();
     if (!c.ok) {

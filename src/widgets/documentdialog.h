@@ -36,7 +36,7 @@ public:
         QStringList items;
         std::function<QStringList()> itemsFrom = {}; // read when the dialog opens (a database error: none)
     };
-    struct Spec
+    struct Shape
     {
         QString title;
         QString heading;   // the big title over the header; empty: the title
@@ -65,7 +65,7 @@ public:
         QHash<QString, QString> texts;
     };
 
-    DocumentDialog(Spec spec, QWidget *parent = nullptr);
+    DocumentDialog(Shape shape, QWidget *parent = nullptr);
 
     QWidget *field(const char *name) const;
     // The text of a header field (a line edit's or a list's current text).
@@ -112,7 +112,7 @@ private:
     // Prints; when it cannot, says why and offers the preview. False when it did not print.
     bool print();
 
-    Spec m_spec;
+    Shape m_shape;
     QHash<QString, QWidget *> m_fields;
     QComboBox *m_invoice = nullptr;
     QLineEdit *m_numberField, *m_rateField = nullptr;

@@ -222,18 +222,18 @@ void TJH_rkjgtzFrm::confirm()
 // ---- document dialog ----
 
 namespace {
-DocumentDialog::Spec receiptSpec(const ReceiptHeader &h, const QList<ReceiptLine> &lines, const QString &warehouse)
+DocumentDialog::Shape receiptShape(const ReceiptHeader &h, const QList<ReceiptLine> &lines, const QString &warehouse)
 {
-    DocumentDialog::Spec spec;
-    spec.title = QStringLiteral("入库单");
+    DocumentDialog::Shape shape;
+    shape.title = QStringLiteral("入库单");
     const bool change = h.mode == QLatin1String("XG");
-    spec.prefix = change ? QString() : QStringLiteral("RK");
-    spec.number = h.rkNo;
-    spec.numberCaption = QStringLiteral("入库单号：");
-    spec.numberName = "edtrkno";
+    shape.prefix = change ? QString() : QStringLiteral("RK");
+    shape.number = h.rkNo;
+    shape.numberCaption = QStringLiteral("入库单号：");
+    shape.numberName = "edtrkno";
     using F = DocumentDialog::Field;
     const auto employees = [] { return Employees::names(Connection::database()); };
-    spec.header = {{QStringLiteral("入库日期："), "edtrkdate", F::Shown, h.rkDate},
+    shape.header = {{QStringLiteral("入库日期："), "edtrkdate", F::Shown, h.rkDate},
                    {QStringLiteral("供应商："), "edtgys", F::Shown, h.gname},
                    {QStringLiteral("联系人："), "edtlxr", F::Shown, h.glxr},
                    {QStringLiteral("手  机："), "edtphone", F::Shown, h.glxphone},
@@ -242,16 +242,16 @@ DocumentDialog::Spec receiptSpec(const ReceiptHeader &h, const QList<ReceiptLine
                    {QStringLiteral("税率："), "edtshl", F::TaxRate},
                    {QStringLiteral("采 购 员："), "cbcgy", F::EditableList, h.cgName, {}, employees},
                    {QStringLiteral("备  注："), "edtremark", F::Text, h.rkremark}};
-    spec.partyName = "edtgys";
-    spec.partyMissing = QStringLiteral("供应商、发票类型不能为空。");
-    spec.columns = lineColumns(true);
+    shape.partyName = "edtgys";
+    shape.partyMissing = QStringLiteral("供应商、发票类型不能为空。");
+    shape.columns = lineColumns(true);
     for (const ReceiptLine &l : lines)
-        spec.rows << toRow(l);
-    spec.deleteCaption = QStringLiteral("入错删除");
-    spec.completeCaption = QStringLiteral("单据完成");
-    spec.question = change ? QStringLiteral("确定完成修改吗？") : QStringLiteral("确定完成吗？");
-    spec.closeWhenEmpty = true;
-    return spec;
+        shape.rows << toRow(l);
+    shape.deleteCaption = QStringLiteral("入错删除");
+    shape.completeCaption = QStringLiteral("单据完成");
+    shape.question = change ? QStringLiteral("确定完成修改吗？") : QStringLiteral("确定完成吗？");
+    shape.closeWhenEmpty = true;
+    return shape;
 }
 
 ReceiptHeader stamped(ReceiptHeader h)
@@ -263,7 +263,7 @@ ReceiptHeader stamped(ReceiptHeader h)
 } // namespace
 
 TJH_rkdFrm::TJH_rkdFrm(const ReceiptHeader &header, const QList<ReceiptLine> &lines, const QString &warehouse, QWidget *parent)
-    : DocumentDialog(receiptSpec(stamped(header), lines, warehouse), parent), m_header(stamped(header)), m_warehouse(warehouse)
+    : DocumentDialog(receiptShape(stamped(header), lines, warehouse), parent), m_header(stamped(header)), m_warehouse(warehouse)
 {
     setObjectName(QStringLiteral("TJH_rkdFrm"));
     try {

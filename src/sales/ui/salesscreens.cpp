@@ -92,34 +92,34 @@ TXH_xsbjFrm::TXH_xsbjFrm(const QVariantMap &row, const QString &warehouse, doubl
 // ---- document dialog ----
 
 namespace {
-DocumentDialog::Spec saleSpec(const SaleHeader &h, const QList<SaleLine> &lines)
+DocumentDialog::Shape saleShape(const SaleHeader &h, const QList<SaleLine> &lines)
 {
-    DocumentDialog::Spec spec;
-    spec.title = QStringLiteral("销售单");
-    spec.heading = QStringLiteral("销 售 单");
-    spec.prefix = QStringLiteral("XS");
-    spec.numberCaption = QStringLiteral("销售单号：");
-    spec.numberName = "edtxsno";
+    DocumentDialog::Shape shape;
+    shape.title = QStringLiteral("销售单");
+    shape.heading = QStringLiteral("销 售 单");
+    shape.prefix = QStringLiteral("XS");
+    shape.numberCaption = QStringLiteral("销售单号：");
+    shape.numberName = "edtxsno";
     using F = DocumentDialog::Field;
     const auto employees = [] { return Employees::names(Connection::database()); };
-    spec.header = {{QStringLiteral("销售日期："), "edtxsdate", F::Shown, h.xsDate},
+    shape.header = {{QStringLiteral("销售日期："), "edtxsdate", F::Shown, h.xsDate},
                    {QStringLiteral("客户名称："), "edtkhmc", F::Shown, h.khmc},
                    {QStringLiteral("业务员："), "cbjbr", F::EditableList, QString(), {}, employees},
                    {QStringLiteral("发票类型："), "cbfplx", F::InvoiceType},
                    {QStringLiteral("税    率："), "edtshl", F::TaxRate},
                    {QStringLiteral("备注信息："), "edtremark", F::Text}};
-    spec.partyName = "edtkhmc";
-    spec.partyMissing = QStringLiteral("名称、发票类型不能为空。");
-    spec.columns = saleColumns();
+    shape.partyName = "edtkhmc";
+    shape.partyMissing = QStringLiteral("名称、发票类型不能为空。");
+    shape.columns = saleColumns();
     for (const SaleLine &l : lines)
-        spec.rows << toRow(l);
-    spec.cancelCaption = QStringLiteral("取消");
-    return spec;
+        shape.rows << toRow(l);
+    shape.cancelCaption = QStringLiteral("取消");
+    return shape;
 }
 } // namespace
 
 TXH_xsdFrm::TXH_xsdFrm(const SaleHeader &header, const QList<SaleLine> &lines, QWidget *parent)
-    : DocumentDialog(saleSpec(header, lines), parent), m_header(header)
+    : DocumentDialog(saleShape(header, lines), parent), m_header(header)
 {
     setObjectName(QStringLiteral("TXH_xsdFrm"));
 }
