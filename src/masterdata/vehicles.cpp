@@ -127,7 +127,8 @@ Outcome remove(const QSqlDatabase &db, const QString &plate)
     }
 }
 
-Outcome changePlate(const QSqlDatabase &db, const QString &plate, const QString &newPlate)
+namespace {
+Outcome setPlate(const QSqlDatabase &db, const QString &newPlate, const QString &where, const QVariant &key)
 {
     const QString to = newPlate.trimmed();
     if (to.isEmpty())
@@ -136,13 +137,24 @@ Outcome changePlate(const QSqlDatabase &db, const QString &plate, const QString 
         WriteTransaction tx(db);
         if (exists(db, to))
             return {false, QStringLiteral("此车牌号已存在。")};
-        if (Sql::change(db, QStringLiteral("UPDATE carinfo SET cpcode = ? WHERE cpcode = ?"), {to, plate.trimmed()}) != 1)
+        if (Sql::change(db, QStringLiteral("UPDATE carinfo SET cpcode = ? WHERE ") + where, {to, key}) != 1)
             return {false, QStringLiteral("更改失败。")};
         tx.commit();
         return {true, {}};
     } catch (const SqlError &) {
         return {false, QStringLiteral("更改失败。")};
     }
+}
+} // namespace
+
+Outcome changePlate(const QSqlDatabase &db, const QString &plate, const QString &newPlate)
+{
+    return setPlate(db, newPlate, QStringLiteral("cpcode = ?"), plate.trimmed());
+}
+
+Outcome givePlate(const QSqlDatabase &db, qlonglong id, const QString &newPlate)
+{
+    return setPlate(db, newPlate, QStringLiteral("id = ? AND coalesce(trim(cpcode), '') = ''"), id);
 }
 
 } // namespace Vehicles

@@ -30,5 +30,7 @@ Outcome modify(const QSqlDatabase &db, const Vehicle &v, const QString &ownerNam
 Outcome remove(const QSqlDatabase &db, const QString &plate);
 // Only carinfo.cpcode changes. "车牌号不能为空。", "此车牌号已存在。", "更改失败。".
 Outcome changePlate(const QSqlDatabase &db, const QString &plate, const QString &newPlate);
+// A plate for the vehicle (by its row id) that has none yet; the same messages.
+Outcome givePlate(const QSqlDatabase &db, qlonglong id, const QString &newPlate);
 
 } // namespace Vehicles

@@ -1,5 +1,7 @@
 #include "widgets/busyload.h"
 
+#include "core/connection.h"
+#include "core/prompt.h"
 #include "core/rowsmodel.h"
 
 #include <QApplication>
@@ -7,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QTimer>
 
 namespace BusyLoad {
@@ -34,6 +37,18 @@ void run(RowsModel *model, QWidget *over, const QSqlDatabase &db, const QString 
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     delete panel;
+}
+
+void fill(QTableView *grid, RowsModel *model, const QPair<QString, QVariantList> &query)
+{
+    try {
+        run(model, grid, Connection::database(), query.first, query.second);
+    } catch (const SqlError &) {
+        model->clear();
+        Prompt::information(QStringLiteral("查询失败。"));
+    }
+    if (model->rowCount() > 0)
+        grid->selectRow(0);
 }
 
 void onTyped(QLineEdit *edit, std::function<void()> search, std::function<void()> afterEnter)

@@ -5,6 +5,9 @@
 #include "widgets/linesmodel.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 
@@ -42,9 +45,101 @@ void fitColumns(QTableView *view)
         if (view->columnWidth(c) > most)
             view->setColumnWidth(c, most);
 }
+// An editable list as a cell's editor.
+class ChoiceDelegate : public QStyledItemDelegate
+{
+public:
+    ChoiceDelegate(std::function<QStringList()> choices, QObject *parent)
+        : QStyledItemDelegate(parent), m_choices(std::move(choices))
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->setEditable(true);
+        box->addItems(m_choices());
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QComboBox *>(editor)->setCurrentText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentText().trimmed());
+    }
+
+private:
+    std::function<QStringList()> m_choices;
+};
+
+// Enter on a grid (an open editor takes its keys itself): on to the next cell.
+class EnterMovesOn : public QObject
+{
+public:
+    explicit EnterMovesOn(QTableView *view) : QObject(view), m_view(view) {}
+
+    void next()
+    {
+        const QModelIndex at = m_view->currentIndex();
+        const QAbstractItemModel *model = m_view->model();
+        if (!at.isValid())
+            return;
+        int row = at.row(), column = at.column();
+        do {
+            if (++column >= model->columnCount()) {
+                column = 0;
+                if (++row >= model->rowCount())
+                    return;
+            }
+        } while (m_view->isColumnHidden(column));
+        const QModelIndex to = model->index(row, column);
+        m_view->setCurrentIndex(to);
+        if (to.flags() & Qt::ItemIsEditable)
+            m_view->edit(to);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter)) { // an open editor has the keys itself
+                next();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QTableView *m_view;
+};
 } // namespace
 
 namespace GridView {
+
+void setChoices(QTableView *view, int column, std::function<QStringList()> choices)
+{
+    view->setItemDelegateForColumn(column, new ChoiceDelegate(std::move(choices), view));
+}
+
+void enterMovesOn(QTableView *view)
+{
+    auto *mover = new EnterMovesOn(view);
+    view->installEventFilter(mover);
+    QList<QAbstractItemDelegate *> delegates = {view->itemDelegate()};
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        if (QAbstractItemDelegate *d = view->itemDelegateForColumn(c))
+            delegates << d;
+    for (QAbstractItemDelegate *d : delegates)
+        QObject::connect(d, &QAbstractItemDelegate::closeEditor, mover, [mover](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+            // Enter ended the edit: the view takes it back first, then on to the next cell.
+            if (hint == QAbstractItemDelegate::SubmitModelCache)
+                QTimer::singleShot(0, mover, [mover] { mover->next(); });
+        });
+}
 
 void setup(QTableView *view, RowsModel *model)
 {

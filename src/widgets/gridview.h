@@ -19,6 +19,11 @@ void setupLines(QTableView *view, LinesModel *model);
 // The delete action of a line list: asks "确定删除吗？" and removes the grid's current line.
 // False when there was none or the answer was no.
 bool removeCurrentLine(QTableView *view, LinesModel *model);
+// An editable column edited through an editable list of `choices` (read as the editor opens).
+void setChoices(QTableView *view, int column, std::function<QStringList()> choices);
+// Enter in the grid moves on to the next cell as Tab does, editing it where it is editable; also
+// when Enter ends an edit. Call after setChoices.
+void enterMovesOn(QTableView *view);
 // A tool button of a screen's tool bar, named for permissions and tests.
 QAction *addTool(QToolBar *tools, const char *name, const QString &caption, std::function<void()> action);
 } // namespace GridView

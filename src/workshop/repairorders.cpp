@@ -46,6 +46,31 @@ void dispatchAll(QList<RepairItem> &items, const QDateTime &now)
 
 double itemAmount(double hours, double rate) { return Money::round2(hours * rate); }
 
+QVariantMap itemRow(const RepairItem &i)
+{
+    return {{"id", i.id},           {"xmdm", i.xmdm},         {"xmmc", i.xmmc},     {"man_haur", i.manHaur},
+            {"gsfl", i.gsfl},       {"wxgsjine", i.amount},   {"wx_man", i.wxMan},  {"dxwxjd", i.state},
+            {"wxpg_date", i.pgDate}, {"wxwg_date", i.wgDate}, {"wxremark", i.remark}};
+}
+
+RepairItem itemFromRow(const QVariantMap &r)
+{
+    RepairItem i;
+    i.id = r.value("id").toLongLong();
+    i.xmdm = r.value("xmdm").toString();
+    i.xmmc = r.value("xmmc").toString();
+    i.manHaur = r.value("man_haur").toDouble();
+    i.hoursGiven = !r.value("man_haur").toString().trimmed().isEmpty();
+    i.gsfl = r.value("gsfl").toDouble();
+    i.amount = r.value("wxgsjine").toDouble();
+    i.wxMan = r.value("wx_man").toString();
+    i.state = r.value("dxwxjd").toString();
+    i.pgDate = r.value("wxpg_date").toString();
+    i.wgDate = r.value("wxwg_date").toString();
+    i.remark = r.value("wxremark").toString();
+    return i;
+}
+
 void writeItems(const QSqlDatabase &db, const QString &wxNo, const QList<RepairItem> &items)
 {
     // Rows the screen removed go; the rest are updated by id or inserted.
@@ -191,13 +216,21 @@ Outcome voidOrder(const QSqlDatabase &db, const QString &wxNo, bool mayVoid)
             return notOpen;
         if (!mayVoid)
             return {false, QStringLiteral("没有维修单作废权限。")};
-        const QString partsSql = QStringLiteral("SELECT coalesce(sum(m.lljine), 0) FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no "
-                                                "WHERE s.wx_no = ?");
-        if (Sql::value(db, partsSql, {wxNo}, 0).toDouble() > 0.005)
+        // Parts still out: a net amount above 0, or any part with a net quantity above 0 (issued at
+        // price 0, or given back at a higher price, the amount alone would let the order go).
+        const auto partsOut = [&] {
+            const QString net = QStringLiteral("FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no WHERE s.wx_no = ?");
+            return Sql::value(db, QStringLiteral("SELECT coalesce(sum(m.lljine), 0) ") + net, {wxNo}, 0).toDouble() > 0.005 ||
+                   !Sql::rows(db, QStringLiteral("SELECT m.pjcode ") + net +
+                                      QStringLiteral(" GROUP BY m.pjcode, m.parea HAVING sum(m.llqty) > 0.000001"),
+                              {wxNo})
+                        .isEmpty();
+        };
+        if (partsOut())
             return {false, QStringLiteral("存在领料不能作废。")};
         WriteTransaction tx(db);
         // Again inside: a requisition or a settlement may have come meanwhile.
-        if (Sql::value(db, partsSql, {wxNo}, 0).toDouble() > 0.005)
+        if (partsOut())
             return {false, QStringLiteral("存在领料不能作废。")};
         if (Sql::change(db, QStringLiteral("UPDATE wx_receive SET wxjd = ? WHERE wx_no = ? AND wxjd IN (?, ?)"),
                         {voided, wxNo, inRepair, waiting}) != 1)
@@ -226,6 +259,52 @@ Outcome addLabourItem(const QSqlDatabase &db, const QString &code, const QString
     } catch (const SqlError &) {
         return {false, QStringLiteral("增加失败。")};
     }
+}
+
+QPair<QString, QVariantList> openOrdersQuery(const QString &filter)
+{
+    SqlFilter f;
+    f.add(QStringLiteral("coalesce(r.wxjd, '') NOT IN ('待结', '已结', '竣工', '作废')"));
+    f.contains({QStringLiteral("r.wx_no"), QStringLiteral("r.cpcode"), QStringLiteral("r.khmc"), QStringLiteral("k.khpinyin")}, filter);
+    return {QStringLiteral("SELECT r.*, k.qqcode FROM wx_receive r LEFT JOIN khinfo k ON k.khcode = r.khcode") + f.where() +
+                QStringLiteral(" ORDER BY r.wx_no DESC"),
+            f.values()};
+}
+
+QPair<QString, QVariantList> vehicleLookupQuery(const VehicleLookup &v)
+{
+    SqlFilter f;
+    f.contains(QStringLiteral("a.cpcode"), v.plate);
+    f.contains(QStringLiteral("a.fdjcode"), v.engine);
+    f.contains(QStringLiteral("a.vincode"), v.vin);
+    f.contains(QStringLiteral("b.khcode"), v.customerCode);
+    f.contains(QStringLiteral("b.lxr1"), v.contact);
+    f.contains({QStringLiteral("b.khmc"), QStringLiteral("b.khpinyin")}, v.customerName);
+    return {QStringLiteral("SELECT a.id, a.cpcode, a.vincode, a.fdjcode, a.wxcolor, a.model, a.pinpai, a.mileage, b.khcode, b.khmc, "
+                           "b.kaddress, b.kpostalcode, b.lxr1, b.lxphone1, b.handset1, b.khysk, b.qqcode FROM carinfo a "
+                           "JOIN khinfo b ON a.khcode = b.khcode") +
+                f.where() + QStringLiteral(" ORDER BY a.cpcode"),
+            f.values()};
+}
+
+void takeVehicle(RepairOrder &o, const QVariantMap &row)
+{
+    const auto text = [&row](const char *field) { return row.value(QString::fromLatin1(field)).toString().trimmed(); };
+    o.cpcode = text("cpcode");
+    o.vincode = text("vincode");
+    o.fdjcode = text("fdjcode");
+    o.wxcolor = text("wxcolor");
+    o.model = text("model");
+    o.pinpai = text("pinpai");
+    o.khcode = text("khcode");
+    o.khmc = text("khmc");
+    o.kaddress = text("kaddress");
+    o.qq = text("qqcode");
+    o.lxr1 = text("lxr1");
+    o.lxphone1 = text("handset1").isEmpty() ? text("lxphone1") : text("handset1");
+    const qlonglong mileage = row.value(QStringLiteral("mileage")).toLongLong();
+    o.sclc = QString::number(mileage);
+    o.bclc = QString::number(mileage + 1);
 }
 
 QPair<QString, QVariantList> labourItemsQuery(const QString &filter)

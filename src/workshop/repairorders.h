@@ -38,6 +38,9 @@ inline const QString itemWorking = QStringLiteral("正在修理");
 
 // Labour amount: hours × rate, rounded to two decimals.
 double itemAmount(double hours, double rate);
+// An item as a grid row (fields of wx_xmtab, with id) and back.
+QVariantMap itemRow(const RepairItem &item);
+RepairItem itemFromRow(const QVariantMap &row);
 // The "请依次输入或选择：…" message when a required header field or every item is missing;
 // empty when the order may be saved. The customer code is required with the name.
 QString missing(const RepairOrder &order, const QList<RepairItem> &items);
@@ -70,6 +73,20 @@ Outcome voidOrder(const QSqlDatabase &db, const QString &wxNo, bool mayVoid);
 Outcome addLabourItem(const QSqlDatabase &db, const QString &code, const QString &name, double hours);
 // The labour item picker's list: code, name or pinyin containing `filter`.
 QPair<QString, QVariantList> labourItemsQuery(const QString &filter);
+
+// The open orders (none of "待结", "已结", "竣工", "作废") whose number, plate, customer name or
+// pinyin contains `filter`, newest first, with the customer's qqcode: 维修单列表 and dispatch.
+QPair<QString, QVariantList> openOrdersQuery(const QString &filter);
+
+// 车辆查询: vehicles with their owners, each filter contained (the name also in the pinyin).
+struct VehicleLookup
+{
+    QString plate, engine, customerCode, customerName, vin, contact;
+};
+QPair<QString, QVariantList> vehicleLookupQuery(const VehicleLookup &filter);
+// A looked-up vehicle onto the order: vehicle and owner fields, the mobile before the landline,
+// the last odometer and one more as this visit's.
+void takeVehicle(RepairOrder &order, const QVariantMap &lookupRow);
 
 // Registers the workshop's integrity checks.
 void registerAll();

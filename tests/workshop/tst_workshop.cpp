@@ -12,12 +12,16 @@
 #include "workshop/ui/labourpicker.h"
 #include "support/modal.h"
 #include "workshop/ui/ledgerscreen.h"
+#include "workshop/ui/repairorderscreen.h"
 #include "widgets/linesmodel.h"
 #include "workshop/repairorders.h"
 #include "support/testdb.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
 
@@ -72,6 +76,7 @@ private Q_SLOTS:
     void ledgerScreen();
     void dispatchScreen();
     void vehicleHistory();
+    void repairOrderScreen();
 };
 
 void TestWorkshop::itemRules()
@@ -304,11 +309,17 @@ void TestWorkshop::voiding()
     const RequisitionHeader h{"2013-05-06 09:00:00", b.number, "张三", "KH_1", "浙A12345", "李师傅", {}};
     QVERIFY(Requisitions::complete(t.db(), h, {l}, "管理员").ok);
     QCOMPARE(RepairOrders::voidOrder(t.db(), b.number, true).message, QString("存在领料不能作废。"));
+    // A part issued at price 0 is still out, though the order's amount is 0.
+    const Completion c = RepairOrders::complete(t.db(), order(), {item("X1", 1)}, kNow);
+    RequisitionLine free = l;
+    free.llprice = 0;
+    QVERIFY(Requisitions::complete(t.db(), {h.llDate, c.number, "张三", "KH_1", "浙A12345", "李师傅", {}}, {free}, "管理员").ok);
+    QCOMPARE(RepairOrders::voidOrder(t.db(), c.number, true).message, QString("存在领料不能作废。"));
     QVERIFY(Requisitions::completeReturn(t.db(), h, {l}, "管理员").ok);
     QVERIFY(RepairOrders::voidOrder(t.db(), b.number, true).ok);
     QVERIFY(RepairOrders::voidOrder(t.db(), a.number, true).ok);
     QCOMPARE(value("SELECT count(*) FROM wx_receive WHERE wxjd = '作废'").toInt(), 2);
-    QCOMPARE(value("SELECT count(*) FROM wx_xmtab").toInt(), 0);
+    QCOMPARE(value("SELECT count(*) FROM wx_xmtab WHERE wx_no IN (?, ?)", {a.number, b.number}).toInt(), 0);
     QCOMPARE(RepairOrders::voidOrder(t.db(), a.number, true).message, QString("请选择维修状态为 在修 单据。"));
     QVERIFY(Integrity::problems(t.db()).isEmpty());
     // A voided order that still holds an item is reported.
@@ -455,6 +466,141 @@ void TestWorkshop::vehicleHistory()
 
     TWX_wxdaFrm::showFor({"浙B00001", "", "", ""}, nullptr);
     QCOMPARE(prompt.last(), QString("此车没有维修档案。"));
+}
+
+
+void TestWorkshop::repairOrderScreen()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    Session::instance().currentOperatorName = "管理员";
+    Sql::exec(t.db(), "INSERT INTO khinfo (khcode, khmc, khpinyin, lxphone1, handset1, qqcode) VALUES "
+                      "('KH_1', '张三', 'ZS', '0571-1', '13900000001', '12345')");
+    Sql::exec(t.db(), "INSERT INTO carinfo (cpcode, khcode, vincode, model, mileage) VALUES ('浙A12345', 'KH_1', 'VIN1', '桑塔纳', 12000), "
+                      "('', 'KH_1', 'VIN2', '捷达', 500)");
+    Sql::exec(t.db(), "INSERT INTO wxdfl (fldm, flmc) VALUES ('01', '保养')");
+    Sql::exec(t.db(), "INSERT INTO gssfbz (sfbzmc, gsfl) VALUES ('标准', 40)");
+    Sql::exec(t.db(), "INSERT INTO wxxm (xmdm, xmmc, xmpy, man_haur) VALUES ('X1', '更换机油', 'GHJY', 0.5)");
+    Sql::exec(t.db(), "INSERT INTO employee (rycode, ryname) VALUES (1, '李师傅')");
+
+    TWX_ywcxFrm ledger;
+    QString stored;
+    onNextModal([&](QWidget *m) {
+        auto *screen = static_cast<TWX_wxdFrm *>(m);
+        QCOMPARE(screen->stateText(), QString("新建"));
+        // The lookup by the plate typed; the vehicle and its owner come in.
+        QTest::keyClicks(screen->edit("cpcode"), "A1");
+        onNextModal([](QWidget *l) {
+            auto *lookup = static_cast<TWX_clcxFrm *>(l);
+            QCOMPARE(lookup->list()->rowCount(), 1);
+            lookup->choose();
+        });
+        screen->lookUpVehicle();
+        QCOMPARE(screen->edit("khcode")->text(), QString("KH_1"));
+        QCOMPARE(screen->edit("lxphone1")->text(), QString("13900000001")); // the mobile first
+        QCOMPARE(screen->edit("sclc")->text(), QString("12000"));
+        QCOMPARE(screen->edit("bclc")->text(), QString("12001"));
+        // Typing over the plate lets go of the vehicle: no odometer goes onto another one.
+        QTest::keyClicks(screen->edit("cpcode"), "9");
+        QVERIFY(screen->edit("khcode")->text().isEmpty());
+        QVERIFY(screen->edit("bclc")->text().isEmpty());
+        // A vehicle without a plate gets one first: a plate in use is refused, a new one taken.
+        screen->edit("cpcode")->clear();
+        onNextModal([&prompt](QWidget *l) {
+            auto *lookup = static_cast<TWX_clcxFrm *>(l);
+            QTableView *grid = lookup->grid();
+            for (int r = 0; r < lookup->list()->rowCount(); ++r)
+                if (lookup->list()->value(r, "cpcode").toString().isEmpty())
+                    grid->setCurrentIndex(lookup->list()->index(r, 0));
+            onNextModal([&prompt](QWidget *p) {
+                auto *plate = static_cast<TWX_wxdcpFrm *>(p);
+                plate->plate()->setText("浙A12345");
+                plate->confirm();
+                QCOMPARE(prompt.last(), QString("此车牌号已存在。"));
+                plate->plate()->setText("浙B99999");
+                plate->confirm();
+            });
+            lookup->choose();
+        });
+        screen->lookUpVehicle();
+        QCOMPARE(screen->edit("cpcode")->text(), QString("浙B99999"));
+        QCOMPARE(screen->edit("model")->text(), QString("捷达"));
+        QCOMPARE(value("SELECT vincode FROM carinfo WHERE cpcode = '浙B99999'").toString(), QString("VIN2"));
+
+        // Without the other fields the save names them all.
+        screen->save();
+        QVERIFY(prompt.last().startsWith("请依次输入或选择："));
+        screen->edit("motorman")->setText("张三");
+        screen->combo("cbflmc")->setCurrentIndex(1);
+        screen->combo("cbsfbz")->setCurrentIndex(1);
+        screen->chooseStandard();
+        onNextModal([](QWidget *p) {
+            auto *picker = static_cast<TWX_wxxmlbFrm *>(p);
+            picker->findChild<QTableView *>("dbgxm")->setCurrentIndex(picker->list()->index(0, 0));
+            picker->takeAndReturn();
+        });
+        screen->findChild<QAction *>("mnadd")->trigger();
+        QCOMPARE(screen->items()->rowCount(), 1);
+        QCOMPARE(screen->items()->row(0).value("wxgsjine").toDouble(), 20.0);
+        // No mechanic yet: the save stops at the item.
+        screen->save();
+        QCOMPARE(prompt.last(), QString("请输入工时，并指定维修人员。"));
+        screen->items()->setValue(0, "wx_man", "李师傅");
+        prompt.answer(Prompt::Accepted); // 确定完成吗？
+        prompt.answer(Prompt::Rejected); // 是否打印?
+        screen->save();
+        stored = screen->edit("wx_no")->text();
+    });
+    ledger.findChild<QAction *>("tbjdpg")->trigger();
+    QCOMPARE(prompt.last(), QString("是否打印?"));
+    QCOMPARE(value("SELECT wxjd FROM wx_receive WHERE wx_no = ?", {stored}).toString(), QString("在修"));
+    QCOMPARE(value("SELECT mileage FROM carinfo WHERE cpcode = '浙B99999'").toInt(), 501);
+    QCOMPARE(value("SELECT dxwxjd FROM wx_xmtab WHERE wx_no = ?", {stored}).toString(), QString("正在修理"));
+    // The ledger, run again by the screen, lists the order.
+    QCOMPARE(ledger.model()->rowCount(), 1);
+    QCOMPARE(ledger.currentOrder(), stored);
+
+    // 查看维修单: read-only, and its 接待单 prints again.
+    QStringList printed;
+    DocumentPrinter::setSink([&](const QString &name, const QList<Report::Page> &pages) {
+        printed << name;
+        for (const Report::PageItem &i : pages.first().items)
+            printed << i.text;
+    });
+    onNextModal([&](QWidget *m) {
+        auto *screen = static_cast<TWX_wxdFrm *>(m);
+        QCOMPARE(screen->stateText(), QString("在修"));
+        QVERIFY(screen->edit("khmc")->isReadOnly());
+        QVERIFY(!screen->findChild<QAction *>("tbcomplete")->isVisible());
+        QCOMPARE(screen->items()->rowCount(), 1);
+        screen->findChild<QAction *>("tbprint")->trigger();
+        // No settled order yet: the history page says so and goes back.
+        screen->pages()->setCurrentIndex(1);
+        QCOMPARE(prompt.last(), QString("此车没有维修档案。"));
+        QCOMPARE(screen->pages()->currentIndex(), 0);
+        screen->reject();
+    });
+    ledger.findChild<QAction *>("tbview")->trigger();
+    DocumentPrinter::setSink({});
+    QCOMPARE(printed.value(0), QString("接待单"));
+    QVERIFY(printed.contains("更换机油"));
+
+    // 打开单据 → 完成修改 of the stored order; the lookup is refused while it is open.
+    onNextModal([&](QWidget *m) {
+        auto *screen = static_cast<TWX_wxdFrm *>(m);
+        screen->load(stored);
+        QCOMPARE(screen->stateText(), QString("修改"));
+        screen->lookUpVehicle();
+        QCOMPARE(prompt.last(), QString("请先取消当前单据。"));
+        screen->edit("papercode")->setText("330100");
+        prompt.answer(Prompt::Accepted);
+        prompt.answer(Prompt::Rejected);
+        screen->save();
+    });
+    ledger.findChild<QAction *>("tbjdpg")->trigger();
+    QCOMPARE(value("SELECT papercode FROM wx_receive WHERE wx_no = ?", {stored}).toString(), QString("330100"));
+    QCOMPARE(value("SELECT count(*) FROM wx_receive").toInt(), 1);
+    QVERIFY(Integrity::problems(t.db()).isEmpty());
 }
 
 GARAGE_TEST_MAIN(TestWorkshop)

@@ -5,7 +5,6 @@
 #include "core/prompt.h"
 #include "core/rowsmodel.h"
 #include "core/session.h"
-#include "core/sqlfilters.h"
 #include "printing/ui/documentprinter.h"
 #include "widgets/busyload.h"
 #include "widgets/formgrid.h"
@@ -27,30 +26,8 @@
 #include <QVBoxLayout>
 
 namespace {
-QVariantMap toRow(const RepairItem &i)
-{
-    return {{"id", i.id},           {"xmdm", i.xmdm},         {"xmmc", i.xmmc},     {"man_haur", i.manHaur},
-            {"gsfl", i.gsfl},       {"wxgsjine", i.amount},   {"wx_man", i.wxMan},  {"dxwxjd", i.state},
-            {"wxpg_date", i.pgDate}, {"wxwg_date", i.wgDate}, {"wxremark", i.remark}};
-}
-
-RepairItem fromRow(const QVariantMap &r)
-{
-    RepairItem i;
-    i.id = r.value("id").toLongLong();
-    i.xmdm = r.value("xmdm").toString();
-    i.xmmc = r.value("xmmc").toString();
-    i.manHaur = r.value("man_haur").toDouble();
-    i.hoursGiven = !r.value("man_haur").toString().trimmed().isEmpty();
-    i.gsfl = r.value("gsfl").toDouble();
-    i.amount = r.value("wxgsjine").toDouble();
-    i.wxMan = r.value("wx_man").toString();
-    i.state = r.value("dxwxjd").toString();
-    i.pgDate = r.value("wxpg_date").toString();
-    i.wgDate = r.value("wxwg_date").toString();
-    i.remark = r.value("wxremark").toString();
-    return i;
-}
+constexpr auto toRow = &RepairOrders::itemRow;
+constexpr auto fromRow = &RepairOrders::itemFromRow;
 } // namespace
 
 TWX_wxpgFrm::TWX_wxpgFrm(QWidget *parent) : QDialog(parent)
@@ -148,14 +125,9 @@ QString TWX_wxpgFrm::currentOrder() const { return m_detail.value("wx_no")->text
 
 void TWX_wxpgFrm::refresh()
 {
-    SqlFilter f;
-    f.add(QStringLiteral("coalesce(r.wxjd, '') NOT IN ('待结', '已结', '竣工', '作废')"));
-    f.contains({QStringLiteral("r.wx_no"), QStringLiteral("r.cpcode"), QStringLiteral("r.khmc"), QStringLiteral("k.khpinyin")}, m_filter->text());
     try {
-        BusyLoad::run(m_orders, m_orderGrid, Connection::database(),
-                      QStringLiteral("SELECT r.*, k.qqcode FROM wx_receive r LEFT JOIN khinfo k ON k.khcode = r.khcode") + f.where() +
-                          QStringLiteral(" ORDER BY r.wx_no DESC"),
-                      f.values());
+        const auto [sql, values] = RepairOrders::openOrdersQuery(m_filter->text());
+        BusyLoad::run(m_orders, m_orderGrid, Connection::database(), sql, values);
     } catch (const SqlError &) {
         m_orders->clear();
         Prompt::information(QStringLiteral("查询失败。"));

@@ -12,6 +12,7 @@
 #include "widgets/shellopen.h"
 #include "workshop/ledger.h"
 #include "workshop/repairorders.h"
+#include "workshop/ui/repairorderscreen.h"
 
 #include <QAction>
 #include <QDialog>
@@ -99,10 +100,6 @@ TWX_ywcxFrm::TWX_ywcxFrm(QWidget *parent) : ListScreen(Ledger::list(), parent)
     filters()->addStretch();
     model()->setRowColour([=](const RowStore &s, int row) {
         const QString st = s.value(row, s.fieldIndex(QStringLiteral("wxjd"))).toString().trimmed();
-        return st == QLatin1String("\\u5728\\u4fee") ? inRepair : -1; // replaced below
-    });
-    model()->setRowColour([=](const RowStore &s, int row) {
-        const QString st = s.value(row, s.fieldIndex(QStringLiteral("wxjd"))).toString().trimmed();
         if (st == RepairOrders::inRepair)
             return inRepair;
         if (st == QStringLiteral("已结"))
@@ -113,9 +110,10 @@ TWX_ywcxFrm::TWX_ywcxFrm(QWidget *parent) : ListScreen(Ledger::list(), parent)
     });
 
     addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
-    // The reception, requisition, return and settlement screens come with their own work.
+    addTool("tbjdpg", QStringLiteral("接待派工"), [this] { receive(); });
+    // The requisition, return and settlement screens come with their own work.
     for (const auto &[name, caption] : std::initializer_list<std::pair<const char *, const char *>>{
-             {"tbjdpg", "接待派工"}, {"tbll", "维修领料"}, {"tbtl", "维修退料"}, {"tbjs", "维修结算"}})
+             {"tbll", "维修领料"}, {"tbtl", "维修退料"}, {"tbjs", "维修结算"}})
         addTool(name, QString::fromUtf8(caption), [] {})->setEnabled(false);
     addTool("wxdpg", QStringLiteral("维修派工"), [this] {
         // The dispatch screen; what it changed shows here afterwards.
@@ -124,6 +122,7 @@ TWX_ywcxFrm::TWX_ywcxFrm(QWidget *parent) : ListScreen(Ledger::list(), parent)
             dialog->exec();
         search();
     });
+    addTool("tbview", QStringLiteral("查看维修单"), [this] { viewCurrent(); });
     addTool("tbzf", QStringLiteral("单据作废"), [this] { voidCurrent(); });
     addExportTool();
     addCloseTool();
@@ -194,6 +193,21 @@ void TWX_ywcxFrm::showCurrent()
         return;
     }
     m_panel->show();
+}
+
+void TWX_ywcxFrm::receive()
+{
+    TWX_wxdFrm screen(TWX_wxdFrm::Mode::New, {}, [this] { search(); }, this);
+    screen.exec();
+}
+
+void TWX_ywcxFrm::viewCurrent()
+{
+    const QString wxNo = currentOrder();
+    if (wxNo.isEmpty())
+        return;
+    TWX_wxdFrm screen(TWX_wxdFrm::Mode::View, wxNo, {}, this);
+    screen.exec();
 }
 
 void TWX_ywcxFrm::voidCurrent()

@@ -24,6 +24,10 @@ public:
     void showCurrent();
     // "开始查询": both dates required ("请选择查询的日期段。").
     void search();
+    // 接待派工: a new order; the list shows it once stored.
+    void receive();
+    // 查看维修单: the current order read-only.
+    void viewCurrent();
     void voidCurrent();
     void chat();
     RowsModel *items() const { return m_items; }
