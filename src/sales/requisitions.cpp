@@ -2,10 +2,12 @@
 
 #include "admin/integrity.h"
 #include "core/connection.h"
+#include "core/datetimefmt.h"
 #include "core/documentnumbers.h"
 #include "core/log.h"
 #include "core/money.h"
 #include "core/savedqueries.h"
+#include "core/sqlfilters.h"
 #include "inventory/stockledger.h"
 
 namespace Requisitions {
@@ -42,6 +44,8 @@ bool orderInRepair(const QSqlDatabase &db, const QString &wxNo)
     return Sql::value(db, QStringLiteral("SELECT count(*) FROM wx_receive WHERE wx_no = ? AND wxjd = ?"), {wxNo.trimmed(), kInRepair}, 0)
                .toInt() == 1;
 }
+
+QString notInRepair() { return QStringLiteral("请选择维修状态为 在修 单据。"); }
 
 QString refusedHeader(const RequisitionHeader &h, const QList<RequisitionLine> &lines)
 {
@@ -82,7 +86,62 @@ Report::DataSets printData(const QSqlDatabase &db, const QString &llNo)
              Report::DataSet::fromQuery(db, QStringLiteral("SELECT * FROM pjllmx WHERE ll_no = ? ORDER BY id"), {llNo})}};
 }
 
+double lastPrice(const QSqlDatabase &db, const QString &khcode, const QString &pjcode, const QString &parea)
+{
+    return Sql::value(db,
+                      QStringLiteral("SELECT m.llprice FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no WHERE s.khcode = ? "
+                                     "AND m.pjcode = ? AND m.parea = ? AND m.llqty > 0 ORDER BY s.ll_date DESC, m.id DESC"),
+                      {khcode, pjcode, parea}, 0)
+        .toDouble();
+}
+
+double netQuantity(const QSqlDatabase &db, const QString &wxNo, const QString &pjcode, const QString &parea)
+{
+    return Sql::value(db,
+                      QStringLiteral("SELECT coalesce(sum(m.llqty), 0) FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no "
+                                     "WHERE s.wx_no = ? AND m.pjcode = ? AND m.parea = ?"),
+                      {wxNo.trimmed(), pjcode, parea}, 0)
+        .toDouble();
+}
+
+QPair<QString, QVariantList> returnableQuery(const ReturnFilter &f)
+{
+    SqlFilter s;
+    s.add(QStringLiteral("r.wxjd = '在修' AND s.wx_no = ? AND s.khmc = ?"), {f.wxNo.trimmed(), f.khmc.trimmed()});
+    s.contains(QStringLiteral("m.ll_no"), f.llNo);
+    s.contains(QStringLiteral("m.pjcode"), f.pjcode);
+    s.contains(QStringLiteral("m.pjname"), f.pjname);
+    s.add(QStringLiteral("s.ll_date >= ? AND s.ll_date < ?"), {DateFmt::dayOf(f.from), DateFmt::dayOf(f.to.addDays(1))});
+    return {QStringLiteral("SELECT d.kfname, m.pjcode, m.pjname, m.parea, m.llprice, m.llqty, m.units, m.lljine, m.ll_no, m.chexing, "
+                           "m.chexi, m.kfcode, m.costprice, m.hplace, m.rk_no, s.wx_no, s.khmc, s.ll_date, s.khcode, s.jbr, s.czy, "
+                           "s.cpcode FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no JOIN wx_receive r ON r.wx_no = s.wx_no "
+                           "LEFT JOIN depot d ON d.kfcode = m.kfcode") +
+                s.where() + QStringLiteral(" ORDER BY s.ll_date, m.ll_no, m.id"),
+            s.values()};
+}
+
 double lineAmount(const RequisitionLine &l) { return Money::round2(l.llqty * l.llprice); }
+
+QVariantMap toRow(const RequisitionLine &l)
+{
+    QVariantMap row = {{"kfcode", l.kfcode},   {"hplace", l.hplace},       {"rk_no", l.rkNo},        {"llqty", l.llqty},
+                       {"llprice", l.llprice}, {"costprice", l.costprice}, {"lljine", lineAmount(l)}};
+    l.putInto(row);
+    return row;
+}
+
+RequisitionLine fromRow(const QVariantMap &r)
+{
+    RequisitionLine l;
+    static_cast<PartFields &>(l) = PartFields::from(r);
+    l.kfcode = r.value("kfcode").toInt();
+    l.hplace = r.value("hplace").toString();
+    l.rkNo = r.value("rk_no").toString();
+    l.llqty = r.value("llqty").toDouble();
+    l.llprice = r.value("llprice").toDouble();
+    l.costprice = r.value("costprice").toDouble();
+    return l;
+}
 
 Completion complete(const QSqlDatabase &db, const RequisitionHeader &h, const QList<RequisitionLine> &lines, const QString &operatorName)
 {
@@ -91,7 +150,7 @@ Completion complete(const QSqlDatabase &db, const RequisitionHeader &h, const QL
     try {
         WriteTransaction tx(db);
         if (!orderInRepair(db, h.wxNo))
-            return {false, {}, QStringLiteral("提交失败。"), false};
+            return {false, {}, notInRepair(), false};
         StockLedger ledger(db);
         for (const RequisitionLine &l : lines)
             ledger.issue(StockKey{l.pjcode, l.parea, l.kfcode}, l.llqty, StockEndings::requisition,
@@ -145,17 +204,22 @@ Completion completeReturn(const QSqlDatabase &db, const RequisitionHeader &h, co
     try {
         WriteTransaction tx(db);
         if (!orderInRepair(db, h.wxNo))
-            return {false, {}, QStringLiteral("提交失败。"), false};
+            return {false, {}, notInRepair(), false};
         // What is out is read inside the transaction: another return may have come first.
         const QList<RequisitionLine> out = outstanding(db, h.wxNo);
         StockLedger ledger(db);
+        QList<double> left; // per position still out, less what earlier lines of this return give back
+        for (const RequisitionLine &o : out)
+            left << o.llqty;
         for (const RequisitionLine &l : lines) {
-            double still = 0;
-            for (const RequisitionLine &o : out)
-                if (o.kfcode == l.kfcode && o.pjcode == l.pjcode && o.parea == l.parea && Money::same(o.costprice, l.costprice))
-                    still = o.llqty;
-            if (!(l.llqty > 0) || !StockLedger::enough(still, l.llqty))
+            double *still = nullptr;
+            for (int i = 0; i < out.size(); ++i)
+                if (out[i].kfcode == l.kfcode && out[i].pjcode == l.pjcode && out[i].parea == l.parea &&
+                    Money::same(out[i].costprice, l.costprice))
+                    still = &left[i];
+            if (!(l.llqty > 0) || !still || !StockLedger::enough(*still, l.llqty))
                 return {false, {}, QStringLiteral("数量不能为零，且退料数量不能大于总领料数量"), false};
+            *still -= l.llqty;
             ledger.putBack(StockKey{l.pjcode, l.parea, l.kfcode}, l.llqty, l.costprice, l.rkNo);
         }
         const QString number = write(db, h, lines, -1, operatorName);

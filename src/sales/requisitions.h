@@ -4,6 +4,7 @@
 #include "printing/reportlayout.h"
 #include "masterdata/parts.h"
 
+#include <QDate>
 #include <QSqlDatabase>
 
 // Material requisitions for repair orders (pjllmxsum, pjllmx, prefix "LL"): parts out of stock
@@ -27,6 +28,9 @@ void registerAll();
 
 // Line amount: quantity × price, rounded to two decimals.
 double lineAmount(const RequisitionLine &l);
+// A line as a grid row (the fields of pjllmx, lljine computed) and back.
+QVariantMap toRow(const RequisitionLine &l);
+RequisitionLine fromRow(const QVariantMap &row);
 
 // 完成 of a requisition: for an order still "在修" ("提交失败。" otherwise), every line a guarded
 // issue (a shortage gives the stock ledger's refusal), lines and header, the month flag.
@@ -42,6 +46,20 @@ QList<RequisitionLine> outstanding(const QSqlDatabase &db, const QString &wxNo);
 // into stock. "领料人不能为空。".
 Completion completeReturn(const QSqlDatabase &db, const RequisitionHeader &h, const QList<RequisitionLine> &lines,
                           const QString &operatorName);
+
+// The customer's last requisition price of the part, newest first (0: none).
+double lastPrice(const QSqlDatabase &db, const QString &khcode, const QString &pjcode, const QString &parea);
+// 领料总量: the part's net quantity on the order, every warehouse, returns included.
+double netQuantity(const QSqlDatabase &db, const QString &wxNo, const QString &pjcode, const QString &parea);
+
+// 维修退料's search: the requisition lines of an order still "在修" and its customer, by number,
+// part code and name contained, requisition day between `from` and `to`.
+struct ReturnFilter
+{
+    QString wxNo, khmc, llNo, pjcode, pjname;
+    QDate from, to;
+};
+QPair<QString, QVariantList> returnableQuery(const ReturnFilter &f);
 
 // The data sets of the printed 领料单 / 退料单: frxllsum (the header) and frxllmx (the lines).
 Report::DataSets printData(const QSqlDatabase &db, const QString &llNo);

@@ -25,6 +25,12 @@ int operatorMarkup(const QSqlDatabase &db, const QString &operatorNo)
     return Sql::value(db, QStringLiteral("SELECT pjfd FROM czytab WHERE xh = ?"), {operatorNo.trimmed()}, 0).toInt();
 }
 
+QString checkStockLine(const QSqlDatabase &db, const QString &operatorNo, double quantity, double price, double stock, double cost)
+{
+    const int markup = operatorMarkup(db, operatorNo);
+    return checkLine(quantity, price, stock, floorPrice(cost, markup), markup);
+}
+
 QString checkLine(double quantity, double price, double stock, double floor, int markupPercent)
 {
     const bool priceOk = markupPercent == 0 || price + 0.01 >= floor - 1e-9;

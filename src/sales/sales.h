@@ -27,6 +27,8 @@ double floorPrice(double cost, int markupPercent);
 int operatorMarkup(const QSqlDatabase &db, const QString &operatorNo);
 // Empty when the line may go in, else the message to show.
 QString checkLine(double quantity, double price, double stock, double floor, int markupPercent);
+// checkLine for a stock row, with the operator's markup on its cost as the floor.
+QString checkStockLine(const QSqlDatabase &db, const QString &operatorNo, double quantity, double price, double stock, double cost);
 // The same stock row twice (with its cost in cost-lot mode)?
 bool alreadyListed(const QList<SaleLine> &lines, const SaleLine &line, bool costLot);
 // The customer's most recent price for the part; 0 when never sold to him.

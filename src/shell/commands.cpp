@@ -24,7 +24,7 @@ QList<Command> buildCommands()
         c("pjxs", "配件销售", "TXH_pjxsFrm", "配件销售", K::TabShowAgain),
         c("pjth", "配件退货", "TXH_pjthFrm", "配件退货", K::TabShowAgain),
         c("pjxstkcx", "配件销售/退货查询", "TXH_xscxFrm", "配件销售/退货查询", K::TabShowAgain),
-        c("pjtl", "维修退料", "TXH_pjtlFrm", "维修退料", K::Tab),
+        c("pjtl", "维修退料", "TWX_ywcxFrm", "维修业务台账", K::LedgerCommand),
         c("lltlcx", "配件领料/退料查询", "TXH_llcxFrm", "维修领料查询", K::Tab),
         c("yggl", "员工信息管理", "TJB_ygFrm", "员工信息管理", K::Tab),
         c("khgl", "客户信息管理", "TJB_khFrm", "客户信息管理", K::Tab),
@@ -82,7 +82,7 @@ QList<Command> buildCommands()
         c("khts", "客户投诉管理", "TWX_khtsFrm", "维修客户投诉管理", K::Tab),
         c("zsgl", "赠送管理", "TJB_yhglFrm", "优惠管理", K::Modal),
         c("dbqr", "执行配件调拨", "TKC_dbqrFrm", "执行调拨", K::Tab),
-        c("pjll", "维修领料", "TXH_pjllFrm", "维修领料", K::Tab),
+        c("pjll", "维修领料", "TWX_ywcxFrm", "维修业务台账", K::LedgerCommand),
         c("dysz", "打印模版", "TXT_dyszFrm", "打印模版", K::Modal),
     };
 }

@@ -14,6 +14,7 @@ enum class Kind {
     Modal,        // centred modal dialog
     Window,       // centred, not modal
     LedgerModal,  // the repair ledger's tab first, then a modal dialog
+    LedgerCommand, // the repair ledger opened or brought forward; when it was open, its command runs
     Action,       // runs something, opens no screen
 };
 

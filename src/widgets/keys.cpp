@@ -1,5 +1,7 @@
 #include "widgets/keys.h"
 
+#include "core/prompt.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -96,4 +98,15 @@ QPushButton *addOkCancel(QDialog *dialog, QBoxLayout *layout)
     layout->addLayout(row);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return ok;
+}
+
+bool execUntilTaken(QDialog &dialog, const std::function<QString()> &take)
+{
+    while (dialog.exec() == QDialog::Accepted) {
+        const QString problem = take();
+        if (problem.isEmpty())
+            return true;
+        Prompt::information(problem);
+    }
+    return false;
 }

@@ -33,5 +33,8 @@ class QPushButton;
 // The "确定" / "取消" row at the foot of a dialog ("btnok", "btncancel"); 取消 rejects, 确定 is
 // the caller's to connect. Returns 确定.
 QPushButton *addOkCancel(QDialog *dialog, QBoxLayout *layout);
+// Shows `dialog` until `take` accepts what it holds (an empty message) or the user cancels; a
+// refusal is shown and the dialog asked again. True when taken.
+bool execUntilTaken(QDialog &dialog, const std::function<QString()> &take);
 // A push button named for permissions and tests, added to a row; Enter elsewhere does not press it.
 QPushButton *addButton(QBoxLayout *row, const char *name, const QString &caption);

@@ -13,6 +13,9 @@
 #include "support/modal.h"
 #include "workshop/ui/ledgerscreen.h"
 #include "workshop/ui/repairorderscreen.h"
+#include "sales/ui/requisitionscreens.h"
+#include "inventory/ui/stocksearchpanel.h"
+#include "widgets/numberedit.h"
 #include "widgets/linesmodel.h"
 #include "workshop/repairorders.h"
 #include "support/testdb.h"
@@ -20,6 +23,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -77,6 +82,7 @@ private Q_SLOTS:
     void dispatchScreen();
     void vehicleHistory();
     void repairOrderScreen();
+    void requisitionScreens();
 };
 
 void TestWorkshop::itemRules()
@@ -268,7 +274,9 @@ void TestWorkshop::requisitionsAndReturns()
     RequisitionLine back = out.first();
     back.llqty = 4;
     QCOMPARE(Requisitions::completeReturn(t.db(), h, {back}, "管理员").message, QString("数量不能为零，且退料数量不能大于总领料数量"));
+    // Two lines of one position count together: 2 + 2 is more than the 3 out.
     back.llqty = 2;
+    QCOMPARE(Requisitions::completeReturn(t.db(), h, {back, back}, "管理员").message, QString("数量不能为零，且退料数量不能大于总领料数量"));
     QVERIFY(Requisitions::completeReturn(t.db(), h, {back}, "管理员").ok);
     QCOMPARE(value("SELECT qty FROM pjkctabx").toDouble(), 4.0);
     QCOMPARE(value("SELECT sum(llqty) FROM pjllmx").toDouble(), 1.0);
@@ -283,7 +291,9 @@ void TestWorkshop::requisitionsAndReturns()
     QCOMPARE(printed.value("frxllsum").value(0, "lldjine").toDouble(), 46.5);
     // Only for an order in repair.
     Sql::exec(t.db(), "UPDATE wx_receive SET wxjd = '竣工'");
-    QCOMPARE(Requisitions::complete(t.db(), h, {l}, "管理员").message, QString("提交失败。"));
+    QCOMPARE(Requisitions::complete(t.db(), h, {l}, "管理员").message, QString("请选择维修状态为 在修 单据。"));
+    back.llqty = 1;
+    QCOMPARE(Requisitions::completeReturn(t.db(), h, {back}, "管理员").message, QString("请选择维修状态为 在修 单据。"));
     const QStringList problems = Integrity::problems(t.db());
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     // A header whose amount differs from its lines is reported.
@@ -600,6 +610,109 @@ void TestWorkshop::repairOrderScreen()
     ledger.findChild<QAction *>("tbjdpg")->trigger();
     QCOMPARE(value("SELECT papercode FROM wx_receive WHERE wx_no = ?", {stored}).toString(), QString("330100"));
     QCOMPARE(value("SELECT count(*) FROM wx_receive").toInt(), 1);
+    QVERIFY(Integrity::problems(t.db()).isEmpty());
+}
+
+void TestWorkshop::requisitionScreens()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    Session::instance().currentOperatorNo = "100";
+    Session::instance().currentOperatorName = "管理员";
+    Sql::exec(t.db(), "INSERT INTO depot (kfcode, kfname, ks_je, js_je) VALUES (1, '总库', 0, 999999)");
+    Sql::exec(t.db(), "INSERT INTO pjdata (pjcode, parea, pjname, pjnamepy, units, useys) VALUES ('P1', '国产', '机油滤清器', 'JYLQQ', '个', '是')");
+    Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, rk_no, qty, costprice, dlprice, llprice) VALUES "
+                      "('P1', '国产', 1, 'RK1', 5, 10, 20, 18)");
+    Sql::exec(t.db(), "INSERT INTO employee (rycode, ryname) VALUES (1, '李师傅')");
+    const QDateTime now = QDateTime::currentDateTime();
+    RepairOrder o = order();
+    o.wxDate = now.toString("yyyy-MM-dd HH:mm:ss");
+    const Completion c = RepairOrders::complete(t.db(), o, {item("X1", 1)}, now);
+    TWX_ywcxFrm ledger;
+    QCOMPARE(ledger.currentOrder(), c.number);
+    QStringList printed;
+    DocumentPrinter::setSink([&](const QString &name, const QList<Report::Page> &pages) {
+        printed << name;
+        for (const Report::PageItem &i : pages.first().items)
+            printed << i.text;
+    });
+
+    // 维修领料: a line at the claim price, 完成领料, the picker chosen, 完成.
+    onNextModal([&](QWidget *m) {
+        auto *w = static_cast<TXH_pjllFrm *>(m);
+        w->stock()->chooseWarehouse(1);
+        QCOMPARE(w->stock()->model()->rowCount(), 1);
+        w->stock()->grid()->selectRow(0);
+        w->claim()->setChecked(true);
+        onNextModal([](QWidget *d) {
+            QCOMPARE(d->windowTitle(), QString("领料编辑"));
+            QCOMPARE(d->findChild<NumberEdit *>("edtxsprice")->text(), QString("18"));
+            d->findChild<NumberEdit *>("edtxsqty")->setText("3");
+            d->findChild<QPushButton *>("btnok")->click();
+        });
+        w->openLine();
+        QCOMPARE(w->pending()->rowCount(), 1);
+        QCOMPARE(w->addLine(0, 1, 18), QString("此配件已存在销售单中。"));
+        onNextModal([&](QWidget *d) {
+            auto *doc = static_cast<TXH_lldFrm *>(d);
+            doc->completeButton()->click();
+            QCOMPARE(prompt.last(), QString("维修单号、领料人不能为空。"));
+            doc->findChild<QComboBox *>("cbjbr")->setCurrentIndex(0);
+            prompt.answer(Prompt::Accepted); // 确定完成吗？
+            prompt.answer(Prompt::Accepted); // 是否打印?
+            doc->completeButton()->click();
+        });
+        w->findChild<QAction *>("tbcomplete")->trigger();
+    });
+    ledger.findChild<QAction *>("tbll")->trigger();
+    QCOMPARE(value("SELECT qty FROM pjkctabx").toDouble(), 2.0);
+    QCOMPARE(value("SELECT lldjine FROM pjllmxsum").toDouble(), 54.0);
+    QCOMPARE(value("SELECT jbr FROM pjllmxsum").toString(), QString("李师傅"));
+    QCOMPARE(printed.value(0), QString("领料单"));
+    QVERIFY(printed.contains("领 料 单"));
+    QVERIFY(printed.contains("※伍拾肆元整"));
+    // The ledger's panel shows the line, then 领料合计.
+    QCOMPARE(ledger.parts()->value(0, "pjcode").toString(), QString("P1"));
+    QCOMPARE(ledger.parts()->value(1, "ll_no").toString(), QString("领料合计"));
+
+    // 维修退料: at most what is out; the list emptied frees the order number; 2 of 3 back.
+    printed.clear();
+    onNextModal([&](QWidget *m) {
+        auto *w = static_cast<TXH_pjtlFrm *>(m);
+        QCOMPARE(w->found()->rowCount(), 1);
+        QCOMPARE(w->addLine(0, 4, 18), QString("数量不能为零，且退料数量不能大于总领料数量"));
+        QVERIFY(w->addLine(0, 2, 18).isEmpty());
+        QCOMPARE(w->addLine(0, 1, 18), QString("此配件已存在于退料单中。"));
+        QVERIFY(w->orderField()->isReadOnly());
+        prompt.answer(Prompt::Accepted); // 确定全部取消吗？
+        w->cancelAll();
+        QVERIFY(!w->orderField()->isReadOnly());
+        QVERIFY(w->orderField()->text().isEmpty());
+        w->orderField()->setText(c.number);
+        w->search();
+        QVERIFY(w->addLine(0, 2, 18).isEmpty());
+        QCOMPARE(w->pending()->row(0).value("llqty").toDouble(), 2.0);
+        onNextModal([&](QWidget *d) {
+            auto *doc = static_cast<TXH_lldFrm *>(d);
+            QCOMPARE(doc->findChild<QLabel *>("labtitle")->text(), QString("退 料 单"));
+            doc->findChild<QComboBox *>("cbjbr")->setCurrentIndex(0);
+            prompt.answer(Prompt::Accepted);
+            prompt.answer(Prompt::Accepted);
+            doc->completeButton()->click();
+        });
+        w->findChild<QAction *>("tbcomplete")->trigger();
+    });
+    ledger.findChild<QAction *>("tbtl")->trigger();
+    DocumentPrinter::setSink({});
+    QCOMPARE(value("SELECT qty FROM pjkctabx").toDouble(), 4.0);
+    QCOMPARE(value("SELECT lldjine FROM pjllmxsum WHERE lldjine < 0").toDouble(), -36.0);
+    QCOMPARE(value("SELECT wx_no FROM pjllmxsum WHERE lldjine < 0").toString(), c.number);
+    QVERIFY(printed.contains("退 料 单"));
+    QVERIFY(printed.contains("※叁拾陆元整"));
+    // An order no longer in repair takes no parts.
+    Sql::exec(t.db(), "UPDATE wx_receive SET wxjd = '竣工'");
+    ledger.findChild<QAction *>("tbll")->trigger();
+    QCOMPARE(prompt.last(), QString("请选择维修状态为 在修 单据。"));
     QVERIFY(Integrity::problems(t.db()).isEmpty());
 }
 

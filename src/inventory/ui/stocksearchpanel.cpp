@@ -1,5 +1,7 @@
 #include "inventory/ui/stocksearchpanel.h"
 
+#include "admin/permissions.h"
+
 #include "core/connection.h"
 #include "core/prompt.h"
 #include "inventory/stocksearch.h"
@@ -148,6 +150,17 @@ void StockSearchPanel::refill()
     if (m_cost)
         m_cost->setChecked(false);
     showLevel();
+}
+
+void StockSearchPanel::restart()
+{
+    refill();
+    if (m_cost)
+        m_cost->setVisible(Permissions::currentHolds(QStringLiteral("T01")));
+    if (m_kfcode)
+        search();
+    else
+        m_model->clear();
 }
 
 void StockSearchPanel::chooseWarehouse(int kfcode)

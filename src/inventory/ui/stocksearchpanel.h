@@ -44,6 +44,11 @@ public:
     // Fills the lists again (warehouses, series, models), keeps the chosen warehouse when it is
     // still there, and reads the stock-keeping mode.
     void refill();
+    // A screen starting afresh: the lists refilled, the cost box for holders of T01 only, the
+    // chosen warehouse's stock searched again (or none shown).
+    void restart();
+    // Stock kept by cost lot, as read by the last refill.
+    bool costLot() const { return m_costLot; }
     void chooseWarehouse(int kfcode);
     // Runs the query; a failure empties the grid and says "查询失败。".
     void search();

@@ -59,10 +59,11 @@ QList<LinesModel::Column> saleColumns()
 
 // ---- line dialog ----
 
-TXH_xsbjFrm::TXH_xsbjFrm(const QVariantMap &row, const QString &warehouse, double proposedPrice, double lastPrice, QWidget *parent)
+TXH_xsbjFrm::TXH_xsbjFrm(const QVariantMap &row, const QString &warehouse, double proposedPrice, double lastPrice, QWidget *parent,
+                         const LineCaptions &captions)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("销售编辑"));
+    setWindowTitle(captions.title);
     m_stock = row.value("qty").toDouble();
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("配件仓库："), FormGrid::readOnly(warehouse, "edtck"));
@@ -78,9 +79,9 @@ TXH_xsbjFrm::TXH_xsbjFrm(const QVariantMap &row, const QString &warehouse, doubl
     m_price = new NumberEdit;
     m_price->setObjectName(QStringLiteral("edtxsprice"));
     m_price->setValue(proposedPrice);
-    form->addRow(QStringLiteral("销售数量："), m_qty);
-    form->addRow(QStringLiteral("销售单价："), m_price);
-    form->addRow(QStringLiteral("此客户最近销售价格参考："), FormGrid::readOnly(Money::text(lastPrice), "edtlast"));
+    form->addRow(captions.quantity, m_qty);
+    form->addRow(captions.price, m_price);
+    form->addRow(captions.last, FormGrid::readOnly(Money::text(lastPrice), "edtlast"));
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     QPushButton *ok = addOkCancel(this, layout);
@@ -224,6 +225,15 @@ void TXH_pjxxFrm::filterOutbound()
 
 bool TXH_pjxxFrm::hasHistory() const { return m_in->rowCount() > 0 || m_out->rowCount() > 0; }
 
+void TXH_pjxxFrm::showFor(const QVariantMap &row, QWidget *parent)
+{
+    if (row.isEmpty())
+        return;
+    TXH_pjxxFrm history(row.value("pjcode").toString().trimmed(), row.value("parea").toString().trimmed(), parent);
+    if (history.hasHistory())
+        history.exec();
+}
+
 // ---- screen ----
 
 TXH_pjxsFrm::TXH_pjxsFrm(QWidget *parent) : DocumentScreen(QStringLiteral("确定作废此销售单吗？"), parent)
@@ -303,16 +313,7 @@ void TXH_pjxsFrm::reset()
 {
     m_pending->clear();
     m_customerBar->clear();
-    try {
-        m_costLot = Parts::costLotMode(Connection::database());
-    } catch (const SqlError &) {
-    }
-    m_search->refill();
-    m_search->costBox()->setVisible(Permissions::currentHolds(QStringLiteral("T01")));
-    if (m_search->kfcode())
-        m_search->search();
-    else
-        m_search->model()->clear();
+    m_search->restart();
 }
 
 void TXH_pjxsFrm::search() { m_search->search(); }
@@ -330,10 +331,9 @@ void TXH_pjxsFrm::setLines(const QList<SaleLine> &l)
 QString TXH_pjxsFrm::addLine(int row, double quantity, double price)
 {
     const RowsModel *found = m_search->model();
-    const int markup = Sales::operatorMarkup(Connection::database(), Session::instance().currentOperatorNo);
     const double cost = found->value(row, "costprice").toDouble();
-    const QString problem =
-        Sales::checkLine(quantity, price, found->value(row, "qty").toDouble(), Sales::floorPrice(cost, markup), markup);
+    const QString problem = Sales::checkStockLine(Connection::database(), Session::instance().currentOperatorNo, quantity, price,
+                                                  found->value(row, "qty").toDouble(), cost);
     if (!problem.isEmpty())
         return problem;
     SaleLine l;
@@ -345,7 +345,7 @@ QString TXH_pjxsFrm::addLine(int row, double quantity, double price)
     l.xsqty = quantity;
     l.xsprice = price;
     l.costprice = cost;
-    if (Sales::alreadyListed(lines(), l, m_costLot))
+    if (Sales::alreadyListed(lines(), l, m_search->costLot()))
         return QStringLiteral("此配件已存在销售单中。");
     m_pending->append(toRow(l));
     return {};
@@ -367,15 +367,8 @@ void TXH_pjxsFrm::openLine()
     const double last = Sales::lastPrice(Connection::database(), m_customers->code(), stock.value("pjcode").toString().trimmed(),
                                          stock.value("parea").toString().trimmed());
     TXH_xsbjFrm dialog(stock, m_search->warehouseName(), stock.value(m_search->priceField()).toDouble(), last, this);
-    // Asked again until the line goes in or the dialog is cancelled.
-    while (dialog.exec() == QDialog::Accepted) {
-        const QString problem = addLine(row, dialog.quantity()->value(), dialog.price()->value());
-        if (problem.isEmpty()) {
-            m_search->focusText(); // on to the next part
-            return;
-        }
-        Prompt::information(problem);
-    }
+    if (execUntilTaken(dialog, [&] { return addLine(row, dialog.quantity()->value(), dialog.price()->value()); }))
+        m_search->focusText(); // on to the next part
 }
 
 void TXH_pjxsFrm::removeLine() { GridView::removeCurrentLine(m_lineGrid, m_pending); }
@@ -401,12 +394,4 @@ void TXH_pjxsFrm::completeSale()
     setLines(dialog.saleLines());
 }
 
-void TXH_pjxsFrm::showHistory()
-{
-    const QVariantMap row = m_search->current();
-    if (row.isEmpty())
-        return;
-    TXH_pjxxFrm history(row.value("pjcode").toString().trimmed(), row.value("parea").toString().trimmed(), this);
-    if (history.hasHistory())
-        history.exec();
-}
+void TXH_pjxsFrm::showHistory() { TXH_pjxxFrm::showFor(m_search->current(), this); }

@@ -13,13 +13,22 @@ class NumberEdit;
 class QLineEdit;
 class QTableView;
 
+// The line dialog's captions: the sale's; the requisition names them its own way.
+struct LineCaptions
+{
+    QString title = QStringLiteral("销售编辑");
+    QString quantity = QStringLiteral("销售数量：");
+    QString price = QStringLiteral("销售单价：");
+    QString last = QStringLiteral("此客户最近销售价格参考：");
+};
+
 // 销售编辑: quantity and price of one stock row.
 class TXH_xsbjFrm : public QDialog
 {
     Q_OBJECT
 public:
     TXH_xsbjFrm(const QVariantMap &stockRow, const QString &warehouse, double proposedPrice, double lastPrice,
-                QWidget *parent = nullptr);
+                QWidget *parent = nullptr, const LineCaptions &captions = LineCaptions());
     NumberEdit *quantity() const { return m_qty; }
     NumberEdit *price() const { return m_price; }
     double stock() const { return m_stock; }
@@ -53,6 +62,8 @@ class TXH_pjxxFrm : public QDialog
 public:
     TXH_pjxxFrm(const QString &pjcode, const QString &parea, QWidget *parent = nullptr);
     bool hasHistory() const;
+    // The history of a stock row's part, when it has any.
+    static void showFor(const QVariantMap &stockRow, QWidget *parent);
     void filterOutbound();
 
 private:
@@ -86,7 +97,6 @@ private:
     QList<SaleLine> lines() const;
     void setLines(const QList<SaleLine> &lines);
 
-    bool m_costLot = false;
     PartyBar *m_customerBar;
     PartyCombo *m_customers;
     StockSearchPanel *m_search;

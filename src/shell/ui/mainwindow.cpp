@@ -20,6 +20,7 @@
 #include "admin/ui/logindialog.h"
 #include "widgets/screenregistry.h"
 #include "widgets/shellopen.h"
+#include "workshop/ui/ledgerscreen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -490,6 +491,18 @@ void TFrm::openCommand(const QString &name)
         centreOnScreen(w);
         w->show();
         w->raise();
+        return;
+    }
+    case K::LedgerCommand: {
+        // 维修领料 / 维修退料 for the ledger's current order; a ledger just opened lets the user pick it first.
+        auto *ledger = qobject_cast<TWX_ywcxFrm *>(m_screens.value(QStringLiteral("TWX_ywcxFrm")));
+        openCommand(QStringLiteral("wxywcx"));
+        if (ledger) {
+            if (name == QLatin1String("pjll"))
+                ledger->requisition();
+            else
+                ledger->returnParts();
+        }
         return;
     }
     case K::LedgerModal:

@@ -6,6 +6,7 @@
 #include "core/connection.h"
 #include "core/prompt.h"
 #include "masterdata/parties.h"
+#include "sales/ui/requisitionscreens.h"
 #include "widgets/busyload.h"
 #include "widgets/gridview.h"
 #include "widgets/screenregistry.h"
@@ -111,10 +112,10 @@ TWX_ywcxFrm::TWX_ywcxFrm(QWidget *parent) : ListScreen(Ledger::list(), parent)
 
     addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
     addTool("tbjdpg", QStringLiteral("接待派工"), [this] { receive(); });
-    // The requisition, return and settlement screens come with their own work.
-    for (const auto &[name, caption] : std::initializer_list<std::pair<const char *, const char *>>{
-             {"tbll", "维修领料"}, {"tbtl", "维修退料"}, {"tbjs", "维修结算"}})
-        addTool(name, QString::fromUtf8(caption), [] {})->setEnabled(false);
+    addTool("tbll", QStringLiteral("维修领料"), [this] { requisition(); });
+    addTool("tbtl", QStringLiteral("维修退料"), [this] { returnParts(); });
+    // Settlement comes with its own work.
+    addTool("tbjs", QStringLiteral("维修结算"), [] {})->setEnabled(false);
     addTool("wxdpg", QStringLiteral("维修派工"), [this] {
         // The dispatch screen; what it changed shows here afterwards.
         std::unique_ptr<QWidget> w(Screens::create(QStringLiteral("TWX_wxpgFrm"), this));
@@ -208,6 +209,45 @@ void TWX_ywcxFrm::viewCurrent()
         return;
     TWX_wxdFrm screen(TWX_wxdFrm::Mode::View, wxNo, {}, this);
     screen.exec();
+}
+
+std::optional<WorkshopOrder> TWX_ywcxFrm::orderInRepair()
+{
+    const QString wxNo = currentOrder();
+    if (wxNo.isEmpty())
+        return std::nullopt;
+    // The order as it stands now: another workstation may have moved it on.
+    QList<QVariantList> rows;
+    try {
+        rows = Sql::rows(Connection::database(),
+                         QStringLiteral("SELECT wx_no, khmc, khcode, cpcode, vincode, wx_date, wxjd FROM wx_receive WHERE wx_no = ?"), {wxNo});
+    } catch (const SqlError &) {
+        Prompt::information(QStringLiteral("查询失败。"));
+        return std::nullopt;
+    }
+    if (rows.isEmpty() || rows.first().at(6).toString().trimmed() != RepairOrders::inRepair) {
+        Prompt::information(QStringLiteral("请选择维修状态为 在修 单据。"));
+        return std::nullopt;
+    }
+    const QVariantList &r = rows.first();
+    return WorkshopOrder{r.at(0).toString().trimmed(), r.at(1).toString().trimmed(), r.at(2).toString().trimmed(),
+                         r.at(3).toString().trimmed(), r.at(4).toString().trimmed(), r.at(5).toString()};
+}
+
+void TWX_ywcxFrm::requisition()
+{
+    if (const auto order = orderInRepair()) {
+        TXH_pjllFrm window(*order, [this] { showCurrent(); }, this);
+        window.exec();
+    }
+}
+
+void TWX_ywcxFrm::returnParts()
+{
+    if (const auto order = orderInRepair()) {
+        TXH_pjtlFrm window(*order, [this] { showCurrent(); }, this);
+        window.exec();
+    }
 }
 
 void TWX_ywcxFrm::voidCurrent()

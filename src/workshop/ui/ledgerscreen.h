@@ -2,6 +2,8 @@
 
 #include "widgets/listscreen.h"
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -28,12 +30,18 @@ public:
     void receive();
     // 查看维修单: the current order read-only.
     void viewCurrent();
+    // 维修领料 / 维修退料 for the current order, while it is "在修".
+    void requisition();
+    void returnParts();
     void voidCurrent();
     void chat();
     RowsModel *items() const { return m_items; }
     RowsModel *parts() const { return m_parts; }
 
 private:
+    // The current order read again; empty (and said why) unless it is "在修".
+    std::optional<struct WorkshopOrder> orderInRepair();
+
     QLineEdit *m_wxNo, *m_plate, *m_model, *m_vin, *m_customer;
     QComboBox *m_category;
     QDateEdit *m_from, *m_to;
