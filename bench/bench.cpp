@@ -14,9 +14,11 @@
 #include "masterdata/parts.h"
 #include "masterdata/parties.h"
 #include "purchasing/receipts.h"
+#include "sales/requisitions.h"
 #include "sales/sales.h"
 #include "shell/areas.h"
 #include "workshop/ledger.h"
+#include "workshop/repairorders.h"
 
 #include "procstatus.h"
 
@@ -358,6 +360,25 @@ int main(int argc, char *argv[])
             Sql::value(db, "SELECT cpcode FROM wx_receive WHERE wxjd = '已结' GROUP BY cpcode ORDER BY count(*) DESC LIMIT 1").toString();
         const auto [sql, values] = Ledger::historyQuery(plate);
         compareQuery(db, QStringLiteral("vehicle history"), sql, values, "windows/s");
+    }
+    // The repair order screen's pickers and the return window's search, as typed.
+    {
+        RepairOrders::VehicleLookup v;
+        v.plate = QStringLiteral("A1");
+        const auto [sql, values] = RepairOrders::vehicleLookupQuery(v);
+        compareQuery(db, QStringLiteral("vehicle lookup, plate \"A1\""), sql, values, "searches/s");
+        const auto [openSql, openValues] = RepairOrders::openOrdersQuery(QString());
+        compareQuery(db, QStringLiteral("open repair orders"), openSql, openValues, "lists/s");
+        const QVariantList busiest = Sql::rows(db, "SELECT s.wx_no, max(s.khmc) FROM pjllmxsum s JOIN wx_receive r ON r.wx_no = s.wx_no "
+                                                   "WHERE r.wxjd = '在修' GROUP BY s.wx_no ORDER BY count(*) DESC LIMIT 1")
+                                         .value(0);
+        Requisitions::ReturnFilter f;
+        f.wxNo = busiest.value(0).toString();
+        f.khmc = busiest.value(1).toString();
+        f.from = QDate(2000, 1, 1);
+        f.to = QDate::currentDate();
+        const auto [returnSql, returnValues] = Requisitions::returnableQuery(f);
+        compareQuery(db, QStringLiteral("return window, one order"), returnSql, returnValues, "searches/s");
     }
     if (!args.contains("--quick")) {
         // Stock for every writer's sales.

@@ -178,6 +178,20 @@ void TestAppUi::tabRules()
     QVERIFY(!w.openScreen("TJH_rkFrm"));
     w.openCommand("pjrk");
     QCOMPARE(w.tabs()->count(), 1);
+
+    // 维修领料 from the menu: the ledger first, to pick the order in; once it is open, its
+    // command for the current order (an empty ledger has none: nothing opens).
+    ScriptedPrompt prompt;
+    w.openCommand("pjll");
+    QCOMPARE(w.tabs()->count(), 2);
+    QWidget *ledger = w.openScreen("TWX_ywcxFrm");
+    QVERIFY(ledger);
+    QCOMPARE(w.tabs()->currentWidget(), ledger);
+    w.tabs()->setCurrentWidget(w.openScreen("TJH_rkFrm"));
+    w.openCommand("pjtl");
+    QCOMPARE(w.tabs()->currentWidget(), ledger);
+    QCOMPARE(w.tabs()->count(), 2);
+    QVERIFY(prompt.shown().isEmpty());
 }
 
 void TestAppUi::login()
