@@ -498,6 +498,17 @@ void TestWorkshop::repairOrderScreen()
     onNextModal([&](QWidget *m) {
         auto *screen = static_cast<TWX_wxdFrm *>(m);
         QCOMPARE(screen->stateText(), QString("新建"));
+        // 重置工时费 at another standard's rate: each row's rate and its rounded amount.
+        Sql::exec(t.db(), "INSERT INTO gssfbz (sfbzmc, gsfl) VALUES ('加急', 45.25)");
+        screen->reset();
+        screen->combo("cbsfbz")->setCurrentIndex(2);
+        screen->chooseStandard();
+        screen->items()->setRows({RepairOrders::itemRow(item("X1", 0.5))});
+        screen->findChild<QAction *>("mnrate")->trigger();
+        QCOMPARE(screen->items()->row(0).value("gsfl").toDouble(), 45.25);
+        QCOMPARE(screen->items()->row(0).value("wxgsjine").toDouble(), 22.62); // 22.625, half to even
+        Sql::exec(t.db(), "DELETE FROM gssfbz WHERE sfbzmc = '加急'");
+        screen->reset();
         // The lookup by the plate typed; the vehicle and its owner come in.
         QTest::keyClicks(screen->edit("cpcode"), "A1");
         onNextModal([](QWidget *l) {
