@@ -99,6 +99,12 @@ const QList<Step> &steps()
          }},
         // The repair slips label the fuel level as such; a slip the user has changed stays his.
         {7, [](const QSqlDatabase &db) { Printing::refreshShippedTemplates(db); }},
+        // One set of charges, one cashier record per order; one parts line per part.
+        {8, [](const QSqlDatabase &db) {
+             Sql::exec(db, QStringLiteral("CREATE UNIQUE INDEX ix_wx_expense_order ON wx_expense (wx_no)"));
+             Sql::exec(db, QStringLiteral("CREATE UNIQUE INDEX ix_wx_sygl_order ON wx_sygl (wx_no)"));
+             Sql::exec(db, QStringLiteral("CREATE UNIQUE INDEX ix_wx_pjmx_part ON wx_pjmx (wx_no, pjcode, parea)"));
+         }},
     };
     return all;
 }

@@ -7,6 +7,7 @@
 #include "sales/requisitions.h"
 #include "sales/sales.h"
 #include "workshop/repairorders.h"
+#include "workshop/settlement.h"
 
 #include <QtGlobal>
 
@@ -22,6 +23,7 @@ void registerAll()
         Sales::registerAll();
         Requisitions::registerAll();
         RepairOrders::registerAll();
+        Settlement::registerAll();
         return true;
     }();
     Q_UNUSED(done);

@@ -1,5 +1,7 @@
 #include "widgets/numberedit.h"
 
+#include "core/money.h"
+
 #include <QRegularExpressionValidator>
 
 NumberEdit::NumberEdit(int decimals, QWidget *parent) : QLineEdit(parent)
@@ -18,9 +20,11 @@ void NumberEdit::setValue(double v)
     setText(t);
 }
 
+void NumberEdit::setAmount(double v) { setText(Money::text(v)); }
+
 void NumberEdit::focusInEvent(QFocusEvent *e)
 {
-    if (text() == QLatin1String("0"))
+    if (!isReadOnly() && value() == 0) // "0" or "0.00": the field is ready for the figure
         clear();
     QLineEdit::focusInEvent(e);
 }

@@ -10,6 +10,8 @@ public:
     explicit NumberEdit(int decimals = -1, QWidget *parent = nullptr);
     double value() const { return text().toDouble(); }
     void setValue(double v);
+    // An amount of money, shown as the money formatter writes it.
+    void setAmount(double v);
 
 protected:
     void focusInEvent(QFocusEvent *e) override;

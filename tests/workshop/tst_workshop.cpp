@@ -13,6 +13,8 @@
 #include "support/modal.h"
 #include "workshop/ui/ledgerscreen.h"
 #include "workshop/ui/repairorderscreen.h"
+#include "workshop/ui/settlementscreen.h"
+#include "workshop/settlement.h"
 #include "sales/ui/requisitionscreens.h"
 #include "inventory/ui/stocksearchpanel.h"
 #include "widgets/numberedit.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
@@ -83,6 +86,10 @@ private Q_SLOTS:
     void vehicleHistory();
     void repairOrderScreen();
     void requisitionScreens();
+    void settlementBill();
+    void settlementStates_data();
+    void settlementStates();
+    void settlementScreen();
 };
 
 void TestWorkshop::itemRules()
@@ -723,6 +730,239 @@ void TestWorkshop::requisitionScreens()
     // An order no longer in repair takes no parts.
     Sql::exec(t.db(), "UPDATE wx_receive SET wxjd = '竣工'");
     ledger.findChild<QAction *>("tbll")->trigger();
+    QCOMPARE(prompt.last(), QString("请选择维修状态为 在修 单据。"));
+    QVERIFY(Integrity::problems(t.db()).isEmpty());
+}
+
+namespace {
+// A requisition (or, with a negative quantity, a return) of one line onto an order.
+void requisition(const QSqlDatabase &db, const QString &wxNo, const char *code, const char *name, double qty, double price)
+{
+    RequisitionLine l;
+    l.kfcode = 1;
+    l.pjcode = QString::fromUtf8(code);
+    l.parea = "国产";
+    l.pjname = QString::fromUtf8(name);
+    l.llqty = qAbs(qty);
+    l.llprice = price;
+    l.costprice = 10;
+    const RequisitionHeader h{"2013-05-06 09:00:00", wxNo, "张三", "KH_1", "浙A12345", "李师傅", {}};
+    const Completion c = qty > 0 ? Requisitions::complete(db, h, {l}, "管理员") : Requisitions::completeReturn(db, h, {l}, "管理员");
+    QVERIFY2(c.ok, qPrintable(c.message));
+}
+
+SettlementInput billOf(const QSqlDatabase &db, const QString &wxNo, double rate = 0)
+{
+    SettlementInput in;
+    in.wxNo = wxNo;
+    in.items = RepairOrders::items(db, wxNo);
+    in.parts = Settlement::parts(db, wxNo);
+    in.rate = rate;
+    return in;
+}
+} // namespace
+
+void TestWorkshop::settlementBill()
+{
+    TestDb t;
+    Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice, rk_no) VALUES ('P1', '国产', 1, 50, 10, 'RK1'), "
+                      "('P2', '国产', 1, 50, 10, 'RK2')");
+    const QString a = RepairOrders::complete(t.db(), order(), {item("X1", 1), item("X2", 0.5)}, kNow).number;
+    // No requisitions: no parts, labour only (40 + 20).
+    SettlementInput in = billOf(t.db(), a);
+    QVERIFY(in.parts.isEmpty());
+    QCOMPARE(Settlement::bill(in).collect, 60.0);
+    // Three lines summing to 100 give 3 at 33.33 (100 at load); a part renamed between its
+    // requisition and its return is one line; a part given back in full is gone.
+    requisition(t.db(), a, "P1", "机滤", 1, 33.33);
+    requisition(t.db(), a, "P1", "机滤", 1, 33.33);
+    requisition(t.db(), a, "P1", "机油滤清器", 1, 33.34);
+    requisition(t.db(), a, "P2", "空滤", 2, 15);
+    requisition(t.db(), a, "P2", "空气滤清器", -2, 15);
+    in = billOf(t.db(), a, 0.17);
+    QCOMPARE(in.parts.size(), 1);
+    QCOMPARE(in.parts.first().llqty, 3.0);
+    QCOMPARE(in.parts.first().llprice, 33.33);
+    QCOMPARE(in.parts.first().lljine, 100.0);
+    QCOMPARE(in.parts.first().pjname, QString("机油滤清器"));
+    SettlementBill b = Settlement::bill(in);
+    QCOMPARE(b.material, 100.0);
+    QCOMPARE(b.tax, 27.2); // (60 + 100) × 0.17
+    // A discount above the total gives a negative amount to collect; nothing refuses it.
+    in.discount = 500;
+    QCOMPARE(Settlement::bill(in).collect, 187.2 - 500);
+    in.discount = 0;
+    // A typed part: checked, costs nothing, touches no stock; a deleted line's cost is not stored.
+    SettlementPart typed;
+    typed.pjcode = "XZ1";
+    typed.pjname = "玻璃水";
+    typed.parea = "国产";
+    typed.llqty = 1;
+    QCOMPARE(Settlement::checkTyped(in.parts, typed), QString("编号、产地不能为空。"));
+    typed.llprice = 8;
+    typed.zt = "XZ";
+    typed.cbe = 99;
+    QCOMPARE(Settlement::checkTyped(in.parts, typed), QString());
+    SettlementPart twice = in.parts.first();
+    twice.llprice = 1;
+    QCOMPARE(Settlement::checkTyped(in.parts, twice), QString("数据重复。"));
+    in.parts = {typed};
+    // An item without hours stops the settlement before anything is written.
+    SettlementInput noHours = in;
+    noHours.items[1].hoursGiven = false;
+    QCOMPARE(Settlement::collect(t.db(), noHours, kNow).message, QString("请输入工时。"));
+    QCOMPARE(value("SELECT count(*) FROM wx_expense").toInt(), 0);
+    const double stock = value("SELECT sum(qty) FROM pjkctabx").toDouble();
+    QVERIFY(Settlement::collect(t.db(), in, kNow).ok);
+    QCOMPARE(value("SELECT cbe FROM wx_expense").toDouble(), 0.0);
+    QCOMPARE(value("SELECT llf FROM wx_expense").toDouble(), 8.0);
+    QCOMPARE(value("SELECT sjjine FROM wx_expense").toDouble(), 79.56); // (60 + 8) × 1.17
+    QCOMPARE(value("SELECT count(*) FROM wx_pjmx WHERE zt = 'XZ' AND wxpjcbe = 0").toInt(), 1);
+    QCOMPARE(value("SELECT sum(qty) FROM pjkctabx").toDouble(), stock);
+    QCOMPARE(value("SELECT count(*) FROM wx_xmtab WHERE wxwg_date = ?", {kNow.toString("yyyy-MM-dd HH:mm:ss")}).toInt(), 2);
+    // Settled from the loaded lines: the rounded unit price makes the 100 into 99.99.
+    const QString c = RepairOrders::complete(t.db(), order(), {item("X1", 1)}, kNow).number;
+    for (int i = 0; i < 3; ++i)
+        requisition(t.db(), c, "P1", "机滤", 1, i < 2 ? 33.33 : 33.34);
+    QVERIFY(Settlement::collect(t.db(), billOf(t.db(), c), kNow).ok);
+    QCOMPARE(value("SELECT wxpjjine FROM wx_pjmx WHERE wx_no = ?", {c}).toDouble(), 99.99);
+    QCOMPARE(value("SELECT wxpjcbe FROM wx_pjmx WHERE wx_no = ?", {c}).toDouble(), 30.0);
+    QCOMPARE(value("SELECT llf FROM wx_expense WHERE wx_no = ?", {c}).toDouble(), 99.99);
+    const QStringList problems = Integrity::problems(t.db());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+}
+
+void TestWorkshop::settlementStates_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to"); // empty: refused
+    QTest::addColumn<QString>("charges"); // jszt afterwards, "-" none
+    const QStringList states = {"在修", "竣工", "待结", "已结", "作废"};
+    const QHash<QString, QStringList> allowed = {{"收款", {"在修", "竣工"}}, {"收银", {"在修", "竣工"}}, {"返修", {"在修", "竣工", "待结"}}};
+    const QHash<QString, QString> lands = {{"收款", "已结"}, {"收银", "待结"}, {"返修", "在修"}};
+    const QHash<QString, QString> charges = {{"收款", "已结"}, {"收银", "未结"}, {"返修", "-"}};
+    for (const QString &command : {QString("收款"), QString("收银"), QString("返修")})
+        for (const QString &from : states) {
+            const bool ok = allowed.value(command).contains(from);
+            // Refused: the charges stay as the starting state had them.
+            const QString before = from == "待结" ? "未结" : from == "已结" ? "已结" : "-";
+            QTest::newRow(qPrintable(command + " " + from)) << command << from << (ok ? lands.value(command) : QString())
+                                                            << (ok ? charges.value(command) : before);
+        }
+}
+
+void TestWorkshop::settlementStates()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, charges);
+    TestDb t;
+    const QString wxNo = RepairOrders::complete(t.db(), order(), {item("X1", 1)}, kNow).number;
+    // The starting state as the program reaches it.
+    if (from == "竣工")
+        Sql::exec(t.db(), "UPDATE wx_receive SET wxjd = ?", {from});
+    if (from == "作废")
+        QVERIFY(RepairOrders::voidOrder(t.db(), wxNo, true).ok);
+    if (from == "待结")
+        QVERIFY(Settlement::toCashier(t.db(), billOf(t.db(), wxNo), kNow).ok);
+    if (from == "已结")
+        QVERIFY(Settlement::collect(t.db(), billOf(t.db(), wxNo), kNow).ok);
+    const SettlementInput in = billOf(t.db(), wxNo);
+    const Outcome o = command == "收款" ? Settlement::collect(t.db(), in, kNow)
+                      : command == "收银" ? Settlement::toCashier(t.db(), in, kNow)
+                                          : Settlement::rework(t.db(), wxNo);
+    QCOMPARE(o.ok, !to.isEmpty());
+    if (!o.ok)
+        QCOMPARE(o.message, QString("请选择维修状态为 在修 单据。"));
+    QCOMPARE(value("SELECT wxjd FROM wx_receive").toString(), to.isEmpty() ? from : to);
+    QCOMPARE(value("SELECT coalesce(max(jszt), '-') FROM wx_expense").toString(), charges);
+    if (to == "已结")
+        QCOMPARE(value("SELECT hfbj FROM wx_receive").toInt(), 1);
+    if (to == "在修")
+        QCOMPARE(value("SELECT dxwxjd FROM wx_xmtab").toString(), QString("正在修理"));
+    QVERIFY(Integrity::problems(t.db()).isEmpty());
+
+    // The race: the order voided on another workstation after the bill was loaded.
+    if (command == "收款" && from == "在修") {
+        const QString b = RepairOrders::complete(t.db(), order(), {item("X1", 1)}, kNow).number;
+        const SettlementInput loaded = billOf(t.db(), b);
+        QSqlDatabase other = t.open("other");
+        Sql::exec(other, "UPDATE wx_receive SET wxjd = '作废' WHERE wx_no = ?", {b});
+        QCOMPARE(Settlement::collect(t.db(), loaded, kNow).message, QString("请选择维修状态为 在修 单据。"));
+        QCOMPARE(value("SELECT count(*) FROM wx_expense WHERE wx_no = ?", {b}).toInt(), 0);
+    }
+}
+
+void TestWorkshop::settlementScreen()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    Session::instance().currentOperatorNo = "100";
+    Session::instance().currentOperatorName = "管理员";
+    Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice, rk_no) VALUES ('P1', '国产', 1, 5, 10, 'RK1')");
+    Sql::exec(t.db(), "UPDATE softsetup SET xtsl = 0, jsxxbz = '质保三个月', jsbzbj = 0");
+    const QDateTime now = QDateTime::currentDateTime();
+    RepairOrder o = order();
+    o.wxDate = now.toString("yyyy-MM-dd HH:mm:ss");
+    const QString a = RepairOrders::complete(t.db(), o, {item("X1", 1)}, now).number;
+    const QString b = RepairOrders::complete(t.db(), o, {item("X2", 2)}, now).number;
+    requisition(t.db(), b, "P1", "机滤", 2, 25);
+    Sql::exec(t.db(), "UPDATE wx_receive SET wxjd = '竣工' WHERE wx_no = ?", {b});
+    TWX_ywcxFrm ledger;
+    const auto select = [&](const QString &wxNo) {
+        for (int r = 0; r < ledger.model()->rowCount(); ++r)
+            if (ledger.model()->value(r, "wx_no").toString() == wxNo)
+                ledger.grid()->setCurrentIndex(ledger.model()->index(r, 0));
+    };
+    // A finished order is settled too; 收银 passes it to the cashier.
+    select(b);
+    onNextModal([&](QWidget *m) {
+        auto *screen = static_cast<TWX_jsdFrm *>(m);
+        QCOMPARE(screen->fee("edtgsf")->value(), 80.0);
+        QCOMPARE(screen->fee("edtllf")->value(), 50.0);
+        screen->fee("edtwjgf")->setText("20");
+        screen->recalc();
+        QCOMPARE(screen->fee("edtsjjine")->value(), 150.0);
+        screen->findChild<QAction *>("tbsy")->trigger();
+        screen->reject();
+    });
+    ledger.findChild<QAction *>("tbjs")->trigger();
+    QCOMPARE(value("SELECT wxjd FROM wx_receive WHERE wx_no = ?", {b}).toString(), QString("待结"));
+    QCOMPARE(value("SELECT sjjine FROM wx_expense WHERE wx_no = ?", {b}).toDouble(), 150.0);
+    // 收款 with the remark as typed on the 结算单; the view shows what was stored.
+    select(a);
+    QStringList printed;
+    DocumentPrinter::setSink([&](const QString &name, const QList<Report::Page> &pages) {
+        printed << name;
+        for (const Report::PageItem &i : pages.first().items)
+            printed << i.text;
+    });
+    onNextModal([&](QWidget *m) {
+        auto *screen = static_cast<TWX_jsdFrm *>(m);
+        QCOMPARE(screen->remark()->toPlainText(), QString("质保三个月"));
+        screen->remark()->setPlainText("质保六个月");
+        screen->findChild<QAction *>("tbsk")->trigger();
+    });
+    ledger.findChild<QAction *>("tbjs")->trigger();
+    QCOMPARE(value("SELECT wxjd FROM wx_receive WHERE wx_no = ?", {a}).toString(), QString("已结"));
+    QCOMPARE(printed.value(0), QString("结算单"));
+    QVERIFY(printed.contains("※肆拾元整"));
+    QVERIFY(printed.join('\n').contains("质保六个月"));
+    select(a);
+    onNextModal([&](QWidget *m) {
+        auto *view = static_cast<TWX_jsdFrm *>(m);
+        QCOMPARE(view->objectName(), QString("TWX_jsdckFrm"));
+        QCOMPARE(view->fee("edtsjjine")->value(), 40.0);
+        QVERIFY(!view->findChild<QAction *>("tbsk")->isVisible());
+        view->reject();
+    });
+    ledger.findChild<QAction *>("tbck")->trigger();
+    DocumentPrinter::setSink({});
+    // A paid order is not settled again.
+    select(a);
+    ledger.findChild<QAction *>("tbjs")->trigger();
     QCOMPARE(prompt.last(), QString("请选择维修状态为 在修 单据。"));
     QVERIFY(Integrity::problems(t.db()).isEmpty());
 }

@@ -14,6 +14,7 @@
 #include "workshop/ledger.h"
 #include "workshop/repairorders.h"
 #include "workshop/ui/repairorderscreen.h"
+#include "workshop/ui/settlementscreen.h"
 
 #include <QAction>
 #include <QDialog>
@@ -114,8 +115,7 @@ TWX_ywcxFrm::TWX_ywcxFrm(QWidget *parent) : ListScreen(Ledger::list(), parent)
     addTool("tbjdpg", QStringLiteral("接待派工"), [this] { receive(); });
     addTool("tbll", QStringLiteral("维修领料"), [this] { requisition(); });
     addTool("tbtl", QStringLiteral("维修退料"), [this] { returnParts(); });
-    // Settlement comes with its own work.
-    addTool("tbjs", QStringLiteral("维修结算"), [] {})->setEnabled(false);
+    addTool("tbjs", QStringLiteral("维修结算"), [this] { settle(); });
     addTool("wxdpg", QStringLiteral("维修派工"), [this] {
         // The dispatch screen; what it changed shows here afterwards.
         std::unique_ptr<QWidget> w(Screens::create(QStringLiteral("TWX_wxpgFrm"), this));
@@ -123,6 +123,7 @@ TWX_ywcxFrm::TWX_ywcxFrm(QWidget *parent) : ListScreen(Ledger::list(), parent)
             dialog->exec();
         search();
     });
+    addTool("tbck", QStringLiteral("单据查看"), [this] { viewSettled(); });
     addTool("tbview", QStringLiteral("查看维修单"), [this] { viewCurrent(); });
     addTool("tbzf", QStringLiteral("单据作废"), [this] { voidCurrent(); });
     addExportTool();
@@ -248,6 +249,37 @@ void TWX_ywcxFrm::returnParts()
         TXH_pjtlFrm window(*order, [this] { showCurrent(); }, this);
         window.exec();
     }
+}
+
+TWX_jsdFrm *TWX_ywcxFrm::settlementScreen(QWidget *parent)
+{
+    const QString wxNo = currentOrder();
+    QString state;
+    try {
+        state = Sql::value(Connection::database(), QStringLiteral("SELECT wxjd FROM wx_receive WHERE wx_no = ?"), {wxNo}).toString().trimmed();
+    } catch (const SqlError &) {
+    }
+    // A finished order is settled as well as one still in repair.
+    if (wxNo.isEmpty() || (state != RepairOrders::inRepair && state != RepairOrders::finished)) {
+        Prompt::information(QStringLiteral("请选择维修状态为 在修 单据。"));
+        return nullptr;
+    }
+    return new TWX_jsdFrm(TWX_jsdFrm::Mode::Settle, wxNo, [this] { search(); }, parent);
+}
+
+void TWX_ywcxFrm::settle()
+{
+    std::unique_ptr<TWX_jsdFrm> screen(settlementScreen(this));
+    if (screen)
+        screen->exec();
+}
+
+void TWX_ywcxFrm::viewSettled()
+{
+    if (currentOrder().isEmpty() || current(QStringLiteral("wxjd")).toString().trimmed() != QStringLiteral("已结"))
+        return;
+    TWX_jsdFrm view(TWX_jsdFrm::Mode::View, currentOrder(), {}, this);
+    view.exec();
 }
 
 void TWX_ywcxFrm::voidCurrent()

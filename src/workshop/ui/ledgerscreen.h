@@ -33,6 +33,11 @@ public:
     // 维修领料 / 维修退料 for the current order, while it is "在修".
     void requisition();
     void returnParts();
+    // 维修结算 of the current order "在修" or "竣工"; null (and said why) otherwise.
+    class TWX_jsdFrm *settlementScreen(QWidget *parent);
+    void settle();
+    // 单据查看: a settled order as stored.
+    void viewSettled();
     void voidCurrent();
     void chat();
     RowsModel *items() const { return m_items; }
