@@ -12,6 +12,7 @@
 #include "sales/sales.h"
 #include "workshop/dispatch.h"
 #include "workshop/repairorders.h"
+#include "workshop/settlement.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -359,6 +360,18 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
                                                         Dispatch::Command::CompleteAll, when.addSecs(7200), QStringLiteral("管理员"));
             if (!done.ok)
                 throw SqlError(QStringLiteral("demo dispatch: ") + done.message);
+            // Most finished orders are settled: collected at once, or passed to the cashier.
+            if (fate < 12) {
+                SettlementInput bill;
+                bill.wxNo = order.number;
+                bill.items = RepairOrders::items(db, order.number);
+                bill.parts = Settlement::parts(db, order.number);
+                bill.rate = 0;
+                const QDateTime settledAt = when.addSecs(10800);
+                const Outcome s = fate < 8 ? Settlement::collect(db, bill, settledAt) : Settlement::toCashier(db, bill, settledAt);
+                if (!s.ok)
+                    throw SqlError(QStringLiteral("demo settlement: ") + s.message);
+            }
         } else if (fate == 14 && !parts) {
             const Outcome v = RepairOrders::voidOrder(db, order.number, true);
             if (!v.ok)
