@@ -16,6 +16,9 @@ void add(const QString &name, const QString &sql);
 QStringList parameters(const QString &sql);
 bool contains(const QString &call);
 QString text(const QString &call);
+// The call as plain SQL with "?" placeholders and its values in order (a name may stand more than
+// once), for the list shape. Throws SqlError for an unknown name or a missing parameter.
+QPair<QString, QVariantList> positional(const QString &call, const QVariantMap &params);
 // Throws SqlError for an unknown name, a missing parameter or a database error.
 QSqlQuery run(const QSqlDatabase &db, const QString &call, const QVariantMap &params = {});
 

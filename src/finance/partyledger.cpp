@@ -72,6 +72,21 @@ void PartyLedger::addEntry(const QSqlDatabase &db, const QString &number, const 
               {Money::round2(amount), partyCode});
 }
 
+bool PartyLedger::takeBack(const QSqlDatabase &db, const QString &number) const
+{
+    const QList<QVariantList> rows = Sql::rows(
+        db, QStringLiteral("SELECT %1, coalesce(qkjine, 0), coalesce(yjjine, 0) FROM %2 WHERE %3 = ?").arg(partyColumn, entryTable, numberColumn),
+        {number});
+    for (const QVariantList &r : rows)
+        if (!Money::same(Money::round2(r.at(2).toDouble()), 0))
+            return false; // paid on: the payment stays on record
+    for (const QVariantList &r : rows)
+        Sql::change(db, QStringLiteral("UPDATE %1 SET %2 = coalesce(%2, 0) - ? WHERE %3 = ?").arg(partyTable, totalColumn, partyKey),
+                    {Money::round2(r.at(1).toDouble() - r.at(2).toDouble()), r.at(0)});
+    Sql::change(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(entryTable, numberColumn), {number});
+    return true;
+}
+
 QList<PartyLedger::Entry> PartyLedger::outstanding(const QSqlDatabase &db, const QString &partyCode) const
 {
     QList<Entry> out;

@@ -30,6 +30,9 @@ public:
     // caller's transaction; nothing for an amount of 0. Throws SqlError.
     void addEntry(const QSqlDatabase &db, const QString &number, const QString &partyCode, const QString &partyName,
                   const QString &date, double amount) const;
+    // A document's entries taken back inside the caller's transaction: deleted, the party's total
+    // less what they still owed. False (nothing changed) when anything was paid on them.
+    bool takeBack(const QSqlDatabase &db, const QString &number) const;
     // The party's outstanding entries, through the saved query.
     QList<Entry> outstanding(const QSqlDatabase &db, const QString &partyCode) const;
     // What a typed payment comes to: between 0 and what the entry still owes (with its sign).

@@ -1,5 +1,6 @@
 #include "shell/areas.h"
 
+#include "finance/cashier.h"
 #include "finance/finance.h"
 #include "inventory/inventory.h"
 #include "masterdata/masterdata.h"
@@ -19,6 +20,7 @@ void registerAll()
         MasterData::registerAll();
         Inventory::registerAll();
         Finance::registerAll();
+        Cashier::registerAll();
         Receipts::registerAll();
         Sales::registerAll();
         Requisitions::registerAll();

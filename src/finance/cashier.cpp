@@ -1,0 +1,342 @@
+#include "finance/cashier.h"
+
+#include "admin/integrity.h"
+#include "core/connection.h"
+#include "core/datetimefmt.h"
+#include "core/documentnumbers.h"
+#include "core/log.h"
+#include "core/money.h"
+#include "core/savedqueries.h"
+#include "core/sqlfilters.h"
+#include "finance/partyledger.h"
+
+namespace Cashier {
+
+namespace {
+// A refusal found inside the transaction: rolled back, this message shown.
+struct Refused
+{
+    QString message;
+};
+
+void expect(int changed)
+{
+    if (changed != 1)
+        throw Refused{QStringLiteral("收银失败。")};
+}
+
+// The stock vehicle being modified by the order: its cost and selling price take the work.
+bool modifyStockVehicle(const QSqlDatabase &db, const QString &wxNo, const QString &vin, double amount, double cost, double labour)
+{
+    if (vin.trimmed().isEmpty())
+        return false; // an order without a VIN names no vehicle
+    const QList<QVariantList> found =
+        Sql::rows(db, QStringLiteral("SELECT id FROM C_kctab WHERE kvin = ? AND ksl > 0"), {vin.trimmed()});
+    if (found.size() > 1)
+        throw Refused{QStringLiteral("符合条件的改装车辆超过一辆，请核实。")};
+    if (found.isEmpty())
+        return false;
+    const auto setting = [&db](const char *column) {
+        return Sql::value(db, QStringLiteral("SELECT %1 FROM softsetup").arg(QLatin1String(column)), {}, 0).toInt() == 1;
+    };
+    const double toCost = setting("gz_cb_lr") ? amount : cost + (setting("gz_cb_gs") ? labour : 0);
+    const double toPrice = setting("gz_je_lr") ? amount : cost + (setting("gz_je_gs") ? labour : 0);
+    Sql::change(db,
+                QStringLiteral("UPDATE C_kctab SET kjj = coalesce(kjj, 0) + ?, kxsprice = coalesce(kxsprice, 0) + ?, "
+                               "modi_jg = coalesce(modi_jg, 0) + ?, kgzbj = 1 WHERE id = ?"),
+                {toCost, toPrice, toCost + toPrice, found.first().at(0)});
+    Sql::change(db, QStringLiteral("DELETE FROM c_modi WHERE wx_no = ?"), {wxNo});
+    Sql::change(db, QStringLiteral("INSERT INTO c_modi (mvin, wx_no) VALUES (?, ?)"), {vin.trimmed(), wxNo});
+    return true;
+}
+} // namespace
+
+void registerAll()
+{
+    // The orders waiting for the cashier, with their customer's card (the one asked for when given).
+    SavedQueries::add(QStringLiteral("wxjscx_js"),
+                      QStringLiteral("SELECT r.wx_no, r.cpcode, r.khmc, e.sjjine, r.wx_date, r.recname, r.vincode, "
+                                     "(SELECT min(h.hy_no) FROM hyda h WHERE h.khcode = r.khcode) AS hy_no, r.flmc, r.khcode, e.cbe, "
+                                     "e.gsf FROM wx_receive r JOIN wx_expense e ON e.wx_no = r.wx_no WHERE r.wxjd = '待结' AND "
+                                     "e.jszt = '未结' AND r.wx_no LIKE '%' || :wxdh || '%' AND coalesce(r.cpcode, '') LIKE '%' || :cph "
+                                     "|| '%' AND coalesce(r.khmc, '') LIKE '%' || :khm || '%' AND CAST(:hyh AS text) IN (SELECT '' "
+                                     "UNION ALL SELECT h.hy_no FROM hyda h WHERE h.khcode = r.khcode) AND CAST(:qy AS text) = '' "
+                                     "ORDER BY r.wx_no"));
+    // Settled orders with their charges; what the cashier took, or for an order collected at
+    // settlement its whole amount. @jsbj 1: a receivable still open, 2: none, 0: all.
+    SavedQueries::add(
+        QStringLiteral("wxdjscx"),
+        QStringLiteral("SELECT r.wx_no, r.cpcode, r.khmc, e.gsf, e.llf, e.wjgf, e.qtfy, e.she, e.yhjine, e.sjjine, "
+                       "coalesce(y.khssk, e.sjjine) AS khssk, coalesce(y.khqk, 0) AS khqk, r.wx_date, r.recname, "
+                       "coalesce(y.sy_date, e.js_date) AS sy_date, y.czy, r.khcode, e.cbe, "
+                       "(SELECT min(h.hy_no) FROM hyda h WHERE h.khcode = r.khcode) AS hy_no "
+                       "FROM wx_receive r JOIN wx_expense e ON e.wx_no = r.wx_no LEFT JOIN wx_sygl y ON y.wx_no = r.wx_no "
+                       "WHERE r.wxjd = '已结' AND (CASE CAST(:jsbj AS integer) WHEN 1 THEN (SELECT count(*) FROM cw_yskmx c WHERE "
+                       "c.ys_no = r.wx_no AND coalesce(c.qkjine, 0) - coalesce(c.yjjine, 0) > 0.005) WHEN 2 THEN 1 - (SELECT "
+                       "count(*) FROM cw_yskmx c WHERE c.ys_no = r.wx_no AND coalesce(c.qkjine, 0) - coalesce(c.yjjine, 0) > "
+                       "0.005) ELSE 1 END) > 0 AND r.wx_no LIKE '%' || :wxdh || '%' AND coalesce(r.cpcode, '') LIKE '%' || :cph || "
+                       "'%' AND coalesce(r.khmc, '') LIKE '%' || :khm || '%' AND CAST(:qy AS text) = '' AND (CAST(:jdrq AS integer) "
+                       "<> 1 OR (r.wx_date >= CAST(:jdksrq AS text) AND r.wx_date < CAST(:jdjsrq AS text))) AND (CAST(:jsrq AS "
+                       "integer) <> 1 OR (coalesce(y.sy_date, e.js_date) >= CAST(:jsksrq AS text) AND coalesce(y.sy_date, "
+                       "e.js_date) < CAST(:jsjsrq AS text))) ORDER BY r.wx_no"));
+    // An order's card: its customer's with the lowest number.
+    SavedQueries::add(QStringLiteral("hy_jscx"),
+                      QStringLiteral("SELECT h.hy_no, k.hykje, k.hyljjf FROM wx_receive r JOIN hyda h ON h.khcode = r.khcode "
+                                     "JOIN hykjl k ON k.hy_no = h.hy_no WHERE r.wx_no = :wxdh ORDER BY h.hy_no LIMIT 1"));
+    Integrity::add(QStringLiteral("cashier"), [](const QSqlDatabase &db, QStringList &out) {
+        for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT y.sy_no, y.wx_no FROM wx_sygl y JOIN wx_receive r ON "
+                                                                  "r.wx_no = y.wx_no WHERE r.wxjd <> '已结'")))
+            out << QStringLiteral("收银单 %1: 维修单 %2 未结算").arg(r.at(0).toString().trimmed(), r.at(1).toString().trimmed());
+        // A debt has exactly one entry of its amount; no debt, none.
+        for (const QVariantList &r : Sql::rows(
+                 db, QStringLiteral("SELECT y.sy_no, y.khqk, (SELECT count(*) FROM cw_yskmx c WHERE c.ys_no = y.wx_no), "
+                                    "(SELECT count(*) FROM cw_yskmx c WHERE c.ys_no = y.wx_no AND abs(c.qkjine - y.khqk) < 0.005) "
+                                    "FROM wx_sygl y"))) {
+            const bool owes = r.at(1).toDouble() > 0.005;
+            if ((owes && (r.at(2).toInt() != 1 || r.at(3).toInt() != 1)) || (!owes && r.at(2).toInt() != 0))
+                out << QStringLiteral("收银单 %1: 欠款 %2 与应收款记录不符").arg(r.at(0).toString().trimmed(), Money::text(r.at(1).toDouble()));
+        }
+        for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT hy_no, ck_no FROM hyxfmx WHERE abs(coalesce(kje, 0) + "
+                                                                  "coalesce(zfe, 0) - coalesce(bcxfe, 0)) > 0.005")))
+            out << QStringLiteral("会员卡 %1: 消费 %2 的卡付与自付之和不等于消费额").arg(r.at(0).toString().trimmed(), r.at(1).toString().trimmed());
+        for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT hy_no, hykje FROM hykjl WHERE hykje < -0.005")))
+            out << QStringLiteral("会员卡 %1: 余额 %2 小于 0").arg(r.at(0).toString().trimmed(), Money::text(r.at(1).toDouble()));
+    });
+}
+
+QPair<QString, QVariantList> waitingQuery(const QString &wxNo, const QString &plate, const QString &customer, const QString &card)
+{
+    return SavedQueries::positional(QStringLiteral("wxjscx_js;1"), {{QStringLiteral("@wxdh"), wxNo.trimmed()},
+                                                                    {QStringLiteral("@cph"), plate.trimmed()},
+                                                                    {QStringLiteral("@khm"), customer.trimmed()},
+                                                                    {QStringLiteral("@hyh"), card.trimmed()},
+                                                                    {QStringLiteral("@qy"), QString()}});
+}
+
+QPair<QString, QVariantList> settledQuery(const SettledFilter &f)
+{
+    return SavedQueries::positional(
+        QStringLiteral("wxdjscx;1"),
+        {{QStringLiteral("@jsbj"), f.open == 1 ? 1 : f.open == 2 ? 2 : 0}, {QStringLiteral("@wxdh"), f.wxNo.trimmed()},
+         {QStringLiteral("@cph"), f.plate.trimmed()}, {QStringLiteral("@khm"), f.customer.trimmed()}, {QStringLiteral("@qy"), QString()},
+         {QStringLiteral("@jdrq"), f.byReception ? 1 : 0}, {QStringLiteral("@jdksrq"), DateFmt::dayOf(f.receivedFrom)},
+         {QStringLiteral("@jdjsrq"), DateFmt::dayOf(f.receivedTo.addDays(1))}, {QStringLiteral("@jsrq"), f.bySettlement ? 1 : 0},
+         {QStringLiteral("@jsksrq"), DateFmt::dayOf(f.settledFrom)}, {QStringLiteral("@jsjsrq"), DateFmt::dayOf(f.settledTo.addDays(1))}});
+}
+
+QPair<QString, QVariantList> recordsQuery(const QString &syNo, const QString &wxNo, const QString &customer, const QDate &from,
+                                          const QDate &to)
+{
+    SqlFilter f;
+    f.contains(QStringLiteral("y.sy_no"), syNo);
+    f.contains(QStringLiteral("y.wx_no"), wxNo);
+    f.contains(QStringLiteral("y.khmc"), customer);
+    f.add(QStringLiteral("y.sy_date >= ? AND y.sy_date < ?"), {DateFmt::dayOf(from), DateFmt::dayOf(to.addDays(1))});
+    return {QStringLiteral("SELECT y.*, r.wx_date, r.recname FROM wx_sygl y JOIN wx_receive r ON r.wx_no = y.wx_no") + f.where() +
+                QStringLiteral(" ORDER BY y.sy_date, y.sy_no"),
+            f.values()};
+}
+
+Outcome resettle(const QSqlDatabase &db, const QString &wxNo)
+{
+    const Outcome failed{false, QStringLiteral("重新结算失败。")};
+    try {
+        WriteTransaction tx(db);
+        const QList<QVariantList> charges =
+            Sql::rows(db, QStringLiteral("SELECT e.sjjine, e.cbe, e.gsf FROM wx_receive r JOIN wx_expense e ON e.wx_no = r.wx_no "
+                                         "WHERE r.wx_no = ? AND r.wxjd = '已结'"),
+                      {wxNo});
+        if (charges.isEmpty())
+            return failed; // no longer settled
+        if (!PartyLedger::receivables().takeBack(db, wxNo))
+            return {false, QStringLiteral("此维修单欠款已有结算记录，不能重新结算。")};
+        // The stock vehicle gives back what the cashier added.
+        const QString vin =
+            Sql::value(db, QStringLiteral("SELECT mvin FROM c_modi WHERE wx_no = ? ORDER BY id LIMIT 1"), {wxNo}).toString().trimmed();
+        if (!vin.isEmpty()) {
+            const QList<QVariantList> found = Sql::rows(db, QStringLiteral("SELECT id FROM C_kctab WHERE kvin = ?"), {vin});
+            if (found.size() == 1) {
+                const QVariantList &c = charges.first();
+                const auto setting = [&db](const char *column) {
+                    return Sql::value(db, QStringLiteral("SELECT %1 FROM softsetup").arg(QLatin1String(column)), {}, 0).toInt() == 1;
+                };
+                const double amount = c.at(0).toDouble(), cost = c.at(1).toDouble(), labour = c.at(2).toDouble();
+                const double fromCost = setting("gz_cb_lr") ? amount : cost + (setting("gz_cb_gs") ? labour : 0);
+                const double fromPrice = setting("gz_je_lr") ? amount : cost + (setting("gz_je_gs") ? labour : 0);
+                Sql::change(db,
+                            QStringLiteral("UPDATE C_kctab SET kjj = coalesce(kjj, 0) - ?, kxsprice = coalesce(kxsprice, 0) - ?, "
+                                           "modi_jg = coalesce(modi_jg, 0) - ? WHERE id = ?"),
+                            {fromCost, fromPrice, fromCost + fromPrice, found.first().at(0)});
+            }
+            Sql::change(db, QStringLiteral("DELETE FROM c_modi WHERE wx_no = ?"), {wxNo});
+        }
+        // Each card payment of the order back onto the card it names.
+        const MemberSettings s = settings(db);
+        for (const QVariantList &m : Sql::rows(db, QStringLiteral("SELECT hy_no, coalesce(kje, 0), coalesce(bcjf, 0), coalesce(bcxfe, 0) "
+                                                                  "FROM hyxfmx WHERE ck_no = ?"),
+                                               {wxNo})) {
+            Sql::change(db,
+                        QStringLiteral("UPDATE hykjl SET hykje = coalesce(hykje, 0) + ?, hyljjf = coalesce(hyljjf, 0) - ?, "
+                                       "hylje = coalesce(hylje, 0) - ? WHERE hy_no = ?"),
+                        {m.at(1), m.at(2), m.at(3), m.at(0)});
+            // The carry as it was before the payment: what the points used up, less the payment.
+            if (s.points && s.carry) {
+                const double card = Sql::value(db, QStringLiteral("SELECT coalesce(hyye, 0) FROM hykjl WHERE hy_no = ?"), {m.at(0)}, 0).toDouble();
+                const qint64 before = Membership::cents(card) + Membership::cents(double(m.at(2).toInt()) * s.unitAmount) -
+                                      Membership::cents(m.at(3).toDouble());
+                Sql::change(db, QStringLiteral("UPDATE hykjl SET hyye = ? WHERE hy_no = ?"), {double(before) / 100.0, m.at(0)});
+            }
+        }
+        Sql::change(db, QStringLiteral("DELETE FROM hyxfmx WHERE ck_no = ?"), {wxNo});
+        Sql::change(db, QStringLiteral("DELETE FROM wx_sygl WHERE wx_no = ?"), {wxNo});
+        Sql::change(db, QStringLiteral("DELETE FROM wx_expense WHERE wx_no = ?"), {wxNo});
+        Sql::change(db, QStringLiteral("DELETE FROM wx_pjmx WHERE wx_no = ?"), {wxNo});
+        if (Sql::change(db, QStringLiteral("UPDATE wx_receive SET wxjd = '竣工' WHERE wx_no = ? AND wxjd = '已结'"), {wxNo}) != 1)
+            return failed;
+        tx.commit();
+        return {true, {}};
+    } catch (const SqlError &e) {
+        Log::error(QStringLiteral("resettle: ") + QString::fromStdString(e.what()));
+        return failed;
+    }
+}
+
+std::optional<MemberCard> cardFor(const QSqlDatabase &db, const QString &wxNo, const QString &typed)
+{
+    const QString khcode = Sql::value(db, QStringLiteral("SELECT khcode FROM wx_receive WHERE wx_no = ?"), {wxNo}).toString();
+    QList<QVariantList> rows;
+    if (!typed.trimmed().isEmpty())
+        rows = Sql::rows(db,
+                         QStringLiteral("SELECT k.hy_no, k.hykje, k.hyljjf, k.hyye FROM hyda h JOIN hykjl k ON k.hy_no = h.hy_no "
+                                        "WHERE h.khcode = ? AND h.hy_no = ?"),
+                         {khcode, typed.trimmed()});
+    if (rows.isEmpty())
+        rows = Sql::rows(db,
+                         QStringLiteral("SELECT k.hy_no, k.hykje, k.hyljjf, k.hyye FROM hyda h JOIN hykjl k ON k.hy_no = h.hy_no "
+                                        "WHERE h.khcode = ? ORDER BY h.hy_no LIMIT 1"),
+                         {khcode});
+    if (rows.isEmpty())
+        return std::nullopt;
+    const QVariantList &r = rows.first();
+    return MemberCard{r.at(0).toString().trimmed(), r.at(1).toDouble(), r.at(2).toInt(), r.at(3).toDouble()};
+}
+
+MemberSettings settings(const QSqlDatabase &db)
+{
+    MemberSettings s;
+    const QList<QVariantList> rows =
+        Sql::rows(db, QStringLiteral("SELECT jf_or_ye, jf_lj, jf_je, jf_fz, xfxz, xze FROM hysz ORDER BY id LIMIT 1"));
+    if (rows.isEmpty())
+        return s; // no settings: no points, no card-unit rule
+    const QVariantList &r = rows.first();
+    s.points = r.at(0).toInt() == 1;
+    s.carry = r.at(1).toInt() == 1;
+    s.unitAmount = r.at(2).toDouble();
+    s.unitPoints = r.at(3).toInt();
+    s.multiples = r.at(4).toInt() == 1;
+    s.multiple = r.at(5).toDouble();
+    return s;
+}
+
+std::optional<PointsRule> rule(const QSqlDatabase &db, const QString &category)
+{
+    const QList<QVariantList> rows =
+        Sql::rows(db, QStringLiteral("SELECT xfe, jfz FROM jffs WHERE jfxm = ? ORDER BY id LIMIT 1"), {category.trimmed()});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return PointsRule{rows.first().at(0).toDouble(), rows.first().at(1).toInt()};
+}
+
+double debt(double receivable, double received) { return qMax(0.0, Money::round2(receivable - received)); }
+
+QString check(const CashierInput &in, double receivable)
+{
+    if (in.invoiceType.trimmed().isEmpty() || in.paymentMethod.trimmed().isEmpty())
+        return QStringLiteral("请选择发票类型、付款方式。");
+    if (debt(receivable, in.received) > 0 && in.agent.trimmed().isEmpty())
+        return QStringLiteral("请填写客户经办人。");
+    return {};
+}
+
+Completion cash(const QSqlDatabase &db, const CashierInput &in, const QDateTime &now, const QString &operatorName)
+{
+    const QString stamp = DateFmt::stampOf(now);
+    try {
+        WriteTransaction tx(db);
+        if (Sql::value(db, QStringLiteral("SELECT count(*) FROM wx_sygl WHERE wx_no = ?"), {in.wxNo}, 0).toInt() > 0)
+            throw Refused{QStringLiteral("此维修单已结算。")};
+        // The order and its charges as they stand now.
+        const QList<QVariantList> rows = Sql::rows(
+            db, QStringLiteral("SELECT r.cpcode, r.khcode, r.khmc, r.vincode, r.flmc, e.sjjine, e.cbe, e.gsf FROM wx_receive r "
+                               "JOIN wx_expense e ON e.wx_no = r.wx_no WHERE r.wx_no = ? AND r.wxjd = '待结' AND e.jszt = '未结'"),
+            {in.wxNo});
+        if (rows.isEmpty())
+            throw Refused{QStringLiteral("收银失败。")};
+        const QVariantList &o = rows.first();
+        const QString khcode = o.at(1).toString().trimmed(), khmc = o.at(2).toString().trimmed();
+        const double amount = o.at(5).toDouble();
+        if (const QString m = check(in, amount); !m.isEmpty())
+            throw Refused{m};
+        const double owed = debt(amount, in.received);
+        const QString number = DocumentNumbers::draw(db, QStringLiteral("SY"));
+        const bool modified = modifyStockVehicle(db, in.wxNo, o.at(3).toString(), amount, o.at(6).toDouble(), o.at(7).toDouble());
+        Sql::change(db,
+                    QStringLiteral("INSERT INTO wx_sygl (sy_no, wx_no, cpcode, khcode, khmc, khjbr, fplx, jsfs, sy_date, khysk, khssk, "
+                                   "khqk, czy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {number, in.wxNo, o.at(0).toString().trimmed(), khcode, khmc, in.agent.trimmed(), in.invoiceType.trimmed(),
+                     in.paymentMethod.trimmed(), stamp, amount, in.received, owed, operatorName});
+        if (owed > 0)
+            PartyLedger::receivables().addEntry(db, in.wxNo, khcode, khmc, stamp, owed);
+        expect(Sql::change(db, QStringLiteral("UPDATE wx_receive SET wxjd = '已结', hfbj = 1, gzbj = ? WHERE wx_no = ? AND wxjd = '待结'"),
+                           {modified ? 1 : 0, in.wxNo}));
+        expect(Sql::change(db, QStringLiteral("UPDATE wx_expense SET jszt = '已结' WHERE wx_no = ? AND jszt = '未结'"), {in.wxNo}));
+        // The card as it is now: another charge since the record opened is kept.
+        if (!in.card.trimmed().isEmpty()) {
+            const QList<QVariantList> card =
+                Sql::rows(db, QStringLiteral("SELECT hykje, hyye FROM hykjl WHERE hy_no = ?"), {in.card.trimmed()});
+            if (!card.isEmpty()) {
+                const MemberSettings s = settings(db);
+                const double balance = card.first().at(0).toDouble();
+                const Membership::Points p = Membership::points(s, rule(db, o.at(4).toString()), amount, card.first().at(1).toDouble());
+                const Membership::Split split = Membership::split(s, amount, balance);
+                Sql::change(db,
+                            QStringLiteral("UPDATE hykjl SET hykje = coalesce(hykje, 0) - ?, hyljjf = coalesce(hyljjf, 0) + ?, "
+                                           "hylje = coalesce(hylje, 0) + ?, hyye = ? WHERE hy_no = ?"),
+                            {split.card, p.points, amount > 0 ? amount : 0, Money::round2(p.carried), in.card.trimmed()});
+                Sql::change(db,
+                            QStringLiteral("INSERT INTO hyxfmx (hy_no, ck_no, sk_date, bcxfe, kje, zfe, bcjf, flmc, bz, czy, xfdd) "
+                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                            {in.card.trimmed(), in.wxNo, stamp, amount, split.card, Money::round2(amount - split.card), p.points,
+                             o.at(4).toString().trimmed(), s.carry ? QStringLiteral("积分值计算包括上一次消费余额") : QString(),
+                             operatorName});
+            }
+        }
+        tx.commit();
+        return {true, number, {}, false};
+    } catch (const Refused &r) {
+        return {false, {}, r.message, true};
+    } catch (const std::exception &e) {
+        Log::error(QStringLiteral("cashier: ") + QString::fromStdString(e.what()));
+        return {false, {}, QStringLiteral("收银失败。"), false};
+    }
+}
+
+Outcome sendBack(const QSqlDatabase &db, const QString &wxNo)
+{
+    try {
+        WriteTransaction tx(db);
+        if (Sql::value(db, QStringLiteral("SELECT count(*) FROM wx_sygl WHERE wx_no = ?"), {wxNo}, 0).toInt() > 0)
+            return {false, QStringLiteral("返结算失败。")};
+        if (Sql::change(db, QStringLiteral("UPDATE wx_receive SET wxjd = '竣工' WHERE wx_no = ? AND wxjd = '待结'"), {wxNo}) != 1)
+            return {false, QStringLiteral("返结算失败。")};
+        Sql::change(db, QStringLiteral("DELETE FROM wx_expense WHERE wx_no = ?"), {wxNo});
+        Sql::change(db, QStringLiteral("DELETE FROM wx_pjmx WHERE wx_no = ?"), {wxNo});
+        tx.commit();
+        return {true, {}};
+    } catch (const SqlError &e) {
+        Log::error(QStringLiteral("send back: ") + QString::fromStdString(e.what()));
+        return {false, QStringLiteral("返结算失败。")};
+    }
+}
+
+} // namespace Cashier

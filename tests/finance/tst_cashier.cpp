@@ -1,0 +1,315 @@
+#include "admin/integrity.h"
+#include "core/connection.h"
+#include "finance/cashier.h"
+#include "finance/membership.h"
+#include "finance/partyledger.h"
+#include "support/testdb.h"
+#include "workshop/repairorders.h"
+#include "workshop/settlement.h"
+
+#include <QApplication>
+#include <QtTest>
+
+namespace {
+const QDateTime kNow(QDate(2013, 5, 6), QTime(10, 0, 0));
+
+QVariant value(const QString &sql, const QVariantList &params = {}) { return Sql::value(Connection::database(), sql, params, 0); }
+
+void noProblems(const QSqlDatabase &db)
+{
+    const QStringList p = Integrity::problems(db);
+    QVERIFY2(p.isEmpty(), qPrintable(p.join('\n')));
+}
+
+// A member customer and the shop's cashier lists.
+void shop(const QSqlDatabase &db)
+{
+    Sql::exec(db, "INSERT INTO khinfo (khcode, khmc, khpinyin, khysk) VALUES ('KH_1', '张三', 'ZS', 0)");
+    Sql::exec(db, "INSERT INTO hyda (hy_no, khcode) VALUES ('000123', 'KH_1')");
+    Sql::exec(db, "INSERT INTO hykjl (hy_no, hykje, hyljjf, hylje, hyye) VALUES ('000123', 1000, 0, 0, 8)");
+    Sql::exec(db, "INSERT INTO hysz (jf_or_ye, jf_lj, jf_je, jf_fz, xfxz, xze) VALUES (1, 1, 10, 1, 0, 0)");
+    Sql::exec(db, "INSERT INTO fplbxx (fplb, shl) VALUES ('普通发票', 0)");
+    Sql::exec(db, "INSERT INTO jsfsxx (jsfs) VALUES ('现金')");
+}
+
+// An order of `hours` at 40 an hour, settled for the cashier.
+QString waitingOrder(const QSqlDatabase &db, double hours, const QString &vin = {})
+{
+    RepairOrder o;
+    o.wxDate = "2013-05-06 08:00:00";
+    o.cpcode = "浙A12345";
+    o.vincode = vin;
+    o.khcode = "KH_1";
+    o.khmc = "张三";
+    o.bclc = "100";
+    o.motorman = "张三";
+    o.flmc = "保养";
+    o.sfbzmc = "标准";
+    o.gsfl = 40;
+    RepairItem i;
+    i.xmdm = "X1";
+    i.xmmc = "保养";
+    i.manHaur = hours;
+    i.gsfl = 40;
+    i.wxMan = "李师傅";
+    const Completion c = RepairOrders::complete(db, o, {i}, kNow);
+    SettlementInput in;
+    in.wxNo = c.number;
+    in.items = RepairOrders::items(db, c.number);
+    const Outcome s = Settlement::toCashier(db, in, kNow);
+    if (!s.ok)
+        qWarning() << s.message;
+    return c.number;
+}
+
+CashierInput paying(const QString &wxNo, double received, const QString &card = {}, const QString &agent = {})
+{
+    CashierInput in;
+    in.wxNo = wxNo;
+    in.received = received;
+    in.invoiceType = "普通发票";
+    in.paymentMethod = "现金";
+    in.agent = agent;
+    in.card = card;
+    return in;
+}
+} // namespace
+
+class TestCashier : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void points_data();
+    void points();
+    void split_data();
+    void split();
+    void cashing();
+    void cardAndVehicle();
+    void resettling();
+    void sendingBack();
+};
+
+void TestCashier::points_data()
+{
+    QTest::addColumn<bool>("carry");
+    QTest::addColumn<double>("unit");
+    QTest::addColumn<bool>("withRule");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("carried");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<double>("carriedAfter");
+    QTest::newRow("95 on a carry of 8") << true << 10.0 << false << 95.0 << 8.0 << 10 << 3.0;
+    QTest::newRow("99.99 + 0.01 like 100") << true << 10.0 << false << 99.99 << 0.01 << 10 << 0.0;
+    QTest::newRow("divisor 0") << true << 0.0 << false << 95.0 << 8.0 << 0 << 8.0;
+    QTest::newRow("amount 0") << true << 10.0 << false << 0.0 << 8.0 << 0 << 8.0;
+    QTest::newRow("negative amount") << false << 10.0 << false << -50.0 << 0.0 << 0 << 0.0;
+    QTest::newRow("no category rule: 35 at 10, 2 a unit") << false << 10.0 << false << 35.0 << 0.0 << 6 << 0.0;
+    QTest::newRow("category rule: 120 at 50, 3 a unit") << false << 10.0 << true << 120.0 << 0.0 << 6 << 0.0;
+}
+
+void TestCashier::points()
+{
+    QFETCH(bool, carry);
+    QFETCH(double, unit);
+    QFETCH(bool, withRule);
+    QFETCH(double, amount);
+    QFETCH(double, carried);
+    MemberSettings s;
+    s.points = true;
+    s.carry = carry;
+    s.unitAmount = unit;
+    s.unitPoints = 2;
+    const auto rule = withRule ? std::optional<PointsRule>(PointsRule{50, 3}) : std::nullopt;
+    const Membership::Points p = Membership::points(s, rule, amount, carried);
+    QTEST(p.points, "points");
+    QTEST(p.carried, "carriedAfter");
+    s.points = false;
+    QCOMPARE(Membership::points(s, rule, amount, carried).points, 0);
+}
+
+void TestCashier::split_data()
+{
+    QTest::addColumn<bool>("multiples");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<double>("card");
+    QTest::addColumn<double>("cash");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("250 in hundreds") << true << 250.0 << 1000.0 << 200.0 << 50.0 << "请注意收取：50 元的会员自费金额。";
+    QTest::newRow("80 in hundreds: all cash") << true << 80.0 << 1000.0 << 0.0 << 80.0 << "请注意收取：80 元的会员自费金额。";
+    QTest::newRow("200 in hundreds, 150 on the card") << true << 200.0 << 150.0 << 150.0 << 50.0 << "请注意收取：50 元的会员自费金额。";
+    QTest::newRow("300 in hundreds, enough") << true << 300.0 << 1000.0 << 300.0 << 0.0 << "";
+    QTest::newRow("short card") << false << 300.0 << 100.0 << 100.0 << 200.0 << "会员卡金额不足，请注意收取：200 元的差额。";
+    QTest::newRow("enough") << false << 95.5 << 100.0 << 95.5 << 0.0 << "";
+    QTest::newRow("negative balance pays nothing") << false << 50.0 << -20.0 << 0.0 << 50.0 << "会员卡金额不足，请注意收取：50 元的差额。";
+    QTest::newRow("nothing to pay") << false << 0.0 << 100.0 << 0.0 << 0.0 << "";
+}
+
+void TestCashier::split()
+{
+    QFETCH(bool, multiples);
+    QFETCH(double, amount);
+    QFETCH(double, balance);
+    MemberSettings s;
+    s.multiples = multiples;
+    s.multiple = 100;
+    const Membership::Split split = Membership::split(s, amount, balance);
+    QTEST(split.card, "card");
+    QTEST(split.cash, "cash");
+    QTEST(Membership::cashNotice(s, split, amount, balance), "notice");
+}
+
+void TestCashier::cashing()
+{
+    TestDb t;
+    shop(t.db());
+    const QString full = waitingOrder(t.db(), 2);   // 80
+    const QString debt = waitingOrder(t.db(), 2.5); // 100
+    QCOMPARE(value("SELECT sjjine FROM wx_expense WHERE wx_no = ?", {full}).toDouble(), 80.0);
+    // The checks before anything: invoice type and payment method, an agent for a debt.
+    CashierInput none = paying(full, 80);
+    none.paymentMethod.clear();
+    QCOMPARE(Cashier::cash(t.db(), none, kNow, "管理员").message, QString("请选择发票类型、付款方式。"));
+    QCOMPARE(Cashier::cash(t.db(), paying(debt, 60), kNow, "管理员").message, QString("请填写客户经办人。"));
+    QCOMPARE(value("SELECT count(*) FROM wx_sygl").toInt(), 0);
+    // Overpaid: no debt. Paid in part with an agent: the entry and the customer's total.
+    const Completion paid = Cashier::cash(t.db(), paying(full, 90), kNow, "管理员");
+    QVERIFY2(paid.ok, qPrintable(paid.message));
+    QVERIFY(paid.number.startsWith("SY"));
+    QCOMPARE(value("SELECT khqk FROM wx_sygl WHERE wx_no = ?", {full}).toDouble(), 0.0);
+    QVERIFY(Cashier::cash(t.db(), paying(debt, 60, {}, "王五"), kNow, "管理员").ok);
+    QCOMPARE(value("SELECT qkjine FROM cw_yskmx WHERE ys_no = ?", {debt}).toDouble(), 40.0);
+    QCOMPARE(value("SELECT khysk FROM khinfo").toDouble(), 40.0);
+    for (const QString &wxNo : {full, debt}) {
+        QCOMPARE(value("SELECT wxjd FROM wx_receive WHERE wx_no = ?", {wxNo}).toString(), QString("已结"));
+        QCOMPARE(value("SELECT jszt FROM wx_expense WHERE wx_no = ?", {wxNo}).toString(), QString("已结"));
+        QCOMPARE(value("SELECT hfbj FROM wx_receive WHERE wx_no = ?", {wxNo}).toInt(), 1);
+    }
+    // Cashed again, from this or another workstation: one record.
+    QSqlDatabase other = t.open("other");
+    QCOMPARE(Cashier::cash(other, paying(full, 80), kNow, "管理员").message, QString("此维修单已结算。"));
+    QCOMPARE(value("SELECT count(*) FROM wx_sygl WHERE wx_no = ?", {full}).toInt(), 1);
+    // Sent back meanwhile: refused.
+    const QString back = waitingOrder(t.db(), 1);
+    QVERIFY(Cashier::sendBack(other, back).ok);
+    QCOMPARE(Cashier::cash(t.db(), paying(back, 40), kNow, "管理员").message, QString("收银失败。"));
+    // The list of waiting orders: by card too.
+    const QString waiting = waitingOrder(t.db(), 1);
+    const auto [sql, values] = Cashier::waitingQuery({}, {}, {}, "000123");
+    const QList<QVariantList> rows = Sql::rows(t.db(), sql, values);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().at(0).toString(), waiting);
+    const auto [none2, noValues] = Cashier::waitingQuery({}, {}, {}, "999999");
+    QVERIFY(Sql::rows(t.db(), none2, noValues).isEmpty());
+    noProblems(t.db());
+}
+
+void TestCashier::cardAndVehicle()
+{
+    TestDb t;
+    shop(t.db());
+    Sql::exec(t.db(), "INSERT INTO C_kctab (kvin, ksl, kjj, kxsprice, modi_jg, kgzbj) VALUES ('VIN1', 1, 50000, 60000, 0, 0)");
+    Sql::exec(t.db(), "UPDATE softsetup SET gz_cb_lr = 0, gz_cb_gs = 1, gz_je_lr = 1, gz_je_gs = 0");
+    const QString a = waitingOrder(t.db(), 2.375, "VIN1"); // 95
+    const std::optional<MemberCard> card = Cashier::cardFor(t.db(), a, {});
+    QVERIFY(card);
+    QCOMPARE(card->number, QString("000123"));
+    // The card is charged elsewhere while the record is open: both charges stay.
+    Sql::exec(t.open("other"), "UPDATE hykjl SET hykje = hykje - 100");
+    QVERIFY(Cashier::cash(t.db(), paying(a, 95, card->number), kNow, "管理员").ok);
+    QCOMPARE(value("SELECT hykje FROM hykjl").toDouble(), 805.0);
+    QCOMPARE(value("SELECT hyljjf FROM hykjl").toInt(), 10);
+    QCOMPARE(value("SELECT hyye FROM hykjl").toDouble(), 3.0);
+    QCOMPARE(value("SELECT hylje FROM hykjl").toDouble(), 95.0);
+    QCOMPARE(value("SELECT kje FROM hyxfmx").toDouble(), 95.0);
+    // The stock vehicle: cost by labour (0 parts + 95), price by the amount.
+    QCOMPARE(value("SELECT kjj FROM C_kctab").toDouble(), 50095.0);
+    QCOMPARE(value("SELECT kxsprice FROM C_kctab").toDouble(), 60095.0);
+    QCOMPARE(value("SELECT modi_jg FROM C_kctab").toDouble(), 190.0);
+    QCOMPARE(value("SELECT gzbj FROM wx_receive WHERE wx_no = ?", {a}).toInt(), 1);
+    noProblems(t.db());
+    // Settling it again takes card and vehicle back as they were.
+    QVERIFY(Cashier::resettle(t.db(), a).ok);
+    QCOMPARE(value("SELECT hykje FROM hykjl").toDouble(), 900.0);
+    QCOMPARE(value("SELECT hyljjf FROM hykjl").toInt(), 0);
+    QCOMPARE(value("SELECT hyye FROM hykjl").toDouble(), 8.0);
+    QCOMPARE(value("SELECT hylje FROM hykjl").toDouble(), 0.0);
+    QCOMPARE(value("SELECT kjj FROM C_kctab").toDouble(), 50000.0);
+    QCOMPARE(value("SELECT kxsprice FROM C_kctab").toDouble(), 60000.0);
+    QCOMPARE(value("SELECT modi_jg FROM C_kctab").toDouble(), 0.0);
+    QCOMPARE(value("SELECT count(*) FROM hyxfmx").toInt(), 0);
+    // Two stock vehicles of the VIN: nothing is written. An order without a VIN touches none.
+    Sql::exec(t.db(), "INSERT INTO C_kctab (kvin, ksl, kjj) VALUES ('VIN1', 1, 1)");
+    const QString b = waitingOrder(t.db(), 1, "VIN1");
+    QCOMPARE(Cashier::cash(t.db(), paying(b, 40), kNow, "管理员").message, QString("符合条件的改装车辆超过一辆，请核实。"));
+    QCOMPARE(value("SELECT count(*) FROM wx_sygl WHERE wx_no = ?", {b}).toInt(), 0);
+    Sql::exec(t.db(), "INSERT INTO C_kctab (kvin, ksl, kjj) VALUES ('', 1, 7)");
+    const QString c = waitingOrder(t.db(), 1);
+    QVERIFY(Cashier::cash(t.db(), paying(c, 40), kNow, "管理员").ok);
+    QCOMPARE(value("SELECT kjj FROM C_kctab WHERE kvin = ''").toDouble(), 7.0);
+}
+
+void TestCashier::resettling()
+{
+    TestDb t;
+    shop(t.db());
+    const QString paid = waitingOrder(t.db(), 1);
+    const QString owing = waitingOrder(t.db(), 2);
+    const QString partly = waitingOrder(t.db(), 3);
+    QVERIFY(Cashier::cash(t.db(), paying(paid, 40), kNow, "管理员").ok);
+    QVERIFY(Cashier::cash(t.db(), paying(owing, 50, {}, "王五"), kNow, "管理员").ok);  // owes 30
+    QVERIFY(Cashier::cash(t.db(), paying(partly, 100, {}, "王五"), kNow, "管理员").ok); // owes 20
+    QCOMPARE(value("SELECT khysk FROM khinfo").toDouble(), 50.0);
+    // Something paid on the debt: refused, nothing changes.
+    const qlonglong entry = value("SELECT id FROM cw_yskmx WHERE ys_no = ?", {partly}).toLongLong();
+    QVERIFY(PartyLedger::receivables().settle(t.db(), "KH_1", {{entry, 5}}, {}, kNow).ok);
+    QCOMPARE(Cashier::resettle(t.db(), partly).message, QString("此维修单欠款已有结算记录，不能重新结算。"));
+    QCOMPARE(value("SELECT wxjd FROM wx_receive WHERE wx_no = ?", {partly}).toString(), QString("已结"));
+    // Paid in full: the total stays; an unpaid debt: its entry goes with it.
+    QVERIFY(Cashier::resettle(t.db(), paid).ok);
+    QCOMPARE(value("SELECT khysk FROM khinfo").toDouble(), 45.0);
+    QVERIFY(Cashier::resettle(t.db(), owing).ok);
+    QCOMPARE(value("SELECT khysk FROM khinfo").toDouble(), 15.0);
+    for (const QString &wxNo : {paid, owing}) {
+        QCOMPARE(value("SELECT wxjd FROM wx_receive WHERE wx_no = ?", {wxNo}).toString(), QString("竣工"));
+        QCOMPARE(value("SELECT count(*) FROM wx_expense WHERE wx_no = ?", {wxNo}).toInt(), 0);
+        QCOMPARE(value("SELECT count(*) FROM wx_sygl WHERE wx_no = ?", {wxNo}).toInt(), 0);
+        QCOMPARE(value("SELECT count(*) FROM cw_yskmx WHERE ys_no = ?", {wxNo}).toInt(), 0);
+    }
+    QCOMPARE(Cashier::resettle(t.db(), paid).message, QString("重新结算失败。"));
+    // An order collected at settlement re-settles too.
+    SettlementInput in;
+    in.wxNo = paid;
+    in.items = RepairOrders::items(t.db(), paid);
+    QVERIFY(Settlement::collect(t.db(), in, kNow).ok);
+    const auto [sql, values] = Cashier::settledQuery({paid, {}, {}, 0, false, false, {}, {}, {}, {}});
+    const QList<QVariantList> rows = Sql::rows(t.db(), sql, values);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().at(10).toDouble(), 40.0); // what was taken: the whole amount
+    QCOMPARE(rows.first().at(11).toDouble(), 0.0);
+    QVERIFY(Cashier::resettle(t.db(), paid).ok);
+    // @jsbj: open debts only, none.
+    const auto [openSql, openValues] = Cashier::settledQuery({{}, {}, {}, 1, false, false, {}, {}, {}, {}});
+    QCOMPARE(Sql::rows(t.db(), openSql, openValues).size(), 1);
+    const auto [clearSql, clearValues] = Cashier::settledQuery({{}, {}, {}, 2, false, true, {}, {}, QDate(2013, 5, 6), QDate(2013, 5, 6)});
+    QCOMPARE(Sql::rows(t.db(), clearSql, clearValues).size(), 0);
+    noProblems(t.db());
+}
+
+void TestCashier::sendingBack()
+{
+    TestDb t;
+    shop(t.db());
+    const QString a = waitingOrder(t.db(), 1);
+    QVERIFY(Cashier::sendBack(t.db(), a).ok);
+    QCOMPARE(value("SELECT wxjd FROM wx_receive").toString(), QString("竣工"));
+    QCOMPARE(value("SELECT count(*) FROM wx_expense").toInt(), 0);
+    const QString b = waitingOrder(t.db(), 1);
+    QVERIFY(Cashier::cash(t.db(), paying(b, 40), kNow, "管理员").ok);
+    QCOMPARE(Cashier::sendBack(t.db(), b).message, QString("返结算失败。"));
+    noProblems(t.db());
+}
+
+GARAGE_TEST_MAIN(TestCashier)
+#include "tst_cashier.moc"
