@@ -104,6 +104,36 @@ void registerAll()
     });
 }
 
+ListDefinition waitingList()
+{
+    return {QStringLiteral("cashier"), QStringLiteral("待收银维修单："),
+            {{"wx_no", "维修单号"}, {"cpcode", "车牌号"}, {"khmc", "客户名称"}, {"sjjine", "结算金额", true, RowsModel::Format::Money},
+             {"wx_date", "接待日期"}, {"recname", "接待员"}, {"vincode", "底盘号码"}},
+            waitingQuery({}, {}, {}, {}).first};
+}
+
+ListDefinition settledList()
+{
+    using F = RowsModel::Format;
+    return {QStringLiteral("settled repairs"), QStringLiteral("查询到记录："),
+            {{"wx_no", "维修单号"}, {"cpcode", "车牌号"}, {"khmc", "客户名称"}, {"gsf", "工时费", true, F::Money},
+             {"llf", "材料费", true, F::Money}, {"wjgf", "外加工费", true, F::Money}, {"qtfy", "其它费用", true, F::Money},
+             {"she", "税额", true, F::Money}, {"yhjine", "优惠额", true, F::Money}, {"sjjine", "合计金额", true, F::Money},
+             {"khssk", "已结金额", true, F::Money}, {"khqk", "欠款金额", true, F::Money}, {"wx_date", "接待日期"},
+             {"recname", "接待员"}, {"sy_date", "结算日期"}, {"czy", "收银员"}},
+            settledQuery({}).first};
+}
+
+ListDefinition recordsList()
+{
+    using F = RowsModel::Format;
+    return {QStringLiteral("cashier records"), QStringLiteral("查询到记录："),
+            {{"sy_no", "收银单号"}, {"wx_no", "维修单号"}, {"cpcode", "车牌号"}, {"khmc", "客户名称"},
+             {"khysk", "应收金额", true, F::Money}, {"khssk", "实收金额", true, F::Money}, {"khqk", "欠款金额", true, F::Money},
+             {"khjbr", "客户经办人"}, {"sy_date", "结算日期"}, {"fplx", "发票类别"}, {"jsfs", "结算方式"}, {"czy", "操作员"}},
+            QStringLiteral("SELECT * FROM wx_sygl ORDER BY sy_date, sy_no")};
+}
+
 QPair<QString, QVariantList> waitingQuery(const QString &wxNo, const QString &plate, const QString &customer, const QString &card)
 {
     return SavedQueries::positional(QStringLiteral("wxjscx_js;1"), {{QStringLiteral("@wxdh"), wxNo.trimmed()},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lists.h"
 #include "core/result.h"
 #include "finance/membership.h"
 
@@ -31,6 +32,12 @@ namespace Cashier {
 
 // Registers the saved queries wxjscx_js;1 and hy_jscx;1 and the cashier's integrity checks.
 void registerAll();
+
+// The three lists: orders waiting for the cashier, settled orders, cashier records. Their
+// screens always run them through the filtered queries below.
+ListDefinition waitingList();
+ListDefinition settledList();
+ListDefinition recordsList();
 
 // 维修结算收银's list (wxjscx_js;1): orders waiting for the cashier.
 QPair<QString, QVariantList> waitingQuery(const QString &wxNo, const QString &plate, const QString &customer, const QString &card);

@@ -1,6 +1,11 @@
 #include "admin/integrity.h"
 #include "core/connection.h"
+#include "finance/cardreader.h"
 #include "finance/cashier.h"
+#include "finance/ui/cashierscreens.h"
+#include "support/modal.h"
+#include "support/scriptedprompt.h"
+#include "widgets/numberedit.h"
 #include "finance/membership.h"
 #include "finance/partyledger.h"
 #include "support/testdb.h"
@@ -8,6 +13,9 @@
 #include "workshop/settlement.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -73,6 +81,25 @@ CashierInput paying(const QString &wxNo, double received, const QString &card = 
     in.card = card;
     return in;
 }
+// The reader as a test scripts it.
+class FakeReader : public CardReader
+{
+public:
+    bool opens = true;
+    Read result = Read::Card;
+    QString card;
+    QString portText;
+    bool open(const QString &text) override
+    {
+        portText = text;
+        return opens;
+    }
+    Read read(QString *out) override
+    {
+        *out = card;
+        return result;
+    }
+};
 } // namespace
 
 class TestCashier : public QObject
@@ -88,6 +115,9 @@ private Q_SLOTS:
     void cardAndVehicle();
     void resettling();
     void sendingBack();
+    void cashierScreen();
+    void cardReader_data();
+    void cardReader();
 };
 
 void TestCashier::points_data()
@@ -309,6 +339,109 @@ void TestCashier::sendingBack()
     QVERIFY(Cashier::cash(t.db(), paying(b, 40), kNow, "管理员").ok);
     QCOMPARE(Cashier::sendBack(t.db(), b).message, QString("返结算失败。"));
     noProblems(t.db());
+}
+
+void TestCashier::cashierScreen()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    shop(t.db());
+    Sql::exec(t.db(), "DELETE FROM hyda"); // no member here
+    const QString a = waitingOrder(t.db(), 2); // 80
+    TCW_wxsyFrm list;
+    QCOMPARE(list.model()->rowCount(), 1);
+    onNextModal([&](QWidget *m) {
+        auto *record = static_cast<TCW_sydFrm *>(m);
+        QCOMPARE(record->field("edtysk")->text(), QString("80.00"));
+        record->receivedField()->setText("60");
+        QCOMPARE(record->field("edtqk")->text(), QString("20.00"));
+        record->findChild<QPushButton *>("btnsy")->click();
+        QCOMPARE(prompt.last(), QString("请选择发票类型、付款方式。"));
+        record->invoiceTypes()->setCurrentIndex(0);
+        record->paymentMethods()->setCurrentIndex(0);
+        record->findChild<QPushButton *>("btnsy")->click();
+        QCOMPARE(prompt.last(), QString("请填写客户经办人。"));
+        record->agent()->setText("王五");
+        record->findChild<QPushButton *>("btnsy")->click();
+    });
+    list.cashCurrent();
+    QCOMPARE(value("SELECT wxjd FROM wx_receive WHERE wx_no = ?", {a}).toString(), QString("已结"));
+    QCOMPARE(value("SELECT qkjine FROM cw_yskmx WHERE ys_no = ?", {a}).toDouble(), 20.0);
+    QCOMPARE(value("SELECT khjbr FROM wx_sygl").toString(), QString("王五"));
+    QCOMPARE(list.model()->rowCount(), 0);
+    // 返回结算 of another waiting order.
+    const QString b = waitingOrder(t.db(), 1);
+    list.search();
+    QCOMPARE(list.model()->rowCount(), 1);
+    list.sendBack();
+    QCOMPARE(prompt.last(), QString("确定将维修单：%1 重新结算吗？").arg(b));
+    QCOMPARE(value("SELECT wxjd FROM wx_receive WHERE wx_no = ?", {b}).toString(), QString("竣工"));
+    QCOMPARE(list.model()->rowCount(), 0);
+    // The queries list what the cashier did; 重新结算 takes it back.
+    TCW_wxsycxFrm records;
+    QCOMPARE(records.model()->rowCount(), 1);
+    QCOMPARE(records.current("wx_no").toString(), a);
+    TCW_wxdjscxFrm settled;
+    QCOMPARE(settled.model()->rowCount(), 1);
+    QCOMPARE(settled.current("khqk").toDouble(), 20.0);
+    settled.resettle();
+    QCOMPARE(value("SELECT wxjd FROM wx_receive WHERE wx_no = ?", {a}).toString(), QString("竣工"));
+    QCOMPARE(value("SELECT khysk FROM khinfo").toDouble(), 0.0);
+    QCOMPARE(settled.model()->rowCount(), 0);
+    noProblems(t.db());
+}
+
+void TestCashier::cardReader_data()
+{
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("recordOpens");
+    const int card = int(CardReader::Read::Card), none = int(CardReader::Read::NoCard), failed = int(CardReader::Read::Failed);
+    QTest::newRow("123: searched as 000123, its one order opens") << true << card << "123" << "" << "" << true;
+    QTest::newRow("seven digits: no search") << true << card << "1234567" << "1234567" << "" << false;
+    QTest::newRow("not a number: no search") << true << card << "12a" << "12a" << "" << false;
+    QTest::newRow("no card: field emptied") << true << none << "" << "" << "" << false;
+    QTest::newRow("port failure") << false << card << "123" << "old" << "端口打开失败，请检查端口是否设置正确。" << false;
+    QTest::newRow("read failure") << true << failed << "" << "old" << "刷卡失败。" << false;
+}
+
+void TestCashier::cardReader()
+{
+    QFETCH(bool, opens);
+    QFETCH(int, result);
+    QFETCH(QString, card);
+    QFETCH(bool, recordOpens);
+    TestDb t;
+    ScriptedPrompt prompt;
+    shop(t.db());
+    waitingOrder(t.db(), 1);
+    FakeReader reader;
+    reader.opens = opens;
+    reader.result = CardReader::Read(result);
+    reader.card = card;
+    CardReader *before = CardReader::instance();
+    CardReader::install(&reader);
+    TCW_wxsyFrm list;
+    bool opened = false;
+    if (recordOpens)
+        onNextModal([&](QWidget *m) {
+            opened = true;
+            QCOMPARE(m->findChild<QLineEdit *>("edthyno")->text(), QString("000123"));
+            static_cast<QDialog *>(m)->reject();
+        });
+    list.cardField()->setText("old");
+    list.armReader();
+    QCOMPARE(list.readerButton()->text(), QString("ESC 取消"));
+    list.readCard();
+    CardReader::install(before);
+    QCOMPARE(list.readerButton()->text(), QString("刷卡查询"));
+    QCOMPARE(opened, recordOpens);
+    QTEST(list.cardField()->text(), "field"); // a failure leaves the list as it was
+    QTEST(prompt.last(), "message");
+    QVERIFY(reader.portText.endsWith(",9600,n,8,1"));
 }
 
 GARAGE_TEST_MAIN(TestCashier)
