@@ -4,6 +4,7 @@
 #include "core/connection.h"
 #include "demo/demoshop.h"
 #include "exchange/gridexport.h"
+#include "finance/cashier.h"
 #include "core/lists.h"
 #include "core/rowsmodel.h"
 #include "admin/databasesetup.h"
@@ -379,6 +380,15 @@ int main(int argc, char *argv[])
         f.to = QDate::currentDate();
         const auto [returnSql, returnValues] = Requisitions::returnableQuery(f);
         compareQuery(db, QStringLiteral("return window, one order"), returnSql, returnValues, "searches/s");
+    }
+    // The cashier's lists: orders waiting, settled orders over every date, the records of a year.
+    {
+        const auto [waitSql, waitValues] = Cashier::waitingQuery({}, {}, {}, {});
+        compareQuery(db, QStringLiteral("cashier, waiting orders"), waitSql, waitValues, "lists/s");
+        const auto [settledSql, settledValues] = Cashier::settledQuery({});
+        compareQuery(db, QStringLiteral("settled orders, all"), settledSql, settledValues, "lists/s");
+        const auto [recordSql, recordValues] = Cashier::recordsQuery({}, {}, {}, QDate::currentDate().addYears(-1), QDate::currentDate());
+        compareQuery(db, QStringLiteral("cashier records, a year"), recordSql, recordValues, "lists/s");
     }
     if (!args.contains("--quick")) {
         // Stock for every writer's sales.

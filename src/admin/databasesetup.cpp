@@ -104,6 +104,8 @@ const QList<Step> &steps()
              Sql::exec(db, QStringLiteral("CREATE UNIQUE INDEX ix_wx_expense_order ON wx_expense (wx_no)"));
              Sql::exec(db, QStringLiteral("CREATE UNIQUE INDEX ix_wx_sygl_order ON wx_sygl (wx_no)"));
              Sql::exec(db, QStringLiteral("CREATE UNIQUE INDEX ix_wx_pjmx_part ON wx_pjmx (wx_no, pjcode, parea)"));
+             // A customer's member cards, looked up for every order at the cashier.
+             Sql::exec(db, QStringLiteral("CREATE INDEX ix_hyda_customer ON hyda (khcode)"));
          }},
     };
     return all;

@@ -13,6 +13,7 @@
 #include "workshop/dispatch.h"
 #include "workshop/repairorders.h"
 #include "workshop/settlement.h"
+#include "finance/cashier.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -135,6 +136,17 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
         insertMany(db, "INSERT INTO khinfo (khcode, khmc, khpinyin, lxr1, lxphone1, kcity, kaddress, huiy, khysk, register_date) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    rows);
+        // Every tenth customer carries a member card; payments earn a point per 10 yuan, the rest carried.
+        rows.clear();
+        QList<QVariantList> cards;
+        for (int i = 0; i < size.customers; i += 10) {
+            const QString card = QString::number(100000 + i / 10);
+            rows << QVariantList{card, QString("KH_%1").arg(20200101000000LL + i)};
+            cards << QVariantList{card, 2000.0, 0, 0.0, 0.0};
+        }
+        insertMany(db, "INSERT INTO hyda (hy_no, khcode) VALUES (?, ?)", rows);
+        insertMany(db, "INSERT INTO hykjl (hy_no, hykje, hyljjf, hylje, hyye) VALUES (?, ?, ?, ?, ?)", cards);
+        Sql::exec(db, "INSERT INTO hysz (jf_or_ye, jf_lj, jf_je, jf_fz, xfxz, xze) VALUES (1, 1, 10, 1, 0, 0)");
         rows.clear();
         for (int i = 0; i < size.vehicles; ++i)
             rows << QVariantList{QString("浙A%1").arg(10000 + i), QString("KH_%1").arg(20200101000000LL + rng.below(size.customers)),
@@ -371,6 +383,21 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
                 const Outcome s = fate < 8 ? Settlement::collect(db, bill, settledAt) : Settlement::toCashier(db, bill, settledAt);
                 if (!s.ok)
                     throw SqlError(QStringLiteral("demo settlement: ") + s.message);
+                // The cashier takes most of them, a few leaving a debt; some still wait.
+                if (fate >= 8 && fate < 11) {
+                    const double due = Sql::value(db, "SELECT sjjine FROM wx_expense WHERE wx_no = ?", {order.number}).toDouble();
+                    CashierInput pay;
+                    pay.wxNo = order.number;
+                    pay.received = fate == 10 ? Money::round2(due / 2) : due;
+                    pay.invoiceType = QStringLiteral("普通发票");
+                    pay.paymentMethod = QStringLiteral("现金");
+                    pay.agent = fate == 10 ? o.khmc : QString();
+                    if (const auto card = Cashier::cardFor(db, order.number, {}))
+                        pay.card = card->number;
+                    const Completion c = Cashier::cash(db, pay, settledAt.addSecs(600), QStringLiteral("管理员"));
+                    if (!c.ok)
+                        throw SqlError(QStringLiteral("demo cashier: ") + c.message);
+                }
             }
         } else if (fate == 14 && !parts) {
             const Outcome v = RepairOrders::voidOrder(db, order.number, true);
