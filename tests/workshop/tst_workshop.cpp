@@ -925,6 +925,14 @@ void TestWorkshop::settlementScreen()
         screen->fee("edtwjgf")->setText("20");
         screen->recalc();
         QCOMPARE(screen->fee("edtsjjine")->value(), 150.0);
+        // 保存为默认 keeps the remark as the fixed default at once, and lets it go again.
+        auto *keep = screen->findChild<QCheckBox *>("chcdefault");
+        keep->click();
+        QCOMPARE(value("SELECT jsbzbj FROM softsetup").toInt(), 1);
+        QVERIFY(screen->remark()->isReadOnly());
+        keep->click();
+        QCOMPARE(value("SELECT jsbzbj FROM softsetup").toInt(), 0);
+        QVERIFY(!screen->remark()->isReadOnly());
         screen->findChild<QAction *>("tbsy")->trigger();
         screen->reject();
     });
