@@ -269,7 +269,7 @@ TWX_jsdFrm::TWX_jsdFrm(Mode mode, const QString &wxNo, std::function<void()> cha
     } catch (const SqlError &) {
     }
     if (view) {
-        for (QAction *a : {m_collect, m_cashier, m_rework, m_cancel, m_preview})
+        for (QAction *a : {m_collect, m_cashier, m_rework, m_cancel})
             a->setVisible(false);
         for (NumberEdit *e : std::as_const(m_fees))
             e->setReadOnly(true);
@@ -278,7 +278,9 @@ TWX_jsdFrm::TWX_jsdFrm(Mode mode, const QString &wxNo, std::function<void()> cha
         m_keep->setEnabled(false);
         recalcButton->hide();
     } else {
-        m_print->setVisible(false); // once settled
+        // Printing is for the settled bill.
+        m_print->setVisible(false);
+        m_preview->setVisible(false);
         m_rework->setEnabled(Permissions::currentHolds(QStringLiteral("T13")));
     }
     load();
@@ -368,6 +370,7 @@ void TWX_jsdFrm::settledNow()
     for (QAction *a : {m_collect, m_cashier, m_rework, m_cancel})
         a->setEnabled(false);
     m_print->setVisible(true);
+    m_preview->setVisible(true);
     m_itemGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_partGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_addPart->setEnabled(false);
