@@ -210,6 +210,77 @@ Completion completeChange(const QSqlDatabase &db, ReceiptHeader h, QList<Receipt
     }
 }
 
+ListDefinition heldList()
+{
+    using F = RowsModel::Format;
+    return {QStringLiteral("held receipts"), QStringLiteral("待执行入库单："),
+            {{"rk_no", "入库单号"}, {"gname", "供应商名称"}, {"fplb", "发票类型"}, {"hjjine", "入库金额", true, F::Money},
+             {"she", "税额", true, F::Money}, {"hjjine_hs", "总金额", true, F::Money}, {"rk_date", "日期"}, {"cg_name", "采购员"},
+             {"czy", "操作员"}, {"kfname", "仓库"}, {"rkremark", "备注"}, {"gcode", QString(), false}},
+            QStringLiteral("SELECT s.rk_no, s.gname, s.fplb, s.hjjine, s.she, s.hjjine_hs, s.rk_date, s.cg_name, s.czy, "
+                           "(SELECT max(d.kfname) FROM depot d WHERE d.kfcode = s.kfcode) AS kfname, s.rkremark, s.gcode "
+                           "FROM rkmxsum s WHERE s.rkjd = 1 ORDER BY s.rk_date, s.rk_no")};
+}
+
+Completion execute(const QSqlDatabase &db, const QString &rkNo, const QString &operatorName)
+{
+    try {
+        WriteTransaction tx(db);
+        const QList<QVariantList> rows = Sql::rows(
+            db, QStringLiteral("SELECT czy, yfbj, hjjine, gcode, gname, rk_date, kfcode FROM rkmxsum WHERE rk_no = ? AND rkjd = 1"), {rkNo});
+        if (rows.isEmpty())
+            return failed(); // executed or deleted meanwhile
+        const QVariantList &h = rows.first();
+        if (h.at(0).toString().trimmed() != operatorName.trimmed())
+            return {false, {}, QStringLiteral("非本单据操作员。"), true};
+        // Held no more: a second execution, here or elsewhere, finds nothing to do.
+        if (Sql::change(db, QStringLiteral("UPDATE rkmxsum SET rkjd = 0 WHERE rk_no = ? AND rkjd = 1"), {rkNo}) != 1)
+            return failed();
+        if (h.at(1).toInt() == 1)
+            PartyLedger::payables().addEntry(db, rkNo, h.at(3).toString().trimmed(), h.at(4).toString().trimmed(), h.at(5).toString(),
+                                             h.at(2).toDouble());
+        StockLedger ledger(db);
+        const int kfcode = h.at(6).toInt();
+        for (const QVariantList &l : Sql::rows(db, QStringLiteral("SELECT pjcode, parea, rkqty, rkdj, rkjine, xsprice, pfprice, dlprice "
+                                                                  "FROM rkmx WHERE rk_no = ? ORDER BY id"),
+                                               {rkNo})) {
+            StockPrices prices;
+            prices.xsprice = l.at(5).toDouble();
+            prices.pfprice = l.at(6).toDouble();
+            prices.dlprice = l.at(7).toDouble();
+            ledger.inbound(StockKey{l.at(0).toString().trimmed(), l.at(1).toString().trimmed(), kfcode}, rkNo, l.at(2).toDouble(),
+                           l.at(3).toDouble(), l.at(4).toDouble(), prices, false);
+        }
+        tx.commit();
+        return {true, rkNo, {}, false};
+    } catch (const StockRefused &r) {
+        return {false, {}, r.message(), true};
+    } catch (const std::exception &e) {
+        Log::error(QStringLiteral("execute receipt: ") + QString::fromStdString(e.what()));
+        return failed();
+    }
+}
+
+Outcome removeHeld(const QSqlDatabase &db, const QString &rkNo, const QString &operatorName)
+{
+    const Outcome failed{false, QStringLiteral("删除失败。")};
+    try {
+        WriteTransaction tx(db);
+        const QVariant czy = Sql::value(db, QStringLiteral("SELECT czy FROM rkmxsum WHERE rk_no = ? AND rkjd = 1"), {rkNo});
+        if (!czy.isValid() || czy.isNull())
+            return failed; // executed or deleted meanwhile
+        if (czy.toString().trimmed() != operatorName.trimmed())
+            return {false, QStringLiteral("非本单据操作员。")};
+        if (Sql::change(db, QStringLiteral("DELETE FROM rkmxsum WHERE rk_no = ? AND rkjd = 1"), {rkNo}) != 1)
+            return failed;
+        Sql::change(db, QStringLiteral("DELETE FROM rkmx WHERE rk_no = ?"), {rkNo});
+        tx.commit();
+        return {true, {}};
+    } catch (const SqlError &) {
+        return failed;
+    }
+}
+
 Report::DataSets printData(const QSqlDatabase &db, const QString &rkNo)
 {
     return {{QStringLiteral("frxsum"), Report::DataSet::fromQuery(db, QStringLiteral("SELECT * FROM rkmxsum WHERE rk_no = ?"), {rkNo})},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/lists.h"
+
 #include "core/documenttotals.h"
 #include "core/result.h"
 #include "inventory/stockledger.h"
@@ -73,6 +75,15 @@ Completion complete(const QSqlDatabase &db, ReceiptHeader header, QList<ReceiptL
 // receipt was executed or deleted meanwhile.
 Completion completeChange(const QSqlDatabase &db, ReceiptHeader header, QList<ReceiptLine> lines,
                           const QString &operatorName);
+
+// 入库单执行入库: the held receipts (rkjd = 1).
+ListDefinition heldList();
+// "执行入库" of a held receipt by its own operator ("非本单据操作员。"): held no more, the payable
+// when it counts, every line posted without a requisition price; "提交失败。" when it is no longer
+// held (executed or deleted meanwhile) or on any error; a stock refusal as the stock ledger says.
+Completion execute(const QSqlDatabase &db, const QString &rkNo, const QString &operatorName);
+// "单据删除" of a held receipt by its own operator; "删除失败。" when it is no longer held.
+Outcome removeHeld(const QSqlDatabase &db, const QString &rkNo, const QString &operatorName);
 
 // The receipt's print data: frxsum (its header row) and frxmx (its lines).
 Report::DataSets printData(const QSqlDatabase &db, const QString &rkNo);

@@ -11,6 +11,8 @@
 #include "masterdata/parties.h"
 #include "masterdata/ui/partycombo.h"
 #include "purchasing/ui/receiptscreens.h"
+#include "purchasing/ui/heldreceipts.h"
+#include "widgets/documentview.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -84,6 +86,9 @@ private Q_SLOTS:
     void refusedReceiptLeavesNothing();
     void heldReceiptChangedOnlyWhileHeld();
     void receiptThroughTheScreen();
+    void heldReceiptExecution_data();
+    void heldReceiptExecution();
+    void heldReceiptScreen();
 };
 
 void TestPurchasing::bandPrices_data()
@@ -383,6 +388,93 @@ void TestPurchasing::receiptThroughTheScreen()
     QCOMPARE(value("SELECT rkjd FROM rkmxsum WHERE rk_no = 'RK2013050009'"), 1.0);
     QCOMPARE(value("SELECT qty FROM pjkctabx WHERE pjcode = 'P1'"), 5.0); // held: no stock moved
     DocumentPrinter::setSink({});
+}
+
+namespace {
+// A held receipt as carried-over data has them: header rkjd 1, lines, no stock or payable yet.
+void heldReceipt(const QSqlDatabase &db, const QString &rkNo, int yfbj, const QString &czy = "管理员")
+{
+    Sql::exec(db, "INSERT INTO rkmxsum (rk_no, rk_date, gcode, gname, hjjine, she, hjjine_hs, rkjd, kfcode, czy, yfbj) VALUES "
+                  "(?, '2013-05-06 09:00:00', 'GYS_1', '配件商行', 30, 0, 30, 1, 1, ?, ?)",
+              {rkNo, czy, yfbj});
+    Sql::exec(db, "INSERT INTO rkmx (rk_no, pjcode, parea, pjname, rkqty, rkdj, rkjine, xsprice, pfprice, dlprice) VALUES "
+                  "(?, 'P1', '国产', '机滤', 3, 10, 30, 15, 13, 11)",
+              {rkNo});
+}
+} // namespace
+
+void TestPurchasing::heldReceiptExecution_data()
+{
+    QTest::addColumn<int>("yfbj");
+    QTest::addColumn<bool>("stockRow");
+    QTest::newRow("no payable, new stock row") << 0 << false;
+    QTest::newRow("payable, new stock row") << 1 << false;
+    QTest::newRow("no payable, stock row kept") << 0 << true;
+    QTest::newRow("payable, stock row kept") << 1 << true;
+}
+
+void TestPurchasing::heldReceiptExecution()
+{
+    QFETCH(int, yfbj);
+    QFETCH(bool, stockRow);
+    TestDb t;
+    shop(t.db());
+    if (stockRow)
+        Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice, llprice, rk_no) VALUES ('P1', '国产', 1, 3, 20, 25, 'RK0')");
+    heldReceipt(t.db(), "RK201305060001", yfbj);
+    QCOMPARE(Receipts::execute(t.db(), "RK201305060001", "张三").message, QString("非本单据操作员。"));
+    QCOMPARE(Receipts::removeHeld(t.db(), "RK201305060001", "张三").message, QString("非本单据操作员。"));
+    QVERIFY(Receipts::execute(t.db(), "RK201305060001", "管理员").ok);
+    QCOMPARE(value("SELECT rkjd FROM rkmxsum"), 0.0);
+    QCOMPARE(value("SELECT qty FROM pjkctabx"), stockRow ? 6.0 : 3.0);
+    QCOMPARE(value("SELECT xsprice FROM pjkctabx"), 15.0);
+    // The requisition price: kept on a row that had one, none on a new row.
+    QCOMPARE(Sql::value(t.db(), "SELECT llprice FROM pjkctabx").isNull(), !stockRow);
+    QCOMPARE(value("SELECT gysyfk FROM gysinfo"), yfbj ? 30.0 : 0.0);
+    QCOMPARE(value("SELECT count(*) FROM cw_yfkmx WHERE yf_no = 'RK201305060001'"), yfbj ? 1.0 : 0.0);
+    // Executed already, here or at another workstation: nothing posts twice, nothing is deleted.
+    QCOMPARE(Receipts::execute(t.open("other"), "RK201305060001", "管理员").message, QString("提交失败。"));
+    QCOMPARE(Receipts::removeHeld(t.db(), "RK201305060001", "管理员").message, QString("删除失败。"));
+    QCOMPARE(value("SELECT qty FROM pjkctabx"), stockRow ? 6.0 : 3.0);
+    QCOMPARE(value("SELECT count(*) FROM rkmx"), 1.0);
+    noProblems(t.db());
+}
+
+void TestPurchasing::heldReceiptScreen()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    shop(t.db());
+    Session::instance().currentOperatorName = "管理员";
+    heldReceipt(t.db(), "RK201305060001", 1);
+    heldReceipt(t.db(), "RK201305060002", 0, "张三");
+    TJH_zxrkFrm screen;
+    QCOMPARE(screen.model()->rowCount(), 2);
+    QCOMPARE(screen.current("kfname").toString(), QString("总库"));
+    // 单据查看: the stored receipt, read-only.
+    onNextModal([](QWidget *m) {
+        auto *view = static_cast<DocumentView *>(m);
+        QCOMPARE(view->findChild<QLabel *>("labtitle")->text(), QString("入 库 单"));
+        QCOMPARE(view->lines()->rowCount(), 1);
+        QCOMPARE(view->value("供应商名称："), QString("配件商行"));
+        view->accept();
+    });
+    screen.viewCurrent();
+    screen.executeCurrent();
+    QCOMPARE(prompt.last(), QString("确定将入库单：RK201305060001 入库吗？"));
+    QCOMPARE(screen.model()->rowCount(), 1);
+    // Another operator's receipt: viewed, neither executed nor deleted.
+    screen.executeCurrent();
+    QCOMPARE(prompt.last(), QString("非本单据操作员。"));
+    screen.removeCurrent();
+    QCOMPARE(prompt.last(), QString("非本单据操作员。"));
+    QCOMPARE(screen.model()->rowCount(), 1);
+    Session::instance().currentOperatorName = "张三";
+    screen.removeCurrent();
+    QCOMPARE(screen.model()->rowCount(), 0);
+    QCOMPARE(value("SELECT count(*) FROM rkmx WHERE rk_no = 'RK201305060002'"), 0.0);
+    Session::instance().currentOperatorName = "管理员";
+    noProblems(t.db());
 }
 
 GARAGE_TEST_MAIN(TestPurchasing)

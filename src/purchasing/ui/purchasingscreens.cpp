@@ -1,6 +1,7 @@
 #include "purchasing/ui/purchasingscreens.h"
 
 #include "widgets/screenregistry.h"
+#include "purchasing/ui/heldreceipts.h"
 #include "purchasing/ui/receiptscreens.h"
 #include "sales/ui/salesscreens.h"
 
@@ -9,6 +10,7 @@ namespace PurchasingScreens {
 void registerAll()
 {
     Screens::add(QStringLiteral("TJH_rkFrm"), [](QWidget *p) { return new TJH_rkFrm(p); });
+    Screens::add(QStringLiteral("TJH_zxrkFrm"), [](QWidget *p) { return new TJH_zxrkFrm(p); });
     Screens::add(QStringLiteral("TXH_pjxsFrm"), [](QWidget *p) { return new TXH_pjxsFrm(p); });
 }
 
