@@ -26,3 +26,19 @@ QString SqlFilter::where() const
 {
     return m_conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_conditions.join(QStringLiteral(" AND "));
 }
+
+void SqlFilter::days(const QString &column, const QDate &from, const QDate &to)
+{
+    if (!from.isValid() || !to.isValid()) {
+        add(QStringLiteral("1 = 0"));
+        return;
+    }
+    add(QStringLiteral("%1 >= ? AND %1 < ?").arg(column), {from.toString(QStringLiteral("yyyy-MM-dd")),
+                                                          to.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))});
+}
+
+void SqlFilter::containsEach(const QList<QPair<QString, QString>> &columnTexts)
+{
+    for (const auto &[column, text] : columnTexts)
+        contains(column, text);
+}

@@ -161,7 +161,7 @@ QPair<QString, QVariantList> recordsQuery(const QString &syNo, const QString &wx
     f.contains(QStringLiteral("y.sy_no"), syNo);
     f.contains(QStringLiteral("y.wx_no"), wxNo);
     f.contains(QStringLiteral("y.khmc"), customer);
-    f.add(QStringLiteral("y.sy_date >= ? AND y.sy_date < ?"), {DateFmt::dayOf(from), DateFmt::dayOf(to.addDays(1))});
+    f.days(QStringLiteral("y.sy_date"), from, to);
     return {QStringLiteral("SELECT y.*, r.wx_date, r.recname FROM wx_sygl y JOIN wx_receive r ON r.wx_no = y.wx_no") + f.where() +
                 QStringLiteral(" ORDER BY y.sy_date, y.sy_no"),
             f.values()};

@@ -1,5 +1,6 @@
 #include "purchasing/receipts.h"
 
+#include "core/sqlfilters.h"
 #include "admin/integrity.h"
 
 #include "core/documentnumbers.h"
@@ -285,6 +286,21 @@ Report::DataSets printData(const QSqlDatabase &db, const QString &rkNo)
 {
     return {{QStringLiteral("frxsum"), Report::DataSet::fromQuery(db, QStringLiteral("SELECT * FROM rkmxsum WHERE rk_no = ?"), {rkNo})},
             {QStringLiteral("frxmx"), Report::DataSet::fromQuery(db, QStringLiteral("SELECT * FROM rkmx WHERE rk_no = ? ORDER BY id"), {rkNo})}};
+}
+
+QPair<QString, QVariantList> linesQuery(const QList<QPair<QString, QString>> &contains, int kfcode, const QDate &from, const QDate &to)
+{
+    SqlFilter f;
+    f.add(QStringLiteral("s.rkjd = 0"));
+    f.containsEach(contains);
+    f.days(QStringLiteral("s.rk_date"), from, to);
+    if (kfcode != 0)
+        f.add(QStringLiteral("s.kfcode = ?"), {kfcode});
+    return {QStringLiteral("SELECT m.rk_no, m.pjcode, m.pjname, m.parea, m.rkdj, m.rkqty, m.units, m.rkjine, s.gname, s.rk_date, "
+                           "m.chexi, m.chexing, s.cg_name, s.czy, s.kfcode, s.hjjine, s.hjjine_hs, s.she FROM rkmx m "
+                           "JOIN rkmxsum s ON s.rk_no = m.rk_no") +
+                f.where() + QStringLiteral(" ORDER BY s.rk_date, m.rk_no, m.id"),
+            f.values()};
 }
 
 } // namespace Receipts

@@ -85,6 +85,10 @@ Completion execute(const QSqlDatabase &db, const QString &rkNo, const QString &o
 // "单据删除" of a held receipt by its own operator; "删除失败。" when it is no longer held.
 Outcome removeHeld(const QSqlDatabase &db, const QString &rkNo, const QString &operatorName);
 
+// 配件入库/退库查询: the lines of posted receipts and returns with their header's columns, as
+// the sales query.
+QPair<QString, QVariantList> linesQuery(const QList<QPair<QString, QString>> &contains, int kfcode, const QDate &from, const QDate &to);
+
 // The receipt's print data: frxsum (its header row) and frxmx (its lines).
 Report::DataSets printData(const QSqlDatabase &db, const QString &rkNo);
 

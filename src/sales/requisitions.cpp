@@ -111,7 +111,7 @@ QPair<QString, QVariantList> returnableQuery(const ReturnFilter &f)
     s.contains(QStringLiteral("m.ll_no"), f.llNo);
     s.contains(QStringLiteral("m.pjcode"), f.pjcode);
     s.contains(QStringLiteral("m.pjname"), f.pjname);
-    s.add(QStringLiteral("s.ll_date >= ? AND s.ll_date < ?"), {DateFmt::dayOf(f.from), DateFmt::dayOf(f.to.addDays(1))});
+    s.days(QStringLiteral("s.ll_date"), f.from, f.to);
     return {QStringLiteral("SELECT d.kfname, m.pjcode, m.pjname, m.parea, m.llprice, m.llqty, m.units, m.lljine, m.ll_no, m.chexing, "
                            "m.chexi, m.kfcode, m.costprice, m.hplace, m.rk_no, s.wx_no, s.khmc, s.ll_date, s.khcode, s.jbr, s.czy, "
                            "s.cpcode FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no JOIN wx_receive r ON r.wx_no = s.wx_no "
@@ -229,6 +229,20 @@ Completion completeReturn(const QSqlDatabase &db, const RequisitionHeader &h, co
         Log::error(QStringLiteral("material return: ") + QString::fromStdString(e.what()));
         return {false, {}, QStringLiteral("提交失败。"), false};
     }
+}
+
+QPair<QString, QVariantList> linesQuery(const QList<QPair<QString, QString>> &contains, int kfcode, const QDate &from, const QDate &to)
+{
+    SqlFilter f;
+    f.containsEach(contains);
+    f.days(QStringLiteral("s.ll_date"), from, to);
+    if (kfcode != 0)
+        f.add(QStringLiteral("m.kfcode = ?"), {kfcode});
+    return {QStringLiteral("SELECT m.pjcode, m.pjname, m.parea, m.chexi, m.chexing, m.units, m.llprice, m.llqty, m.lljine, m.ll_no, "
+                           "m.kfcode, s.ll_date, s.khmc, s.jbr, s.czy, s.cpcode, s.llremark, s.khcode, s.lldjine, s.wx_no "
+                           "FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no") +
+                f.where() + QStringLiteral(" ORDER BY s.ll_date, m.ll_no, m.id"),
+            f.values()};
 }
 
 } // namespace Requisitions

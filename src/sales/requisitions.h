@@ -61,6 +61,9 @@ struct ReturnFilter
 };
 QPair<QString, QVariantList> returnableQuery(const ReturnFilter &f);
 
+// 维修领料查询: requisition and return lines with their header's columns, as the sales query.
+QPair<QString, QVariantList> linesQuery(const QList<QPair<QString, QString>> &contains, int kfcode, const QDate &from, const QDate &to);
+
 // The data sets of the printed 领料单 / 退料单: frxllsum (the header) and frxllmx (the lines).
 Report::DataSets printData(const QSqlDatabase &db, const QString &llNo);
 

@@ -1,5 +1,6 @@
 #include "sales/sales.h"
 
+#include "core/sqlfilters.h"
 #include "admin/integrity.h"
 
 #include "core/documentnumbers.h"
@@ -117,6 +118,20 @@ Report::DataSets printData(const QSqlDatabase &db, const QString &xsNo)
 {
     return {{QStringLiteral("frxsum"), Report::DataSet::fromQuery(db, QStringLiteral("SELECT * FROM pjxsmxsum WHERE xs_no = ?"), {xsNo})},
             {QStringLiteral("frxmx"), Report::DataSet::fromQuery(db, QStringLiteral("SELECT * FROM pjxsmx WHERE xs_no = ? ORDER BY id"), {xsNo})}};
+}
+
+QPair<QString, QVariantList> linesQuery(const QList<QPair<QString, QString>> &contains, int kfcode, const QDate &from, const QDate &to)
+{
+    SqlFilter f;
+    f.containsEach(contains);
+    f.days(QStringLiteral("s.xs_date"), from, to);
+    if (kfcode != 0)
+        f.add(QStringLiteral("m.kfcode = ?"), {kfcode});
+    return {QStringLiteral("SELECT m.pjcode, m.pjname, m.parea, m.chexi, m.chexing, m.units, m.xsprice, m.xsqty, m.xsjine, m.xs_no, "
+                           "m.kfcode, s.xs_date, s.khmc, s.jbr, s.czy, s.lxr1, s.lxphone1, s.xsremark, s.khcode, s.shl, s.she, "
+                           "s.xsdjine_hs, s.xsdjine, s.fplx, s.xscbe, s.hy_no FROM pjxsmx m JOIN pjxsmxsum s ON s.xs_no = m.xs_no") +
+                f.where() + QStringLiteral(" ORDER BY s.xs_date, m.xs_no, m.id"),
+            f.values()};
 }
 
 } // namespace Sales

@@ -31,6 +31,9 @@ QString checkLine(double quantity, double price, double stock, double floor, int
 QString checkStockLine(const QSqlDatabase &db, const QString &operatorNo, double quantity, double price, double stock, double cost);
 // The same stock row twice (with its cost in cost-lot mode)?
 bool alreadyListed(const QList<SaleLine> &lines, const SaleLine &line, bool costLot);
+// 配件销售/退货查询: sale and return lines with their header's columns, each (column, text)
+// contained, in warehouse `kfcode` (0: any), on days from..to.
+QPair<QString, QVariantList> linesQuery(const QList<QPair<QString, QString>> &contains, int kfcode, const QDate &from, const QDate &to);
 // The customer's most recent price for the part; 0 when never sold to him.
 double lastPrice(const QSqlDatabase &db, const QString &khcode, const QString &pjcode, const QString &parea);
 

@@ -1,5 +1,9 @@
 #include "widgets/listscreen.h"
 
+#include "core/prompt.h"
+
+#include "core/money.h"
+
 #include "widgets/busyload.h"
 
 #include "core/connection.h"
@@ -46,6 +50,25 @@ ListScreen::ListScreen(ListDefinition definition, QWidget *parent)
     m_layout->addWidget(m_status);
 }
 
+void ListScreen::setTotalStatus(const QString &field, std::function<QString(int, const QString &)> text)
+{
+    m_totalField = field;
+    m_totalText = std::move(text);
+}
+
+void ListScreen::setSignColours(const QString &quantityField, bool blueGreen)
+{
+    m_model->setRowColour([quantityField, blueGreen](const RowStore &s, int row) {
+        const double q = s.value(row, s.fieldIndex(quantityField)).toDouble();
+        const bool loose = s.value(row, s.fieldIndex(QStringLiteral("kfcode"))).toInt() == -1;
+        if (q < 0)
+            return loose ? (blueGreen ? 0x0000FF : -1) : 0xFF0000;
+        if (q > 0 && loose && blueGreen)
+            return 0x008000;
+        return -1;
+    });
+}
+
 void ListScreen::addPanel(QWidget *panel) { m_layout->insertWidget(m_layout->indexOf(m_status), panel); }
 
 QAction *ListScreen::addTool(const char *name, const QString &caption, std::function<void()> action)
@@ -88,15 +111,29 @@ void ListScreen::addRecordTools(std::function<void(int)> open, std::function<voi
 void ListScreen::refresh()
 {
     const int keep = currentRow();
+    bool failed = false;
     try {
         const auto [sql, params] = m_query ? m_query() : qMakePair(m_definition.sql, QVariantList());
         BusyLoad::run(m_model, m_grid, Connection::database(), sql, params);
     } catch (const SqlError &) {
         m_model->clear();
+        failed = true;
     }
     if (m_model->rowCount() > 0)
         m_grid->selectRow(qBound(0, keep, m_model->rowCount() - 1));
-    setStatus(Lists::statusText(m_definition, m_model->rowCount()));
+    if (m_totalText) {
+        double total = 0;
+        const RowStore &store = m_model->store();
+        const int column = store.fieldIndex(m_totalField);
+        for (int r = 0; column >= 0 && r < store.rowCount(); ++r)
+            total += store.value(r, column).toDouble();
+        setStatus(m_totalText(m_model->rowCount(), Money::text(total)));
+    } else {
+        setStatus(Lists::statusText(m_definition, m_model->rowCount()));
+    }
+    // A failure is said as such, not shown as "nothing found".
+    if (failed)
+        Prompt::information(QStringLiteral("查询失败。"));
     Q_EMIT refreshed();
 }
 

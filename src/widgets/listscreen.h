@@ -31,6 +31,11 @@ public:
     QHBoxLayout *filters() const { return m_filters; }
     // Filtered query (text and parameters); the definition's own query when not set.
     void setQuery(std::function<QPair<QString, QVariantList>()> query) { m_query = std::move(query); }
+    // The status line as the count and the total of a money column (instead of the list's label).
+    void setTotalStatus(const QString &field, std::function<QString(int count, const QString &total)> text);
+    // Document lines coloured by sign: below 0 red (blue in warehouse −1), above 0 in warehouse −1
+    // green; `blueGreen` false leaves warehouse −1 lines in the normal colour.
+    void setSignColours(const QString &quantityField, bool blueGreen = true);
     // What Enter or a double click on a row does.
     void setActivate(std::function<void()> action) { m_activate = std::move(action); }
 
@@ -53,6 +58,8 @@ Q_SIGNALS:
 
 private:
     ListDefinition m_definition;
+    QString m_totalField;
+    std::function<QString(int, const QString &)> m_totalText;
     RowsModel *m_model;
     QTableView *m_grid;
     QToolBar *m_tools;

@@ -27,7 +27,7 @@ QPair<QString, QVariantList> query(const LedgerFilter &f)
     s.contains(QStringLiteral("model"), f.model);
     s.contains(QStringLiteral("vincode"), f.vin);
     // Days compared as text: both ends inclusive.
-    s.add(QStringLiteral("wx_date >= ? AND wx_date < ?"), {DateFmt::dayOf(f.from), DateFmt::dayOf(f.to.addDays(1))});
+    s.days(QStringLiteral("wx_date"), f.from, f.to);
     QStringList left;
     if (!f.inRepair)
         left << QStringLiteral("'在修'");

@@ -7,6 +7,7 @@
 #include "printing/printing.h"
 #include "printing/ui/documentprinter.h"
 #include "purchasing/receipts.h"
+#include "masterdata/warehouses.h"
 #include "purchasing/ui/receiptscreens.h"
 
 #include <QTableView>
@@ -119,4 +120,45 @@ void TJH_zxrkFrm::removeCurrent()
     if (!o.ok)
         Prompt::warning(o.message);
     refresh();
+}
+
+DocumentQueryScreen *receiptQuery(QWidget *parent)
+{
+    using F = RowsModel::Format;
+    DocumentQueryScreen::Setup s;
+    s.list = {QStringLiteral("receipt lines"), QString(),
+              {{"rk_no", "单号"}, {"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"parea", "产地"}, {"rkdj", "单价", true, F::Money},
+               {"rkqty", "数量", true, F::Quantity}, {"units", "单位"}, {"rkjine", "金额", true, F::Money}, {"gname", "供应商"},
+               {"rk_date", "入库日期"}, {"chexi", "车系"}, {"chexing", "车型"}, {"cg_name", "采购员"}, {"czy", "操作员"}},
+              QString()};
+    s.texts = {{"edtrkno", QStringLiteral("入库单号："), QStringLiteral("m.rk_no")},
+               {"edtgname", QStringLiteral("供 应 商："), QStringLiteral("s.gname")},
+               {"edtpjcode", QStringLiteral("配件编号："), QStringLiteral("m.pjcode")},
+               {"edtpjname", QStringLiteral("配件名称："), QStringLiteral("m.pjname")},
+               {"edtparea", QStringLiteral("配件产地："), QStringLiteral("m.parea")},
+               {"edtcgname", QStringLiteral("采购员："), QStringLiteral("s.cg_name")},
+               {"edtczy", QStringLiteral("操作员："), QStringLiteral("s.czy")}};
+    try {
+        s.warehouses = Warehouses::names(Connection::database());
+    } catch (const SqlError &) {
+    }
+    s.seriesColumn = QStringLiteral("m.chexi");
+    s.modelColumn = QStringLiteral("m.chexing");
+    s.datesMissing = QStringLiteral("请选择日期段。");
+    s.quantityField = QStringLiteral("rkqty");
+    s.totalField = QStringLiteral("rkjine");
+    s.totalFormat = QStringLiteral("记录数：%1 条，总金额：%2 元");
+    s.query = &Receipts::linesQuery;
+    s.view = [](const QVariantMap &row, QWidget *p) {
+        try {
+            DocumentView view(receiptView(Connection::database(), row.value(QStringLiteral("rk_no")).toString().trimmed(), true), p);
+            view.setObjectName(QStringLiteral("TJH_rkylFrm"));
+            view.exec();
+        } catch (const SqlError &) {
+            Prompt::information(QStringLiteral("查询失败。"));
+        }
+    };
+    auto *screen = new DocumentQueryScreen(s, parent);
+    screen->setObjectName(QStringLiteral("TJH_rkcxFrm"));
+    return screen;
 }

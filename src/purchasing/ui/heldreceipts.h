@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/documentqueryscreen.h"
 #include "widgets/documentview.h"
 #include "widgets/listscreen.h"
 
@@ -19,3 +20,6 @@ public:
     void viewCurrent();
     void removeCurrent();
 };
+
+// 配件入库/退库查询 (TJH_rkcxFrm) with its view TJH_rkylFrm (单据打印).
+DocumentQueryScreen *receiptQuery(QWidget *parent = nullptr);
