@@ -381,6 +381,16 @@ int main(int argc, char *argv[])
         const auto [returnSql, returnValues] = Requisitions::returnableQuery(f);
         compareQuery(db, QStringLiteral("return window, one order"), returnSql, returnValues, "searches/s");
     }
+    // The line queries of stored documents over a year, no filter.
+    {
+        const QDate to = QDate::currentDate(), from = to.addYears(-1);
+        const auto [saleSql, saleValues] = Sales::linesQuery({}, 0, from, to);
+        compareQuery(db, QStringLiteral("sale lines, a year"), saleSql, saleValues, "searches/s");
+        const auto [llSql, llValues] = Requisitions::linesQuery({}, 0, from, to);
+        compareQuery(db, QStringLiteral("requisition lines, a year"), llSql, llValues, "searches/s");
+        const auto [rkSql, rkValues] = Receipts::linesQuery({}, 0, from, to);
+        compareQuery(db, QStringLiteral("receipt lines, a year"), rkSql, rkValues, "searches/s");
+    }
     // The cashier's lists: orders waiting, settled orders over every date, the records of a year.
     {
         const auto [waitSql, waitValues] = Cashier::waitingQuery({}, {}, {}, {});

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void heldReceiptExecution_data();
     void heldReceiptExecution();
     void heldReceiptScreen();
+    void receiptQuery();
 };
 
 void TestPurchasing::bandPrices_data()
@@ -475,6 +477,42 @@ void TestPurchasing::heldReceiptScreen()
     QCOMPARE(value("SELECT count(*) FROM rkmx WHERE rk_no = 'RK201305060002'"), 0.0);
     Session::instance().currentOperatorName = "管理员";
     noProblems(t.db());
+}
+
+void TestPurchasing::receiptQuery()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    shop(t.db());
+    heldReceipt(t.db(), "RK201305060001", 0); // held: never listed
+    Sql::exec(t.db(), "INSERT INTO rkmxsum (rk_no, rk_date, gcode, gname, hjjine, she, hjjine_hs, shl, rkjd, kfcode, czy) VALUES "
+                      "('RK201305060002', '2013-05-06 10:00:00', 'GYS_1', '配件商行', -20, 0, -20, 0, 0, 1, '管理员')");
+    Sql::exec(t.db(), "INSERT INTO rkmx (rk_no, pjcode, parea, pjname, rkqty, rkdj, rkjine) VALUES "
+                      "('RK201305060002', 'P1', '国产', '机滤', -2, 10, -20)");
+    std::unique_ptr<DocumentQueryScreen> query(::receiptQuery());
+    query->from()->setDate(QDate(2013, 5, 6));
+    query->to()->setDate(QDate(2013, 5, 6));
+    query->search();
+    QCOMPARE(query->model()->rowCount(), 1);
+    QCOMPARE(query->findChild<QLabel *>("status")->text(), QString("记录数：1 条，总金额：-20.00 元"));
+    QStringList printed;
+    DocumentPrinter::setSink([&](const QString &name, const QList<Report::Page> &pages) {
+        printed << name;
+        for (const Report::PageItem &i : pages.first().items)
+            printed << i.text;
+    });
+    onNextModal([](QWidget *m) {
+        auto *view = static_cast<DocumentView *>(m);
+        QCOMPARE(view->findChild<QLabel *>("labtitle")->text(), QString("退 库 单"));
+        view->print();
+        view->accept();
+    });
+    query->viewCurrent();
+    DocumentPrinter::setSink({});
+    QCOMPARE(printed.value(0), QString("入库单（普通票）"));
+    QVERIFY(printed.contains("退 库 单"));
+    QVERIFY(printed.contains("※贰拾元整"));
+    QVERIFY(printed.join('|').contains("总库"));
 }
 
 GARAGE_TEST_MAIN(TestPurchasing)

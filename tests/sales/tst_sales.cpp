@@ -12,6 +12,10 @@
 #include "widgets/numberedit.h"
 #include "masterdata/ui/partycombo.h"
 #include "sales/ui/salesscreens.h"
+#include "sales/ui/salesqueries.h"
+#include "widgets/documentview.h"
+#include <QDateEdit>
+#include <QLabel>
 
 #include <QApplication>
 #include <QComboBox>
@@ -86,6 +90,9 @@ private Q_SLOTS:
     void databaseGoneScreenStays();
     void wholeSaleFromTheKeyboard();
     void enteredLinesAreKept();
+    void documentQueries_data();
+    void documentQueries();
+    void documentQueryScreens();
 };
 
 void TestSales::floorPrices_data()
@@ -427,6 +434,118 @@ void TestSales::enteredLinesAreKept()
     screen.findChild<QAction *>("tbcancelall")->trigger(); // OK: let them go
     QCOMPARE(screen.pending()->rowCount(), 0);
     QVERIFY(screen.close()); // nothing left to ask about
+}
+
+namespace {
+// Two sales and a return, one line in warehouse −1 (sold as it came in), one without a series.
+void soldLines(const QSqlDatabase &db)
+{
+    Sql::exec(db, "INSERT INTO depot (kfcode, kfname, ks_je, js_je) VALUES (1, '总库', 0, 999999)");
+    Sql::exec(db, "INSERT INTO pjxsmxsum (xs_no, xs_date, khmc, khcode, fplx, shl, she, xsdjine, xsdjine_hs, jbr, czy) VALUES "
+                  "('XS1', '2013-05-06 09:00:00', '张三', 'KH_1', '普通发票', 0, 0, 35, 35, '李四', '管理员'), "
+                  "('XS2', '2013-05-07 23:59:59', '王五', 'KH_2', '普通发票', 0, 0, -10, -10, '李四', '管理员'), "
+                  "('XS3', '2013-05-08 00:00:00', '张三', 'KH_1', '普通发票', 0, 0, 7, 7, '李四', '管理员')");
+    Sql::exec(db, "INSERT INTO pjxsmx (xs_no, kfcode, pjcode, parea, pjname, chexi, xsqty, xsprice, xsjine) VALUES "
+                  "('XS1', 1, 'P1', '国产', '机滤', '大众', 2, 10, 20), ('XS1', -1, 'P2', '进口', '刹车片', NULL, 1, 15, 15), "
+                  "('XS2', 1, 'P1', '国产', '机滤', '大众', -1, 10, -10), ('XS3', 1, 'P1', '国产', '机滤', '大众', 1, 7, 7)");
+}
+} // namespace
+
+void TestSales::documentQueries_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("warehouse");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("no filter: NULL series kept") << "" << "" << 0 << 3;
+    QTest::newRow("customer") << "s.khmc" << "张三" << 0 << 2;
+    QTest::newRow("part code") << "m.pjcode" << "p2" << 0 << 1;
+    QTest::newRow("series") << "m.chexi" << "大众" << 0 << 2;
+    QTest::newRow("a quote is plain text") << "s.khmc" << "张'三" << 0 << 0;
+    QTest::newRow("warehouse") << "" << "" << 1 << 2;
+}
+
+void TestSales::documentQueries()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    QFETCH(int, warehouse);
+    TestDb t;
+    soldLines(t.db());
+    QList<QPair<QString, QString>> contains;
+    if (!column.isEmpty())
+        contains << qMakePair(column, text);
+    // 6 to 7 May, both days whole: XS3 at midnight of the 8th is outside.
+    const auto [sql, values] = Sales::linesQuery(contains, warehouse, QDate(2013, 5, 6), QDate(2013, 5, 7));
+    QTEST(int(Sql::rows(t.db(), sql, values).size()), "rows");
+}
+
+void TestSales::documentQueryScreens()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    soldLines(t.db());
+    std::unique_ptr<DocumentQueryScreen> sales(salesQuery());
+    sales->search();
+    QCOMPARE(prompt.last(), QString("请选择要查询的日期段。"));
+    sales->from()->setDate(QDate(2013, 5, 6));
+    sales->to()->setDate(QDate(2013, 5, 7));
+    sales->search();
+    QCOMPARE(sales->model()->rowCount(), 3);
+    QCOMPARE(sales->findChild<QLabel *>("status")->text(), QString("查询到记录数：3 条，总金额：25.00 元。"));
+    // Colours: a return red, a line of warehouse −1 green.
+    for (int r = 0; r < 3; ++r) {
+        const QVariant colour = sales->model()->data(sales->model()->index(r, 0), RowsModel::ColourRole);
+        const QString no = sales->model()->value(r, "xs_no").toString();
+        const int kf = sales->model()->value(r, "kfcode").toInt();
+        QCOMPARE(colour.isValid() ? colour.toInt() : -1, no == "XS2" ? 0xFF0000 : kf == -1 ? 0x008000 : -1);
+    }
+    // The return opens as 退 货 单 with all its lines; 重印 prints the net amount in capitals.
+    QStringList printed;
+    DocumentPrinter::setSink([&](const QString &name, const QList<Report::Page> &pages) {
+        printed << name;
+        for (const Report::PageItem &i : pages.first().items)
+            printed << i.text;
+    });
+    for (int r = 0; r < 3; ++r)
+        if (sales->model()->value(r, "xs_no").toString() == "XS2")
+            sales->grid()->setCurrentIndex(sales->model()->index(r, 0));
+    onNextModal([](QWidget *m) {
+        auto *view = static_cast<DocumentView *>(m);
+        QCOMPARE(view->findChild<QLabel *>("labtitle")->text(), QString("退 货 单"));
+        QCOMPARE(view->lines()->rowCount(), 1);
+        view->print();
+        view->accept();
+    });
+    sales->viewCurrent();
+    DocumentPrinter::setSink({});
+    QCOMPARE(printed.value(0), QString("销售单（普通票）"));
+    QVERIFY(printed.contains("退 货 单"));
+    QVERIFY(printed.contains("※壹拾元整"));
+    // A failed query says so.
+    Sql::exec(t.db(), "ALTER TABLE pjxsmx RENAME TO pjxsmx_gone");
+    sales->search();
+    QCOMPARE(prompt.last(), QString("查询失败。"));
+    QCOMPARE(sales->model()->rowCount(), 0);
+    Sql::exec(t.db(), "ALTER TABLE pjxsmx_gone RENAME TO pjxsmx");
+    // Requisitions: without dates nothing is listed, and nothing is asked.
+    Sql::exec(t.db(), "INSERT INTO pjllmxsum (ll_no, ll_date, wx_no, khmc, lldjine, jbr, czy) VALUES ('LL1', '2013-05-06 10:00:00', 'WX1', "
+                      "'张三', -24, '李师傅', '管理员')");
+    Sql::exec(t.db(), "INSERT INTO pjllmx (ll_no, kfcode, pjcode, parea, llqty, llprice, lljine) VALUES ('LL1', 1, 'P1', '国产', -2, 12, -24)");
+    std::unique_ptr<DocumentQueryScreen> requisitions(requisitionQuery());
+    prompt.clear();
+    requisitions->search();
+    QCOMPARE(requisitions->model()->rowCount(), 0);
+    QVERIFY(prompt.shown().isEmpty());
+    requisitions->from()->setDate(QDate(2013, 5, 6));
+    requisitions->to()->setDate(QDate(2013, 5, 6));
+    requisitions->search();
+    QCOMPARE(requisitions->model()->rowCount(), 1);
+    onNextModal([](QWidget *m) {
+        QCOMPARE(m->findChild<QLabel *>("labtitle")->text(), QString("退 料 单"));
+        static_cast<QDialog *>(m)->accept();
+    });
+    requisitions->viewCurrent();
 }
 
 GARAGE_GUARDED_TEST_MAIN(TestSales)
