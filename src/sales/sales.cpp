@@ -58,7 +58,7 @@ double lastPrice(const QSqlDatabase &db, const QString &khcode, const QString &p
         .toDouble();
 }
 
-DocumentTotals applyInvoiceType(QList<SaleLine> &lines, double rate)
+DocumentTotals applyInvoiceType(QList<SaleLine> &lines, double rate, bool costPerLineRounded)
 {
     DocumentTotals t;
     for (SaleLine &l : lines) {
@@ -67,7 +67,7 @@ DocumentTotals applyInvoiceType(QList<SaleLine> &lines, double rate)
         l.se = Money::round2(rate * l.xsjine);
         l.xsjine_hs = l.xsjine + l.se;
         t.amount += l.xsjine;
-        t.cost += Money::round2(l.xsqty * l.costprice);
+        t.cost += costPerLineRounded ? Money::round2(l.xsqty * l.costprice) : l.xsqty * l.costprice;
     }
     t.amount = Money::round2(t.amount);
     t.cost = Money::round2(t.cost);
@@ -75,6 +75,26 @@ DocumentTotals applyInvoiceType(QList<SaleLine> &lines, double rate)
     t.total = t.amount + t.tax;
     return t;
 }
+
+namespace {
+// Lines and header of an XS document inside the caller's transaction; a return (sign −1) stores
+// its quantities and amounts negative, its unit prices, line taxes and cost positive.
+void writeDocument(const QSqlDatabase &db, const QString &number, const SaleHeader &h, const QList<SaleLine> &lines,
+                   const DocumentTotals &t, double sign, const QString &hyNo, const QString &operatorName)
+{
+    for (const SaleLine &l : lines)
+        Sql::change(db,
+                    QStringLiteral("INSERT INTO pjxsmx (xs_no, kfcode, pjcode, parea, pjname, units, chexi, chexing, hplace, rk_no, "
+                                   "xsqty, xsprice, xsjine, costprice, sl, se, xsjine_hs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {number, l.kfcode, l.pjcode, l.parea, l.pjname, l.units, l.chexi, l.chexing, l.hplace, l.rkNo, sign * l.xsqty,
+                     l.xsprice, sign * l.xsjine, l.costprice, l.sl, l.se, l.xsjine_hs});
+    Sql::change(db,
+                QStringLiteral("INSERT INTO pjxsmxsum (xs_no, xs_date, khmc, khcode, fplx, shl, she, xsdjine, xscbe, xsdjine_hs, jbr, "
+                               "xsremark, czy, hy_no) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {number, h.xsDate, h.khmc.trimmed(), h.khcode, h.fplx, h.shl, sign * t.tax, sign * t.amount, t.cost, sign * t.total,
+                 h.jbr.trimmed(), h.xsremark.trimmed(), operatorName, hyNo.trimmed()});
+}
+} // namespace
 
 Completion complete(const QSqlDatabase &db, SaleHeader h, QList<SaleLine> lines, const QString &operatorName)
 {
@@ -91,17 +111,7 @@ Completion complete(const QSqlDatabase &db, SaleHeader h, QList<SaleLine> lines,
         for (const SaleLine &l : lines)
             ledger.issue(StockKey{l.pjcode, l.parea, l.kfcode}, l.xsqty, StockEndings::sale,
                          ledger.mode() == StockMode::CostLot ? std::optional<double>(l.costprice) : std::nullopt);
-        for (const SaleLine &l : lines)
-            Sql::change(db,
-                      QStringLiteral("INSERT INTO pjxsmx (xs_no, kfcode, pjcode, parea, pjname, units, chexi, chexing, hplace, rk_no, "
-                                     "xsqty, xsprice, xsjine, costprice, sl, se, xsjine_hs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {number, l.kfcode, l.pjcode, l.parea, l.pjname, l.units, l.chexi, l.chexing, l.hplace, l.rkNo, l.xsqty, l.xsprice,
-                       l.xsjine, l.costprice, l.sl, l.se, l.xsjine_hs});
-        Sql::change(db,
-                  QStringLiteral("INSERT INTO pjxsmxsum (xs_no, xs_date, khmc, khcode, fplx, shl, she, xsdjine, xscbe, xsdjine_hs, jbr, "
-                                 "xsremark, czy, hy_no) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                  {number, h.xsDate, h.khmc.trimmed(), h.khcode, h.fplx, h.shl, t.tax, t.amount, t.cost, t.total, h.jbr.trimmed(),
-                   h.xsremark.trimmed(), operatorName});
+        writeDocument(db, number, h, lines, t, 1, {}, operatorName);
         if (settings.value(1).toInt() == 1)
             PartyLedger::receivables().addEntry(db, number, h.khcode, h.khmc.trimmed(), h.xsDate, t.amount);
         tx.commit();
@@ -110,6 +120,63 @@ Completion complete(const QSqlDatabase &db, SaleHeader h, QList<SaleLine> lines,
         return {false, {}, r.message(), true};
     } catch (const std::exception &e) {
         Log::error(QStringLiteral("sale: ") + QString::fromStdString(e.what()));
+        return {false, {}, QStringLiteral("提交失败。"), false};
+    }
+}
+
+double boughtTotal(const QSqlDatabase &db, const QString &khcode, const QString &pjcode, const QString &parea)
+{
+    return Sql::value(db,
+                      QStringLiteral("SELECT coalesce(sum(m.xsqty), 0) FROM pjxsmx m JOIN pjxsmxsum s ON s.xs_no = m.xs_no "
+                                     "WHERE s.khcode = ? AND m.pjcode = ? AND m.parea = ?"),
+                      {khcode.trimmed(), pjcode.trimmed(), parea.trimmed()}, 0)
+        .toDouble();
+}
+
+QPair<QString, QVariantList> soldQuery(const QList<QPair<QString, QString>> &contains, int kfcode, const QDate &from, const QDate &to)
+{
+    SqlFilter f;
+    f.containsEach(contains);
+    f.days(QStringLiteral("s.xs_date"), from, to);
+    if (kfcode != 0)
+        f.add(QStringLiteral("m.kfcode = ?"), {kfcode});
+    return {QStringLiteral("SELECT m.pjcode, m.pjname, m.parea, m.xsprice, m.xsqty, m.units, m.xsjine, m.chexing, m.chexi, m.costprice, "
+                           "m.rk_no, m.hplace, m.kfcode, s.xs_no, s.khmc, s.xs_date, s.jbr, s.khcode, s.hy_no, s.czy, "
+                           "(SELECT max(d.kfname) FROM depot d WHERE d.kfcode = m.kfcode) AS kfname FROM pjxsmx m "
+                           "JOIN pjxsmxsum s ON s.xs_no = m.xs_no") +
+                f.where() + QStringLiteral(" ORDER BY s.xs_date, m.xs_no, m.id"),
+            f.values()};
+}
+
+Completion completeReturn(const QSqlDatabase &db, SaleHeader h, QList<SaleLine> lines, const QString &hyNo, const QString &operatorName)
+{
+    if (lines.isEmpty())
+        return {false, {}, QStringLiteral("请输入配件信息。"), false};
+    if (h.khmc.trimmed().isEmpty() || h.fplx.trimmed().isEmpty())
+        return {false, {}, QStringLiteral("名称、发票类型不能为空。"), false};
+    try {
+        WriteTransaction tx(db);
+        // Never more back than the customer bought, read here: another return may have come first.
+        QHash<QPair<QString, QString>, double> back;
+        for (const SaleLine &l : lines)
+            back[qMakePair(l.pjcode.trimmed(), l.parea.trimmed())] += l.xsqty;
+        for (auto it = back.cbegin(); it != back.cend(); ++it) {
+            const double bought = boughtTotal(db, h.khcode, it.key().first, it.key().second);
+            if (!(it.value() > 0) || !StockLedger::enough(bought, it.value()))
+                return {false, {}, QStringLiteral("数量不能为零，且退货数量不能大于客户总购买数量：") + Quantity::text(bought), false};
+        }
+        const DocumentTotals t = applyInvoiceType(lines, h.shl, false);
+        const QString number = DocumentNumbers::draw(db, QStringLiteral("XS"));
+        StockLedger ledger(db);
+        for (const SaleLine &l : lines)
+            ledger.putBack(StockKey{l.pjcode, l.parea, l.kfcode}, l.xsqty, l.costprice, l.rkNo);
+        writeDocument(db, number, h, lines, t, -1, hyNo, operatorName);
+        if (Sql::value(db, QStringLiteral("SELECT xsysbj FROM softsetup"), {}, 0).toInt() == 1)
+            PartyLedger::receivables().addEntry(db, number, h.khcode, h.khmc.trimmed(), h.xsDate, -t.amount);
+        tx.commit();
+        return {true, number, {}, false};
+    } catch (const std::exception &e) {
+        Log::error(QStringLiteral("sales return: ") + QString::fromStdString(e.what()));
         return {false, {}, QStringLiteral("提交失败。"), false};
     }
 }

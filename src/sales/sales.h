@@ -37,13 +37,26 @@ QPair<QString, QVariantList> linesQuery(const QList<QPair<QString, QString>> &co
 // The customer's most recent price for the part; 0 when never sold to him.
 double lastPrice(const QSqlDatabase &db, const QString &khcode, const QString &pjcode, const QString &parea);
 
-// Line taxes, and the totals (tax on the amount, cost of goods).
-DocumentTotals applyInvoiceType(QList<SaleLine> &lines, double rate);
+// Line taxes, and the totals (tax on the amount, cost of goods; a return's cost is not rounded
+// per line).
+DocumentTotals applyInvoiceType(QList<SaleLine> &lines, double rate, bool costPerLineRounded = true);
 
 // "完成": number, guarded issues, lines, header, receivable (when sales count towards
 // receivables), month flag — one transaction.
 Completion complete(const QSqlDatabase &db, SaleHeader header, QList<SaleLine> lines, const QString &operatorName);
 Report::DataSets printData(const QSqlDatabase &db, const QString &xsNo);
+
+// Sales returns: XS documents with negative quantities.
+// 购货总量: what the customer bought of the part, returns counted, every warehouse and document.
+double boughtTotal(const QSqlDatabase &db, const QString &khcode, const QString &pjcode, const QString &parea);
+// 配件退货's search: sale and return lines with their header and warehouse name.
+QPair<QString, QVariantList> soldQuery(const QList<QPair<QString, QString>> &contains, int kfcode, const QDate &from, const QDate &to);
+// "完成" of a return: at most what the customer bought of each part (read inside the transaction;
+// "数量不能为零，且退货数量不能大于客户总购买数量：" and what was bought), the parts put back, the
+// negative document with the sale's member number, the receivable lowered when sales count
+// towards receivables. The lines stay positive: the document is written from a negated copy.
+Completion completeReturn(const QSqlDatabase &db, SaleHeader header, QList<SaleLine> lines, const QString &hyNo,
+                          const QString &operatorName);
 
 } // namespace Sales
 

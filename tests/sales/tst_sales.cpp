@@ -13,6 +13,7 @@
 #include "masterdata/ui/partycombo.h"
 #include "sales/ui/salesscreens.h"
 #include "sales/ui/salesqueries.h"
+#include "sales/ui/salesreturnscreen.h"
 #include "widgets/documentview.h"
 #include <QDateEdit>
 #include <QLabel>
@@ -93,6 +94,8 @@ private Q_SLOTS:
     void documentQueries_data();
     void documentQueries();
     void documentQueryScreens();
+    void salesReturns();
+    void salesReturnScreen();
 };
 
 void TestSales::floorPrices_data()
@@ -546,6 +549,141 @@ void TestSales::documentQueryScreens()
         static_cast<QDialog *>(m)->accept();
     });
     requisitions->viewCurrent();
+}
+
+namespace {
+// Five of P1 sold to 张三 from warehouse 1, two of them already back; a sale from warehouse 2 and
+// one of a part sold as it came in (warehouse −1).
+void soldToCustomer(const QSqlDatabase &db)
+{
+    Sql::exec(db, "INSERT INTO khinfo (khcode, khmc, khpinyin, khysk) VALUES ('KH_1', '张三', 'ZS', 0), ('KH_2', '李四', 'LS', 0)");
+    Sql::exec(db, "INSERT INTO depot (kfcode, kfname, ks_je, js_je) VALUES (1, '总库', 0, 999999), (2, '分库', 0, 999999)");
+    Sql::exec(db, "INSERT INTO pjkctabx (pjcode, parea, kfcode, rk_no, qty, costprice, xsprice) VALUES ('P1', '国产', 1, 'RK1', 10, 6, 10)");
+    Sql::exec(db, "INSERT INTO pjxsmxsum (xs_no, xs_date, khmc, khcode, fplx, shl, she, xsdjine, xsdjine_hs, jbr, czy, hy_no) VALUES "
+                  "('XS1', '2013-05-06 09:00:00', '张三', 'KH_1', '普通发票', 0, 0, 50, 50, '王五', '管理员', 'H1'), "
+                  "('XS2', '2013-05-06 10:00:00', '张三', 'KH_1', '普通发票', 0, 0, -20, -20, '王五', '管理员', ''), "
+                  "('XS3', '2013-05-06 11:00:00', '张三', 'KH_1', '普通发票', 0, 0, 30, 30, '王五', '管理员', ''), "
+                  "('XS4', '2013-05-06 12:00:00', '李四', 'KH_2', '普通发票', 0, 0, 10, 10, '王五', '管理员', '')");
+    Sql::exec(db, "INSERT INTO pjxsmx (xs_no, kfcode, pjcode, parea, pjname, xsqty, xsprice, xsjine, costprice, rk_no) VALUES "
+                  "('XS1', 1, 'P1', '国产', '机滤', 5, 10, 50, 6, 'RK1'), ('XS2', 1, 'P1', '国产', '机滤', -2, 10, -20, 6, 'RK1'), "
+                  "('XS3', 2, 'P9', '国产', '空滤', 1, 20, 20, 8, 'RK9'), ('XS3', -1, 'P5', '国产', '火花塞', 1, 10, 10, 5, 'RK5'), "
+                  "('XS4', 1, 'P1', '国产', '机滤', 1, 10, 10, 6, 'RK1')");
+}
+
+SaleLine returned(double qty, int kfcode = 1, const char *code = "P1")
+{
+    SaleLine l;
+    l.pjcode = QString::fromUtf8(code);
+    l.parea = "国产";
+    l.pjname = "机滤";
+    l.kfcode = kfcode;
+    l.xsqty = qty;
+    l.xsprice = 10;
+    l.costprice = 6;
+    l.rkNo = "RK1";
+    return l;
+}
+
+SaleHeader returnHeader()
+{
+    SaleHeader h;
+    h.xsDate = "2013-05-07 09:00:00";
+    h.khcode = "KH_1";
+    h.khmc = "张三";
+    h.fplx = "普通发票";
+    return h;
+}
+} // namespace
+
+void TestSales::salesReturns()
+{
+    TestDb t;
+    soldToCustomer(t.db());
+    QCOMPARE(Sales::boughtTotal(t.db(), "KH_1", "P1", "国产"), 3.0);
+    // 4 of the 3 left: refused, nothing stored, the lines as they were.
+    QList<SaleLine> lines = {returned(4)};
+    QCOMPARE(Sales::completeReturn(t.db(), returnHeader(), lines, "H1", "管理员").message,
+             QString("数量不能为零，且退货数量不能大于客户总购买数量：3"));
+    QCOMPARE(lines.first().xsqty, 4.0);
+    QCOMPARE(value("SELECT count(*) FROM pjxsmxsum"), 4.0);
+    // Two lines of the part from two warehouses count together.
+    QCOMPARE(Sales::completeReturn(t.db(), returnHeader(), {returned(2), returned(2, 2)}, "H1", "管理员").message,
+             QString("数量不能为零，且退货数量不能大于客户总购买数量：3"));
+    // Corrected: 2 × 10.00 goes back, with receivables counting sales.
+    Sql::exec(t.db(), "UPDATE softsetup SET xsysbj = 1");
+    const Completion c = Sales::completeReturn(t.db(), returnHeader(), {returned(2)}, "H1", "管理员");
+    QVERIFY2(c.ok, qPrintable(c.message));
+    QVERIFY(c.number.startsWith("XS"));
+    QCOMPARE(value("SELECT xsqty FROM pjxsmx WHERE xs_no = ?", {c.number}), -2.0);
+    QCOMPARE(value("SELECT xsjine FROM pjxsmx WHERE xs_no = ?", {c.number}), -20.0);
+    QCOMPARE(value("SELECT xsprice FROM pjxsmx WHERE xs_no = ?", {c.number}), 10.0);
+    QCOMPARE(value("SELECT xsdjine FROM pjxsmxsum WHERE xs_no = ?", {c.number}), -20.0);
+    QCOMPARE(value("SELECT xscbe FROM pjxsmxsum WHERE xs_no = ?", {c.number}), 12.0);
+    QCOMPARE(Sql::value(t.db(), "SELECT hy_no FROM pjxsmxsum WHERE xs_no = ?", {c.number}).toString(), QString("H1"));
+    QCOMPARE(value("SELECT qty FROM pjkctabx WHERE pjcode = 'P1'"), 12.0);
+    QCOMPARE(value("SELECT khysk FROM khinfo WHERE khcode = 'KH_1'"), -20.0);
+    QCOMPARE(value("SELECT qkjine FROM cw_yskmx WHERE ys_no = ?", {c.number}), -20.0);
+    // Another workstation returned the last one meanwhile: the second is refused.
+    QVERIFY(Sales::completeReturn(t.open("other"), returnHeader(), {returned(1)}, {}, "管理员").ok);
+    QCOMPARE(Sales::completeReturn(t.db(), returnHeader(), {returned(1)}, {}, "管理员").message,
+             QString("数量不能为零，且退货数量不能大于客户总购买数量：0"));
+    // Put back onto a stock row deleted meanwhile: it comes back.
+    Sql::exec(t.db(), "DELETE FROM pjkctabx");
+    Sql::exec(t.db(), "INSERT INTO pjxsmx (xs_no, kfcode, pjcode, parea, pjname, xsqty, xsprice, xsjine, costprice, rk_no) VALUES "
+                      "('XS1', 1, 'P1', '国产', '机滤', 1, 10, 10, 6, 'RK1')");
+    QVERIFY(Sales::completeReturn(t.db(), returnHeader(), {returned(1)}, {}, "管理员").ok);
+    QCOMPARE(value("SELECT qty FROM pjkctabx WHERE pjcode = 'P1'"), 1.0);
+}
+
+void TestSales::salesReturnScreen()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    soldToCustomer(t.db());
+    Sql::exec(t.db(), "INSERT INTO fplbxx (fplb, shl) VALUES ('普通发票', 0)");
+    Session::instance().currentOperatorName = "管理员";
+    TXH_pjthFrm screen;
+    screen.search();
+    QCOMPARE(prompt.last(), QString("请选择要查询的日期段。"));
+    screen.from()->setDate(QDate(2013, 5, 6));
+    screen.to()->setDate(QDate(2013, 5, 6));
+    screen.search();
+    QCOMPARE(screen.found()->rowCount(), 5);
+    const auto rowOf = [&](const QString &xsNo, const QString &code) {
+        for (int r = 0; r < screen.found()->rowCount(); ++r)
+            if (screen.found()->value(r, "xs_no").toString() == xsNo && screen.found()->value(r, "pjcode").toString() == code)
+                return r;
+        return -1;
+    };
+    // The part sold as it came in goes back alone, both ways.
+    QVERIFY(screen.addLine(rowOf("XS3", "P5"), 1, 10).isEmpty());
+    QCOMPARE(screen.addLine(rowOf("XS1", "P1"), 1, 10), QString("随进随销配件需单独退货。"));
+    screen.removeLine();
+    QVERIFY(!screen.customer()->isReadOnly());
+    // The customer is fixed by the first line; the limit counts what the list holds.
+    QVERIFY(screen.addLine(rowOf("XS1", "P1"), 2, 10).isEmpty());
+    QVERIFY(screen.customer()->isReadOnly());
+    QCOMPARE(screen.addLine(rowOf("XS4", "P1"), 1, 10), QString("客户不同。"));
+    QCOMPARE(screen.addLine(rowOf("XS1", "P1"), 1, 10), QString("此配件已存在于退货单中。"));
+    QCOMPARE(screen.addLine(rowOf("XS3", "P5"), 1, 10), QString("随进随销配件需单独退货。"));
+    // 完成退货 through the dialog: the invoice type, 完成, no print.
+    QStringList printed;
+    onNextModal([&](QWidget *m) {
+        auto *doc = static_cast<TXH_xsdFrm *>(m);
+        QCOMPARE(doc->findChild<QLabel *>("labtitle")->text(), QString("退 货 单"));
+        auto *type = doc->findChild<QComboBox *>("cbfplx");
+        type->setCurrentIndex(0);
+        Q_EMIT type->activated(0);
+        QCOMPARE(doc->totals(), QString("退货配件记录数：1条，合计金额：20.00元，税额：0.00元，总金额：20.00元。"));
+        prompt.answer(Prompt::Accepted);
+        prompt.answer(Prompt::Rejected);
+        doc->completeButton()->click();
+    });
+    screen.findChild<QAction *>("tbcomplete")->trigger();
+    QCOMPARE(value("SELECT count(*) FROM pjxsmxsum WHERE xsdjine = -20 AND jbr = '王五' AND hy_no = 'H1'"), 1.0);
+    QCOMPARE(screen.pending()->rowCount(), 0);
+    QVERIFY(!screen.customer()->isReadOnly());
+    noProblems(t.db());
 }
 
 GARAGE_GUARDED_TEST_MAIN(TestSales)

@@ -4,6 +4,7 @@
 #include "purchasing/ui/heldreceipts.h"
 #include "purchasing/ui/receiptscreens.h"
 #include "sales/ui/salesqueries.h"
+#include "sales/ui/salesreturnscreen.h"
 #include "sales/ui/salesscreens.h"
 
 namespace PurchasingScreens {
@@ -14,6 +15,7 @@ void registerAll()
     Screens::add(QStringLiteral("TJH_zxrkFrm"), [](QWidget *p) { return new TJH_zxrkFrm(p); });
     Screens::add(QStringLiteral("TJH_rkcxFrm"), [](QWidget *p) { return receiptQuery(p); });
     Screens::add(QStringLiteral("TXH_xscxFrm"), [](QWidget *p) { return salesQuery(p); });
+    Screens::add(QStringLiteral("TXH_pjthFrm"), [](QWidget *p) { return new TXH_pjthFrm(p); });
     Screens::add(QStringLiteral("TXH_llcxFrm"), [](QWidget *p) { return requisitionQuery(p); });
     Screens::add(QStringLiteral("TXH_pjxsFrm"), [](QWidget *p) { return new TXH_pjxsFrm(p); });
 }

@@ -93,19 +93,19 @@ TXH_xsbjFrm::TXH_xsbjFrm(const QVariantMap &row, const QString &warehouse, doubl
 // ---- document dialog ----
 
 namespace {
-DocumentDialog::Shape saleShape(const SaleHeader &h, const QList<SaleLine> &lines)
+DocumentDialog::Shape saleShape(const SaleHeader &h, const QList<SaleLine> &lines, bool isReturn)
 {
     DocumentDialog::Shape shape;
-    shape.title = QStringLiteral("销售单");
-    shape.heading = QStringLiteral("销 售 单");
+    shape.title = isReturn ? QStringLiteral("退货单") : QStringLiteral("销售单");
+    shape.heading = isReturn ? QStringLiteral("退 货 单") : QStringLiteral("销 售 单");
     shape.prefix = QStringLiteral("XS");
-    shape.numberCaption = QStringLiteral("销售单号：");
+    shape.numberCaption = isReturn ? QStringLiteral("退货单号：") : QStringLiteral("销售单号：");
     shape.numberName = "edtxsno";
     using F = DocumentDialog::Field;
     const auto employees = [] { return Employees::names(Connection::database()); };
-    shape.header = {{QStringLiteral("销售日期："), "edtxsdate", F::Shown, h.xsDate},
+    shape.header = {{isReturn ? QStringLiteral("退货日期：") : QStringLiteral("销售日期："), "edtxsdate", F::Shown, h.xsDate},
                    {QStringLiteral("客户名称："), "edtkhmc", F::Shown, h.khmc},
-                   {QStringLiteral("业务员："), "cbjbr", F::EditableList, QString(), {}, employees},
+                   {QStringLiteral("业务员："), "cbjbr", F::EditableList, h.jbr, {}, employees},
                    {QStringLiteral("发票类型："), "cbfplx", F::InvoiceType},
                    {QStringLiteral("税    率："), "edtshl", F::TaxRate},
                    {QStringLiteral("备注信息："), "edtremark", F::Text}};
@@ -119,10 +119,10 @@ DocumentDialog::Shape saleShape(const SaleHeader &h, const QList<SaleLine> &line
 }
 } // namespace
 
-TXH_xsdFrm::TXH_xsdFrm(const SaleHeader &header, const QList<SaleLine> &lines, QWidget *parent)
-    : DocumentDialog(saleShape(header, lines), parent), m_header(header)
+TXH_xsdFrm::TXH_xsdFrm(const SaleHeader &header, const QList<SaleLine> &lines, QWidget *parent, std::optional<Return> isReturn)
+    : DocumentDialog(saleShape(header, lines, isReturn.has_value()), parent), m_header(header), m_return(std::move(isReturn))
 {
-    setObjectName(QStringLiteral("TXH_xsdFrm"));
+    setObjectName(m_return ? QStringLiteral("TXH_thdFrm") : QStringLiteral("TXH_xsdFrm"));
 }
 
 QList<SaleLine> TXH_xsdFrm::saleLines() const
@@ -133,7 +133,8 @@ QList<SaleLine> TXH_xsdFrm::saleLines() const
 QString TXH_xsdFrm::invoiceTypeChosen(double rate)
 {
     QList<SaleLine> l = saleLines();
-    return Sales::applyInvoiceType(l, rate).line(QStringLiteral("销售配件记录数："), l.size());
+    return Sales::applyInvoiceType(l, rate, !m_return).line(m_return ? QStringLiteral("退货配件记录数：") : QStringLiteral("销售配件记录数："),
+                                                          l.size());
 }
 
 Completion TXH_xsdFrm::complete()
@@ -143,15 +144,17 @@ Completion TXH_xsdFrm::complete()
     h.xsremark = text("edtremark");
     h.fplx = invoiceType();
     h.shl = taxRate();
-    return Sales::complete(Connection::database(), h, saleLines(), Session::instance().currentOperatorName);
+    const QString who = Session::instance().currentOperatorName;
+    return m_return ? Sales::completeReturn(Connection::database(), h, saleLines(), m_return->hyNo, who)
+                    : Sales::complete(Connection::database(), h, saleLines(), who);
 }
 
 DocumentDialog::PrintJob TXH_xsdFrm::printJob()
 {
     const Report::DataSets data = Sales::printData(Connection::database(), number());
-    const double total = data.value("frxsum").value(0, "xsdjine_hs").toDouble();
+    const double total = data.value("frxsum").value(0, "xsdjine_hs").toDouble(); // a return's is negative: shown without sign
     return {Printing::invoiceTemplate(QStringLiteral("销售单"), taxRate()), data,
-            {{"Memo1", QStringLiteral("销 售 单")}, {"Memo28", Printing::capitalsLine(total)}}};
+            {{"Memo1", m_return ? QStringLiteral("退 货 单") : QStringLiteral("销 售 单")}, {"Memo28", Printing::capitalsLine(total)}}};
 }
 
 // ---- part history ----

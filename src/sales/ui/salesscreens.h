@@ -7,6 +7,8 @@
 #include "widgets/documentscreen.h"
 
 #include <QDialog>
+
+#include <optional>
 #include <QWidget>
 
 class NumberEdit;
@@ -43,7 +45,13 @@ class TXH_xsdFrm : public DocumentDialog
 {
     Q_OBJECT
 public:
-    TXH_xsdFrm(const SaleHeader &header, const QList<SaleLine> &lines, QWidget *parent = nullptr);
+    // A return ("退 货 单") carries the member number of the sale it takes back.
+    struct Return
+    {
+        QString hyNo;
+    };
+    TXH_xsdFrm(const SaleHeader &header, const QList<SaleLine> &lines, QWidget *parent = nullptr,
+               std::optional<Return> isReturn = std::nullopt);
     QList<SaleLine> saleLines() const;
 
 protected:
@@ -53,6 +61,7 @@ protected:
 
 private:
     SaleHeader m_header;
+    std::optional<Return> m_return;
 };
 
 // 配件基本信息: the part with its inbound and outbound history.
