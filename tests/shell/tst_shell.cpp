@@ -129,9 +129,11 @@ void TestAppUi::commandsWithoutScreensAreDisabled()
     w.applyPermissions(Permissions::codes());
     QVERIFY(w.item("H03")->isEnabled()); // 操作员信息管理 is built
     QVERIFY(w.item("N97")->isEnabled());
-    QVERIFY(!w.item("B04")->isEnabled()); // 配件退货 arrives later: present, disabled
-    QVERIFY(w.item("B04")->isVisible());
-    QVERIFY(!w.item("tobth")->isEnabled());
+    QVERIFY(!w.item("B08")->isEnabled()); // 报价单 arrives later: present, disabled
+    QVERIFY(w.item("B08")->isVisible());
+    QVERIFY(w.item("B04")->isEnabled()); // 配件退货 with its tool button
+    QVERIFY(w.item("tobth")->isEnabled());
+    QVERIFY(!w.item("tobtk")->isEnabled()); // 配件退库 arrives later
     QVERIFY(!w.item("C08")->isEnabled());
     // A first-use button needs its menu code as well as its screen.
     QVERIFY(w.findChild<QPushButton *>("btnczy")->isEnabled());
