@@ -261,6 +261,17 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
                 throw SqlError(QStringLiteral("demo sale: ") + c.message);
             summary.lines += int(lines.size());
             ++sold;
+            // Now and then a customer brings a part of it back.
+            if (rng.below(15) == 0) {
+                SaleLine back = lines.first();
+                back.xsqty = 1;
+                SaleHeader r = h;
+                r.xsDate = DateFmt::stampOf(QDateTime::fromString(h.xsDate, DateFmt::stamp).addDays(2));
+                const Completion returned = Sales::completeReturn(db, r, {back}, {}, QStringLiteral("管理员"));
+                if (!returned.ok)
+                    throw SqlError(QStringLiteral("demo sales return: ") + returned.message);
+                summary.lines += 1;
+            }
         }
         ++summary.documents;
         if (progress && (d % 50 == 49 || d + 1 == total))
