@@ -211,6 +211,73 @@ Completion completeChange(const QSqlDatabase &db, ReceiptHeader h, QList<Receipt
     }
 }
 
+DocumentTotals returnTotals(const QList<SupplierReturnLine> &lines, double rate)
+{
+    DocumentTotals t;
+    for (const SupplierReturnLine &l : lines)
+        t.amount += Money::round2(l.rkqty * l.rkdj);
+    t.amount = Money::round2(t.amount);
+    t.tax = Money::round2(rate * t.amount);
+    t.total = t.amount + t.tax;
+    return t;
+}
+
+QVariantMap returnRow(const SupplierReturnLine &l)
+{
+    QVariantMap row = {{"rkqty", l.rkqty}, {"rkdj", l.rkdj}, {"rkjine", Money::round2(l.rkqty * l.rkdj)}, {"costprice", l.cost}};
+    l.putInto(row);
+    return row;
+}
+
+SupplierReturnLine returnFromRow(const QVariantMap &r)
+{
+    SupplierReturnLine l;
+    static_cast<PartFields &>(l) = PartFields::from(r);
+    l.rkqty = r.value("rkqty").toDouble();
+    l.rkdj = r.value("rkdj").toDouble();
+    l.cost = r.value("costprice").toDouble();
+    return l;
+}
+
+Completion completeReturn(const QSqlDatabase &db, const ReceiptHeader &h, const QList<SupplierReturnLine> &lines,
+                          const QString &operatorName)
+{
+    if (lines.isEmpty())
+        return {false, {}, QStringLiteral("请输入配件信息。"), false};
+    if (h.gcode.trimmed().isEmpty() || h.fplb.trimmed().isEmpty())
+        return {false, {}, QStringLiteral("供应商、发票类型不能为空。"), false};
+    const DocumentTotals t = returnTotals(lines, h.shl);
+    try {
+        WriteTransaction tx(db);
+        const QString number = DocumentNumbers::draw(db, QStringLiteral("RK"));
+        StockLedger ledger(db);
+        for (const SupplierReturnLine &l : lines) {
+            ledger.issue(StockKey{l.pjcode.trimmed(), l.parea.trimmed(), h.kfcode}, l.rkqty, StockEndings::supplierReturn,
+                         ledger.mode() == StockMode::CostLot ? std::optional<double>(l.cost) : std::nullopt);
+            const double qty = -l.rkqty, amount = l.rkdj * qty, tax = h.shl * amount;
+            Sql::change(db,
+                        QStringLiteral("INSERT INTO rkmx (rk_no, pjcode, parea, pjname, units, chexi, chexing, rkqty, rkdj, rkjine, sl, se, "
+                                       "rkjine_hs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {number, l.pjcode.trimmed(), l.parea.trimmed(), l.pjname, l.units, l.chexi, l.chexing, qty, l.rkdj, amount, h.shl,
+                         tax, amount + tax});
+        }
+        Sql::change(db,
+                    QStringLiteral("INSERT INTO rkmxsum (rk_no, rk_date, gcode, gname, glxr, glxphone, rkremark, hjjine, fplb, shl, she, "
+                                   "hjjine_hs, cg_name, rkjd, kfcode, czy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"),
+                    {number, h.rkDate, h.gcode, h.gname.trimmed(), h.glxr, h.glxphone, h.rkremark.trimmed(), -t.amount, h.fplb, h.shl,
+                     -t.tax, -t.total, h.cgName.trimmed(), h.kfcode, operatorName});
+        if (Sql::value(db, QStringLiteral("SELECT jhyfbj FROM softsetup"), {}, 0).toInt() == 1)
+            PartyLedger::payables().addEntry(db, number, h.gcode, h.gname.trimmed(), h.rkDate, -t.amount);
+        tx.commit();
+        return {true, number, {}, false};
+    } catch (const StockRefused &r) {
+        return {false, {}, r.message(), true};
+    } catch (const std::exception &e) {
+        Log::error(QStringLiteral("supplier return: ") + QString::fromStdString(e.what()));
+        return failed();
+    }
+}
+
 ListDefinition heldList()
 {
     using F = RowsModel::Format;

@@ -29,6 +29,14 @@ struct ReceiptHeader
     int kfcode = 0;
 };
 
+// A line of a return to the supplier: the stock row picked (its cost kept, whatever price is
+// typed) and the quantity and price given back.
+struct SupplierReturnLine : PartFields
+{
+    double rkqty = 0, rkdj = 0;
+    double cost = 0; // the picked stock row's cost: the lot drawn from in cost-lot mode
+};
+
 namespace Receipts {
 
 // Registers the receipts' integrity checks.
@@ -75,6 +83,18 @@ Completion complete(const QSqlDatabase &db, ReceiptHeader header, QList<ReceiptL
 // receipt was executed or deleted meanwhile.
 Completion completeChange(const QSqlDatabase &db, ReceiptHeader header, QList<ReceiptLine> lines,
                           const QString &operatorName);
+
+// 配件退库's totals of the positive pending lines (each amount rounded), tax on the total.
+DocumentTotals returnTotals(const QList<SupplierReturnLine> &lines, double rate);
+// "完成" of a return to the supplier: "请输入配件信息。", "供应商、发票类型不能为空。"; the "RK" number
+// drawn inside the transaction, each line a guarded issue (cost-lot mode: from the picked lot),
+// the negative document, the payable lowered when receipts count towards payables. The lines
+// stay positive: the document is written from a negated copy.
+Completion completeReturn(const QSqlDatabase &db, const ReceiptHeader &header, const QList<SupplierReturnLine> &lines,
+                          const QString &operatorName);
+// The lines as rows of the screen's list, and back.
+QVariantMap returnRow(const SupplierReturnLine &l);
+SupplierReturnLine returnFromRow(const QVariantMap &row);
 
 // 入库单执行入库: the held receipts (rkjd = 1).
 ListDefinition heldList();

@@ -12,6 +12,8 @@
 #include "masterdata/ui/partycombo.h"
 #include "purchasing/ui/receiptscreens.h"
 #include "purchasing/ui/heldreceipts.h"
+#include "purchasing/ui/supplierreturnscreen.h"
+#include "inventory/ui/stocksearchpanel.h"
 #include "widgets/documentview.h"
 
 #include <QApplication>
@@ -91,6 +93,9 @@ private Q_SLOTS:
     void heldReceiptExecution();
     void heldReceiptScreen();
     void receiptQuery();
+    void supplierReturns_data();
+    void supplierReturns();
+    void supplierReturnScreen();
 };
 
 void TestPurchasing::bandPrices_data()
@@ -513,6 +518,116 @@ void TestPurchasing::receiptQuery()
     QVERIFY(printed.contains("退 库 单"));
     QVERIFY(printed.contains("※贰拾元整"));
     QVERIFY(printed.join('|').contains("总库"));
+}
+
+void TestPurchasing::supplierReturns_data()
+{
+    QTest::addColumn<bool>("costLot");
+    QTest::addColumn<bool>("payables");
+    QTest::addColumn<double>("price");
+    for (const bool costLot : {false, true})
+        for (const bool payables : {false, true})
+            for (const double price : {10.0, 12.5})
+                QTest::newRow(qPrintable(QString("%1, %2, price %3")
+                                             .arg(costLot ? "cost lots" : "ordinary", payables ? "payables" : "no payables")
+                                             .arg(price)))
+                    << costLot << payables << price;
+}
+
+void TestPurchasing::supplierReturns()
+{
+    QFETCH(bool, costLot);
+    QFETCH(bool, payables);
+    QFETCH(double, price);
+    TestDb t;
+    shop(t.db());
+    Sql::exec(t.db(), "UPDATE softsetup SET pjdatasetup = ?, jhyfbj = ?", {costLot ? 1 : 0, payables ? 1 : 0});
+    // Two lots in cost-lot mode: the return draws from the one picked (cost 10), whatever the price.
+    Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice, rk_no) VALUES ('P1', '国产', 1, 3, 10, 'RK1')");
+    if (costLot)
+        Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice, rk_no) VALUES ('P1', '国产', 1, 5, 12.5, 'RK2')");
+    ReceiptHeader h = header();
+    h.fplb = "普通发票";
+    SupplierReturnLine l;
+    l.pjcode = "P1";
+    l.parea = "国产";
+    l.pjname = "机滤";
+    l.rkqty = 2;
+    l.rkdj = price;
+    l.cost = 10;
+    const Completion c = Receipts::completeReturn(t.db(), h, {l}, "管理员");
+    QVERIFY2(c.ok, qPrintable(c.message));
+    QVERIFY(c.number.startsWith("RK"));
+    QCOMPARE(value("SELECT qty FROM pjkctabx WHERE costprice = 10"), 1.0);
+    QCOMPARE(value("SELECT rkqty FROM rkmx WHERE rk_no = ?", {c.number}), -2.0);
+    QCOMPARE(value("SELECT rkjine FROM rkmx WHERE rk_no = ?", {c.number}), -2 * price);
+    QCOMPARE(value("SELECT hjjine FROM rkmxsum WHERE rk_no = ?", {c.number}), -2 * price);
+    QCOMPARE(value("SELECT rkjd FROM rkmxsum WHERE rk_no = ?", {c.number}), 0.0);
+    QCOMPARE(value("SELECT gysyfk FROM gysinfo"), payables ? -2 * price : 0.0);
+    QCOMPARE(value("SELECT count(*) FROM cw_yfkmx WHERE yf_no = ?", {c.number}), payables ? 1.0 : 0.0);
+    // Stock taken meanwhile by another workstation: refused, nothing written.
+    Sql::exec(t.open("other"), "UPDATE pjkctabx SET qty = 0 WHERE costprice = 10");
+    const Completion refused = Receipts::completeReturn(t.db(), h, {l}, "管理员");
+    QVERIFY(refused.message.contains("的配件，库存数小于退库数，请修正后退库。"));
+    QCOMPARE(value("SELECT count(*) FROM rkmxsum"), 1.0);
+    noProblems(t.db());
+}
+
+void TestPurchasing::supplierReturnScreen()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    shop(t.db());
+    Session::instance().currentOperatorName = "管理员";
+    Sql::exec(t.db(), "INSERT INTO fplbxx (fplb, shl) VALUES ('普通发票', 0)");
+    Sql::exec(t.db(), "INSERT INTO pjdata (pjcode, parea, pjname, pjnamepy, units, useys) VALUES ('P1', '国产', '机滤', 'JL', '个', '是')");
+    Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice, rk_no) VALUES ('P1', '国产', 1, 2, 10, 'RK1')");
+    TJH_tkFrm screen;
+    screen.search()->chooseWarehouse(1);
+    QCOMPARE(screen.search()->model()->rowCount(), 1);
+    screen.search()->grid()->selectRow(0);
+    screen.openLine();
+    QCOMPARE(prompt.last(), QString("请选择供应商、仓库。"));
+    screen.suppliers()->choose(Parties::read(t.db(), Parties::suppliers(), "GYS_1"));
+    QCOMPARE(screen.addLine(0, 3, 10), QString("退库数量、退库单价不能为零，且退库数量不能大于库存数。"));
+    QCOMPARE(screen.addLine(0, 1, 0), QString("退库数量、退库单价不能为零，且退库数量不能大于库存数。"));
+    // With T11 the price stays the cost.
+    Sql::exec(t.db(), "INSERT INTO czy_qx (xh, qxh) SELECT '100', 'T11' WHERE NOT EXISTS (SELECT 1 FROM czy_qx WHERE xh = '100' AND qxh = 'T11')");
+    Session::instance().currentOperatorNo = "100";
+    onNextModal([](QWidget *m) {
+        QVERIFY(m->findChild<NumberEdit *>("edtprice")->isReadOnly());
+        m->findChild<NumberEdit *>("edtqty")->setText("2");
+        m->findChild<QPushButton *>("btnok")->click();
+    });
+    screen.openLine();
+    QCOMPARE(screen.pending()->rowCount(), 1);
+    QVERIFY(!screen.search()->warehouses()->isEnabled());
+    QCOMPARE(screen.addLine(0, 1, 10), QString("此配件已存在退库单中。"));
+    QStringList printed;
+    DocumentPrinter::setSink([&](const QString &name, const QList<Report::Page> &pages) {
+        printed << name;
+        for (const Report::PageItem &i : pages.first().items)
+            printed << i.text;
+    });
+    onNextModal([&](QWidget *m) {
+        auto *doc = static_cast<TJH_tkdFrm *>(m);
+        auto *type = doc->findChild<QComboBox *>("cbfplb");
+        type->setCurrentIndex(0);
+        Q_EMIT type->activated(0);
+        QCOMPARE(doc->totals(), QString("退库配件记录数：1条，合计金额：20.00元，税额：0.00元，总金额：20.00元。"));
+        prompt.answer(Prompt::Accepted);
+        prompt.answer(Prompt::Accepted);
+        doc->completeButton()->click();
+    });
+    screen.findChild<QAction *>("tbcomplete")->trigger();
+    DocumentPrinter::setSink({});
+    QCOMPARE(value("SELECT qty FROM pjkctabx"), 0.0);
+    QCOMPARE(value("SELECT hjjine FROM rkmxsum"), -20.0);
+    QVERIFY(printed.contains("退 库 单"));
+    QVERIFY(printed.contains("※贰拾元整"));
+    QCOMPARE(screen.pending()->rowCount(), 0);
+    QVERIFY(screen.search()->warehouses()->isEnabled());
+    noProblems(t.db());
 }
 
 GARAGE_TEST_MAIN(TestPurchasing)

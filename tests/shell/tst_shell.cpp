@@ -133,7 +133,6 @@ void TestAppUi::commandsWithoutScreensAreDisabled()
     QVERIFY(w.item("B08")->isVisible());
     QVERIFY(w.item("B04")->isEnabled()); // 配件退货 with its tool button
     QVERIFY(w.item("tobth")->isEnabled());
-    QVERIFY(!w.item("tobtk")->isEnabled()); // 配件退库 arrives later
     QVERIFY(!w.item("C08")->isEnabled());
     // A first-use button needs its menu code as well as its screen.
     QVERIFY(w.findChild<QPushButton *>("btnczy")->isEnabled());

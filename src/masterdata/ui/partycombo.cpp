@@ -109,7 +109,8 @@ void PartyCombo::reload()
 {
     QSignalBlocker block(this);
     clear();
-    addItem(m_newText);
+    if (!m_newText.isEmpty())
+        addItem(m_newText);
     addItem(m_lookText);
     try {
         const QList<QVariantList> rows = Sql::rows(
@@ -151,9 +152,10 @@ void PartyCombo::choose(const QVariantMap &party)
 
 void PartyCombo::picked(int index)
 {
-    if (index == 0 || index == 1) {
+    const bool offersNew = !m_newText.isEmpty();
+    if (index == 0 || (offersNew && index == 1)) {
         QVariantMap chosen;
-        if (index == 0) {
+        if (offersNew && index == 0) {
             PartyEditor editor(m_kind, RecordEditor::Mode::Add, this);
             connect(&editor, &RecordEditor::saved, this, [&] {
                 chosen = Parties::read(Connection::database(), m_kind, editor.values().value(m_kind.key).toString().trimmed());
@@ -161,7 +163,7 @@ void PartyCombo::picked(int index)
             });
             editor.exec();
         } else {
-            PartyLookup lookup(m_kind, true, this);
+            PartyLookup lookup(m_kind, offersNew, this);
             if (lookup.exec() == QDialog::Accepted)
                 chosen = lookup.chosen();
         }

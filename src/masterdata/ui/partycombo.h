@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <QVariantMap>
 
-// The customer or supplier box of a document screen: "new" and "look up" entries, then the
-// first hundred names. Every name entry keeps the code of its own row, so choosing it takes
+// The customer or supplier box of a document screen: "new" and "look up" entries (only "look
+// up" when `newText` is empty, and its lookup then offers no "新增"), then the first hundred names. Every name entry keeps the code of its own row, so choosing it takes
 // exactly that party (two customers may share a name). Typing finds parties by name, pinyin
 // initials or code; ↓/↑ open the list and move in it without choosing; an entry is taken only
 // with Enter or a click.
