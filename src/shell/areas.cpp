@@ -6,6 +6,7 @@
 #include "masterdata/masterdata.h"
 #include "purchasing/receipts.h"
 #include "sales/requisitions.h"
+#include "sales/quotations.h"
 #include "sales/sales.h"
 #include "workshop/repairorders.h"
 #include "workshop/settlement.h"
@@ -23,6 +24,7 @@ void registerAll()
         Cashier::registerAll();
         Receipts::registerAll();
         Sales::registerAll();
+        Quotations::registerAll();
         Requisitions::registerAll();
         RepairOrders::registerAll();
         Settlement::registerAll();

@@ -52,6 +52,10 @@ DocumentDialog::DocumentDialog(Shape shape, QWidget *parent) : QDialog(parent), 
             w = e;
             break;
         }
+        case Field::Custom:
+            w = f.make();
+            w->setObjectName(QString::fromLatin1(f.name));
+            break;
         case Field::Text: {
             auto *e = new QLineEdit(f.value);
             e->setObjectName(QString::fromLatin1(f.name));

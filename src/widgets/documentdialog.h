@@ -28,13 +28,15 @@ public:
     struct Field
     {
         // InvoiceType: the invoice types of fplbxx; TaxRate: the chosen type's rate, read-only.
-        enum Kind { Shown, Text, List, EditableList, InvoiceType, TaxRate };
+        // Custom: the document's own widget, made by `make` (a party box).
+        enum Kind { Shown, Text, List, EditableList, InvoiceType, TaxRate, Custom };
         QString caption;
         const char *name;
         Kind kind = Shown;
         QString value;
         QStringList items;
         std::function<QStringList()> itemsFrom = {}; // read when the dialog opens (a database error: none)
+        std::function<QWidget *()> make = {};
     };
     struct Shape
     {

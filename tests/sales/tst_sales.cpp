@@ -12,7 +12,10 @@
 #include "widgets/numberedit.h"
 #include "masterdata/ui/partycombo.h"
 #include "sales/ui/salesscreens.h"
+#include "sales/ui/quotationscreens.h"
 #include "sales/ui/salesqueries.h"
+#include "sales/quotations.h"
+#include "masterdata/ui/partycombo.h"
 #include "sales/ui/salesreturnscreen.h"
 #include "widgets/documentview.h"
 #include <QDateEdit>
@@ -96,6 +99,8 @@ private Q_SLOTS:
     void documentQueryScreens();
     void salesReturns();
     void salesReturnScreen();
+    void quotations();
+    void quotationScreens();
 };
 
 void TestSales::floorPrices_data()
@@ -684,6 +689,115 @@ void TestSales::salesReturnScreen()
     QCOMPARE(screen.pending()->rowCount(), 0);
     QVERIFY(!screen.customer()->isReadOnly());
     noProblems(t.db());
+}
+
+namespace {
+QuotationLine quoted(const char *code, double qty, double price)
+{
+    QuotationLine l;
+    l.pjcode = QString::fromUtf8(code);
+    l.parea = "国产";
+    l.pjname = "配件" + l.pjcode;
+    l.kfcode = 1;
+    l.bjqty = qty;
+    l.bjprice = price;
+    return l;
+}
+} // namespace
+
+void TestSales::quotations()
+{
+    TestDb t;
+    shop(t.db());
+    QuotationHeader h;
+    h.bjDate = "2013-05-06 09:00:00";
+    h.khcode = "KH_1";
+    h.khmc = "张三";
+    h.fplx = "普通发票";
+    QCOMPARE(Quotations::save(t.db(), QuotationHeader(), {quoted("P1", 1, 1)}, "管理员").message, QString("客户名称、发票类型不能为空。"));
+    const Completion saved = Quotations::save(t.db(), h, {quoted("P1", 3, 0.335), quoted("P2", 1, 2)}, "管理员");
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    QVERIFY(saved.number.startsWith("BJ"));
+    QCOMPARE(value("SELECT bjjine FROM bjmx WHERE pjcode = 'P1'"), 1.005); // not rounded per line
+    // Reopened: number and date kept, a removed line gone, another operator's refused.
+    QString czy;
+    QuotationHeader again = Quotations::read(t.db(), saved.number, &czy);
+    QCOMPARE(czy, QString("管理员"));
+    again.fplx = "普通发票";
+    QCOMPARE(Quotations::save(t.db(), again, {quoted("P2", 2, 2)}, "张三").message, QString("提交失败"));
+    QVERIFY(Quotations::save(t.db(), again, {quoted("P2", 2, 2)}, "管理员").ok);
+    QCOMPARE(value("SELECT count(*) FROM bjmxsum"), 1.0);
+    QCOMPARE(value("SELECT count(*) FROM bjmx"), 1.0);
+    QCOMPARE(Sql::value(t.db(), "SELECT bj_date FROM bjmxsum").toString(), QString("2013-05-06 09:00:00"));
+    QCOMPARE(value("SELECT bjdjine FROM bjmxsum"), 4.0);
+    // The day range: both days whole, midnight of the next day outside.
+    Sql::exec(t.db(), "INSERT INTO bjmxsum (bj_no, bj_date, khmc, khcode, czy) VALUES ('BJX', '2013-05-07 00:00:00', '张三', 'KH_1', '管理员')");
+    const auto [sql, values] = Quotations::query({}, {}, {}, QDate(2013, 5, 6), QDate(2013, 5, 6));
+    QCOMPARE(Sql::rows(t.db(), sql, values).size(), 1);
+    // Deleting: one's own only; a quotation deleted meanwhile is not saved back.
+    QCOMPARE(Quotations::remove(t.db(), saved.number, "张三").message, QString("非本操作员。"));
+    QVERIFY(Quotations::remove(t.open("other"), saved.number, "管理员").ok);
+    QCOMPARE(value("SELECT count(*) FROM bjmx"), 0.0);
+    QCOMPARE(Quotations::save(t.db(), again, {quoted("P2", 2, 2)}, "管理员").message, QString("提交失败"));
+    QCOMPARE(value("SELECT count(*) FROM bjmx"), 0.0);
+}
+
+void TestSales::quotationScreens()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    counter(t.db());
+    TXH_bjFrm page;
+    page.stock()->chooseWarehouse(1);
+    QVERIFY(page.stock()->model()->rowCount() >= 1);
+    QCOMPARE(page.addLine(0, 0, 15), QString("报价数量不能为0。"));
+    QVERIFY(page.addLine(0, 2, 15).isEmpty());
+    QCOMPARE(page.addLine(0, 1, 15), QString("此配件已存在报价单中。"));
+    // Saved for the customer chosen in the dialog; saved once only.
+    QString number;
+    onNextModal([&](QWidget *m) {
+        auto *doc = static_cast<TXH_bjdFrm *>(m);
+        doc->customers()->choose(Parties::read(Connection::database(), Parties::customers(), "KH_2"));
+        auto *type = doc->findChild<QComboBox *>("cbfplx");
+        type->setCurrentIndex(0);
+        Q_EMIT type->activated(0);
+        prompt.answer(Prompt::Accepted);
+        prompt.answer(Prompt::Rejected);
+        doc->completeButton()->click();
+        number = doc->number();
+    });
+    page.findChild<QAction *>("tbcomplete")->trigger();
+    QCOMPARE(Sql::value(t.db(), "SELECT khmc FROM bjmxsum WHERE bj_no = ?", {number}).toString(), QString("张三丰"));
+    QCOMPARE(page.pending()->rowCount(), 0);
+    // Reopened from the list: its lines, its number kept on saving.
+    page.load(number);
+    QCOMPARE(page.pending()->rowCount(), 1);
+    QCOMPARE(page.reopened(), number);
+    onNextModal([&](QWidget *m) {
+        auto *doc = static_cast<TXH_bjdFrm *>(m);
+        QCOMPARE(doc->number(), QString()); // not completed yet
+        QCOMPARE(doc->customers()->code(), QString("KH_2"));
+        auto *type = doc->findChild<QComboBox *>("cbfplx");
+        type->setCurrentIndex(0);
+        Q_EMIT type->activated(0);
+        prompt.answer(Prompt::Accepted);
+        prompt.answer(Prompt::Rejected);
+        doc->completeButton()->click();
+        QCOMPARE(doc->number(), number);
+    });
+    page.findChild<QAction *>("tbcomplete")->trigger();
+    QCOMPARE(value("SELECT count(*) FROM bjmxsum"), 1.0);
+    // The query page lists it; another operator cannot delete it.
+    TXH_bjdcxFrm query;
+    query.from()->setDate(QDate::currentDate());
+    query.search();
+    QCOMPARE(query.model()->rowCount(), 1);
+    Session::instance().currentOperatorName = "前台";
+    query.removeCurrent();
+    QCOMPARE(prompt.last(), QString("非本操作员。"));
+    Session::instance().currentOperatorName = "管理员";
+    query.removeCurrent();
+    QCOMPARE(query.model()->rowCount(), 0);
 }
 
 GARAGE_GUARDED_TEST_MAIN(TestSales)

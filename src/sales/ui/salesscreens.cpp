@@ -81,7 +81,8 @@ TXH_xsbjFrm::TXH_xsbjFrm(const QVariantMap &row, const QString &warehouse, doubl
     m_price->setValue(proposedPrice);
     form->addRow(captions.quantity, m_qty);
     form->addRow(captions.price, m_price);
-    form->addRow(captions.last, FormGrid::readOnly(Money::text(lastPrice), "edtlast"));
+    if (!captions.last.isEmpty()) // a quotation has no price history to show
+        form->addRow(captions.last, FormGrid::readOnly(Money::text(lastPrice), "edtlast"));
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     QPushButton *ok = addOkCancel(this, layout);
