@@ -14,6 +14,7 @@
 #include "workshop/repairorders.h"
 #include "workshop/settlement.h"
 #include "finance/cashier.h"
+#include "sales/quotations.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -213,6 +214,24 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
                 throw SqlError(QStringLiteral("demo receipt: ") + c.message);
             summary.lines += int(lines.size());
             ++received;
+            // Now and then a part goes back to the supplier.
+            if (rng.below(12) == 0) {
+                SupplierReturnLine back;
+                static_cast<PartFields &>(back) = lines.first();
+                back.rkqty = 1;
+                back.rkdj = lines.first().rkdj;
+                back.cost = Sql::value(db, "SELECT costprice FROM pjkctabx WHERE pjcode = ? AND parea = ? AND kfcode = ? ORDER BY id LIMIT 1",
+                                       {back.pjcode, back.parea, h.kfcode})
+                                .toDouble();
+                ReceiptHeader r = h;
+                r.rkDate = DateFmt::stampOf(QDateTime::fromString(stamp, DateFmt::stamp).addSecs(3600));
+                r.fplb = QStringLiteral("普通发票");
+                r.shl = 0;
+                const Completion returned = Receipts::completeReturn(db, r, {back}, QStringLiteral("管理员"));
+                if (!returned.ok)
+                    throw SqlError(QStringLiteral("demo supplier return: ") + returned.message);
+                summary.lines += 1;
+            }
         } else {
             SaleHeader h;
             h.xsDate = stamp;
@@ -261,6 +280,30 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
                 throw SqlError(QStringLiteral("demo sale: ") + c.message);
             summary.lines += int(lines.size());
             ++sold;
+            // Some customers asked for a quotation first.
+            if (rng.below(10) == 0) {
+                QuotationHeader q;
+                q.bjDate = DateFmt::stampOf(QDateTime::fromString(h.xsDate, DateFmt::stamp).addSecs(-3600));
+                q.khcode = h.khcode;
+                q.khmc = h.khmc;
+                q.fplx = h.fplx;
+                q.shl = h.shl;
+                QList<QuotationLine> offered;
+                for (const SaleLine &l : lines) {
+                    QuotationLine o;
+                    static_cast<PartFields &>(o) = l;
+                    o.kfcode = l.kfcode;
+                    o.rkNo = l.rkNo;
+                    o.bjqty = l.xsqty;
+                    o.bjprice = l.xsprice;
+                    o.costprice = l.costprice;
+                    offered << o;
+                }
+                const Completion quoted = Quotations::save(db, q, offered, QStringLiteral("管理员"));
+                if (!quoted.ok)
+                    throw SqlError(QStringLiteral("demo quotation: ") + quoted.message);
+                summary.lines += int(offered.size());
+            }
             // Now and then a customer brings a part of it back.
             if (rng.below(15) == 0) {
                 SaleLine back = lines.first();
