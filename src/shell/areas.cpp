@@ -4,6 +4,7 @@
 #include "finance/finance.h"
 #include "inventory/inventory.h"
 #include "masterdata/masterdata.h"
+#include "purchasing/purchaseorders.h"
 #include "purchasing/receipts.h"
 #include "sales/requisitions.h"
 #include "sales/quotations.h"
@@ -23,6 +24,7 @@ void registerAll()
         Finance::registerAll();
         Cashier::registerAll();
         Receipts::registerAll();
+        PurchaseOrders::registerAll();
         Sales::registerAll();
         Quotations::registerAll();
         Requisitions::registerAll();

@@ -1,6 +1,7 @@
 #include "admin/integrity.h"
 #include "core/money.h"
 #include "purchasing/receipts.h"
+#include "purchasing/purchaseorders.h"
 #include "support/scriptedprompt.h"
 #include "support/modal.h"
 #include "support/testdb.h"
@@ -96,6 +97,8 @@ private Q_SLOTS:
     void supplierReturns_data();
     void supplierReturns();
     void supplierReturnScreen();
+    void purchaseOrders();
+    void purchaseProposal();
 };
 
 void TestPurchasing::bandPrices_data()
@@ -628,6 +631,89 @@ void TestPurchasing::supplierReturnScreen()
     QCOMPARE(screen.pending()->rowCount(), 0);
     QVERIFY(screen.search()->warehouses()->isEnabled());
     noProblems(t.db());
+}
+
+namespace {
+PurchaseLine ordered(const char *code, double qty, double price)
+{
+    PurchaseLine l;
+    l.pjcode = QString::fromUtf8(code);
+    l.parea = "国产";
+    l.pjname = "配件" + l.pjcode;
+    l.cgqty = qty;
+    l.cgdj = price;
+    return l;
+}
+} // namespace
+
+void TestPurchasing::purchaseOrders()
+{
+    TestDb t;
+    shop(t.db());
+    PurchaseHeader h;
+    h.cgDate = "2013-05-06 09:00:00";
+    h.gcode = "GYS_1";
+    h.gname = "配件商行";
+    QCOMPARE(PurchaseOrders::save(t.db(), h, {ordered("P1", 3, 1.5)}, "管理员").message, QString("供应商名称、采购员不能为空。"));
+    h.cgName = "王五";
+    QCOMPARE(PurchaseOrders::checkLine({ordered("P1", 1, 1)}, ordered("P1", 2, 2)), QString("采购单中已存在此配件。"));
+    QCOMPARE(PurchaseOrders::checkLine({}, ordered("P2", 0, 2)), QString("采购数量，采购单价不能为零。"));
+    const Completion c = PurchaseOrders::save(t.db(), h, {ordered("P1", 3, 1.5), ordered("P2", 1, 0.125)}, "管理员");
+    QVERIFY2(c.ok, qPrintable(c.message));
+    QVERIFY(c.number.startsWith("CG"));
+    QCOMPARE(value("SELECT cgjine FROM stockorder WHERE pjcode = 'P1'"), 4.5);
+    QCOMPARE(value("SELECT cgjine FROM stockorder WHERE pjcode = 'P2'"), 0.12); // a tie to the even digit
+    QCOMPARE(value("SELECT cgdhj FROM stockordermx"), 4.62);
+    // Reopened ("DK"): number and date kept, lines replaced; not by another operator.
+    QString czy;
+    PurchaseHeader again = PurchaseOrders::read(t.db(), c.number, &czy);
+    QCOMPARE(czy, QString("管理员"));
+    QCOMPARE(PurchaseOrders::save(t.db(), again, {ordered("P3", 2, 5)}, "前台").message, QString("提交失败。"));
+    QVERIFY(PurchaseOrders::save(t.db(), again, {ordered("P3", 2, 5)}, "管理员").ok);
+    QCOMPARE(value("SELECT count(*) FROM stockorder"), 1.0);
+    QCOMPARE(value("SELECT cgdhj FROM stockordermx"), 10.0);
+    QCOMPARE(Sql::value(t.db(), "SELECT cg_date FROM stockordermx").toString(), QString("2013-05-06 09:00:00"));
+    // Received in part: the rest is still to come; all of it: nothing.
+    heldReceipt(t.db(), "RK201305060009", 0);
+    Sql::exec(t.db(), "UPDATE rkmxsum SET rkjd = 0, cg_no = ? WHERE rk_no = 'RK201305060009'", {c.number});
+    Sql::exec(t.db(), "UPDATE rkmx SET pjcode = 'P3', rkqty = 1 WHERE rk_no = 'RK201305060009'");
+    QList<PurchaseLine> rest = PurchaseOrders::toReceive(t.db(), c.number);
+    QCOMPARE(rest.size(), 1);
+    QCOMPARE(rest.first().cgqty, 1.0);
+    Sql::exec(t.db(), "UPDATE rkmx SET rkqty = 2 WHERE rk_no = 'RK201305060009'");
+    QVERIFY(PurchaseOrders::toReceive(t.db(), c.number).isEmpty());
+    // Deleted elsewhere: a reopened save is refused and writes nothing.
+    QCOMPARE(PurchaseOrders::remove(t.db(), c.number, "前台").message, QString("非本操作员。"));
+    QVERIFY(PurchaseOrders::remove(t.open("other"), c.number, "管理员").ok);
+    QCOMPARE(PurchaseOrders::save(t.db(), again, {ordered("P3", 2, 5)}, "管理员").message, QString("提交失败。"));
+    QCOMPARE(value("SELECT count(*) FROM stockorder"), 0.0);
+}
+
+void TestPurchasing::purchaseProposal()
+{
+    TestDb t;
+    shop(t.db());
+    Sql::exec(t.db(), "INSERT INTO pjdata (pjcode, parea, pjname, useys, sastock, wdprice) VALUES ('P1', '国产', '机滤', '是', 5, 9), "
+                      "('P2', '国产', '空滤', '否', 0, 3)");
+    Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice, rk_no) VALUES ('P1', '国产', 1, 4, 8, 'RK1')");
+    // In the period: a sale of 5, its return of 2, a requisition of 1; outside it a sale of 7.
+    Sql::exec(t.db(), "INSERT INTO pjxsmxsum (xs_no, xs_date) VALUES ('XS1', '2013-05-06 09:00:00'), ('XS2', '2013-05-07 09:00:00'), "
+                      "('XS3', '2013-06-01 09:00:00')");
+    Sql::exec(t.db(), "INSERT INTO pjxsmx (xs_no, kfcode, pjcode, parea, xsqty) VALUES ('XS1', 1, 'P1', '国产', 5), "
+                      "('XS2', 1, 'P1', '国产', -2), ('XS3', 1, 'P1', '国产', 7)");
+    Sql::exec(t.db(), "INSERT INTO pjllmxsum (ll_no, ll_date) VALUES ('LL1', '2013-05-08 09:00:00')");
+    Sql::exec(t.db(), "INSERT INTO pjllmx (ll_no, kfcode, pjcode, parea, llqty) VALUES ('LL1', 1, 'P1', '国产', 1)");
+    const auto [sql, values] = PurchaseOrders::proposalQuery(1, {}, {}, QDate(2013, 5, 1), QDate(2013, 5, 31), {}, false);
+    const QList<QVariantList> rows = Sql::rows(t.db(), sql, values);
+    QCOMPARE(rows.size(), 1); // only parts stocked in the warehouse
+    QCOMPARE(rows.first().at(4).toDouble(), 4.0);
+    QCOMPARE(rows.first().at(5).toDouble(), 4.0);
+    const auto [all, allValues] = PurchaseOrders::proposalQuery(0, {}, {}, QDate(2013, 5, 1), QDate(2013, 5, 31), {}, false);
+    QCOMPARE(Sql::rows(t.db(), all, allValues).size(), 2);
+    const auto [inUse, inUseValues] = PurchaseOrders::proposalQuery(0, {}, {}, QDate(2013, 5, 1), QDate(2013, 5, 31), {}, true);
+    QCOMPARE(Sql::rows(t.db(), inUse, inUseValues).size(), 1);
+    const auto [typed, typedValues] = PurchaseOrders::proposalQuery(0, {}, {}, QDate(2013, 5, 1), QDate(2013, 5, 31), "空", false);
+    QCOMPARE(Sql::rows(t.db(), typed, typedValues).size(), 1);
 }
 
 GARAGE_TEST_MAIN(TestPurchasing)
