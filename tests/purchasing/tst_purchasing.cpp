@@ -13,6 +13,8 @@
 #include "masterdata/ui/partycombo.h"
 #include "purchasing/ui/receiptscreens.h"
 #include "purchasing/ui/heldreceipts.h"
+#include "purchasing/ui/purchaseorderscreens.h"
+#include <QTabWidget>
 #include "purchasing/ui/supplierreturnscreen.h"
 #include "inventory/ui/stocksearchpanel.h"
 #include "widgets/documentview.h"
@@ -99,6 +101,7 @@ private Q_SLOTS:
     void supplierReturnScreen();
     void purchaseOrders();
     void purchaseProposal();
+    void purchaseOrderScreens();
 };
 
 void TestPurchasing::bandPrices_data()
@@ -714,6 +717,81 @@ void TestPurchasing::purchaseProposal()
     QCOMPARE(Sql::rows(t.db(), inUse, inUseValues).size(), 1);
     const auto [typed, typedValues] = PurchaseOrders::proposalQuery(0, {}, {}, QDate(2013, 5, 1), QDate(2013, 5, 31), "空", false);
     QCOMPARE(Sql::rows(t.db(), typed, typedValues).size(), 1);
+}
+
+void TestPurchasing::purchaseOrderScreens()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    shop(t.db());
+    Session::instance().currentOperatorName = "管理员";
+    Sql::exec(t.db(), "UPDATE gysinfo SET glxr = '赵六', ghandset = '139'");
+    Sql::exec(t.db(), "INSERT INTO pjdata (pjcode, parea, pjname, useys, wdprice, units) VALUES ('P1', '国产', '机滤', '是', 9, '个')");
+    // 配件采购: the proposal over every warehouse, a line, the order saved.
+    TJH_cgFrm page;
+    page.search();
+    QCOMPARE(prompt.last(), QString("请选择仓库或选择“不限仓库”"));
+    page.anyWarehouse()->setChecked(true);
+    page.search();
+    QCOMPARE(page.found()->rowCount(), 1);
+    page.foundGrid()->selectRow(0);
+    onNextModal([](QWidget *m) {
+        QCOMPARE(m->findChild<NumberEdit *>("edtprice")->text(), QString("9"));
+        m->findChild<NumberEdit *>("edtqty")->setText("3");
+        m->findChild<QPushButton *>("btnok")->click();
+    });
+    page.openLine();
+    QCOMPARE(page.pending()->rowCount(), 1);
+    QString number;
+    onNextModal([&](QWidget *m) {
+        auto *doc = static_cast<TJH_cgdFrm *>(m);
+        doc->completeButton()->click();
+        QCOMPARE(prompt.last(), QString("供应商名称、采购员不能为空。"));
+        doc->suppliers()->choose(Parties::read(Connection::database(), Parties::suppliers(), "GYS_1"));
+        QCOMPARE(doc->findChild<QLineEdit *>("edtglxr")->text(), QString("赵六"));
+        doc->findChild<QComboBox *>("cbcgy")->setCurrentText("王五");
+        prompt.answer(Prompt::Accepted); // 确定完成吗?
+        prompt.answer(Prompt::Rejected); // 是否打印?
+        doc->completeButton()->click();
+        number = doc->number();
+    });
+    page.findChild<QAction *>("tbcomplete")->trigger();
+    QVERIFY(number.startsWith("CG"));
+    QCOMPARE(value("SELECT cgdhj FROM stockordermx"), 27.0);
+    QCOMPARE(page.pending()->rowCount(), 0);
+    // 配件入库 › 单据打开 › 由采购单打开: the order's lines and supplier into a new receipt.
+    TJH_rkFrm receipt;
+    onNextModal([&](QWidget *m) {
+        m->findChild<QTabWidget *>("tabs")->setCurrentIndex(1);
+        auto *grid = m->findChild<QTableView *>("dbgcg");
+        QCOMPARE(grid->model()->rowCount(), 1);
+        grid->selectRow(0);
+        static_cast<TJH_djdkFrm *>(m)->takeOrder();
+    });
+    receipt.openDocument();
+    QCOMPARE(prompt.last(), QString("确定将：%1 导入到入库单吗？").arg(number));
+    QCOMPARE(receipt.pending()->rowCount(), 1);
+    QCOMPARE(receipt.pending()->row(0).value("rkqty").toDouble(), 3.0);
+    QCOMPARE(receipt.suppliers()->code(), QString("GYS_1"));
+    // Once all of it came in, the order offers nothing and the list stays as it was.
+    Sql::exec(t.db(), "INSERT INTO rkmxsum (rk_no, rk_date, gcode, hjjine, rkjd, kfcode, czy, cg_no) VALUES "
+                      "('RK9', '2013-05-06 10:00:00', 'GYS_1', 27, 0, 1, '管理员', ?)",
+              {number});
+    Sql::exec(t.db(), "INSERT INTO rkmx (rk_no, pjcode, parea, rkqty, rkdj, rkjine) VALUES ('RK9', 'P1', '国产', 3, 9, 27)");
+    receipt.takeOrder(number);
+    QCOMPARE(prompt.last(), QString("此采购单已全部入库。"));
+    QCOMPARE(receipt.pending()->rowCount(), 1);
+    // The query page: another operator lists and previews, but neither opens nor deletes.
+    Session::instance().currentOperatorName = "前台";
+    TJH_cgcxFrm query;
+    QCOMPARE(query.model()->rowCount(), 1);
+    query.removeCurrent();
+    QCOMPARE(prompt.last(), QString("非本操作员。"));
+    page.load(number);
+    QCOMPARE(page.pending()->rowCount(), 0);
+    Session::instance().currentOperatorName = "管理员";
+    page.load(number);
+    QCOMPARE(page.reopened(), number);
 }
 
 GARAGE_TEST_MAIN(TestPurchasing)

@@ -1,5 +1,9 @@
 #include "purchasing/ui/receiptscreens.h"
 
+#include "purchasing/purchaseorders.h"
+#include <QDateEdit>
+#include "widgets/busyload.h"
+
 #include "core/connection.h"
 #include "core/datetimefmt.h"
 #include "core/documentnumbers.h"
@@ -410,15 +414,71 @@ TJH_djdkFrm::TJH_djdkFrm(QWidget *parent) : QDialog(parent)
     m_heldGrid->setObjectName(QStringLiteral("dbgheld"));
     GridView::setup(m_heldGrid, m_held);
     auto *tabs = new QTabWidget;
+    tabs->setObjectName(QStringLiteral("tabs"));
     tabs->addTab(m_heldGrid, QStringLiteral("由入库单打开"));
-    auto *orders = new QLabel(QStringLiteral("采购单将在采购管理中提供。"));
-    orders->setAlignment(Qt::AlignCenter);
-    tabs->addTab(orders, QStringLiteral("由采购单打开"));
-    tabs->setTabEnabled(1, false);
+    // 由采购单打开: orders of a supplier in the last week.
+    m_supplier = new QLineEdit;
+    m_supplier->setObjectName(QStringLiteral("edtgname"));
+    const auto day = [](const char *name, const QDate &d) {
+        auto *e = new QDateEdit(d);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(DateFmt::day);
+        return e;
+    };
+    m_from = day("dtpfrom", QDate::currentDate().addDays(-7));
+    m_to = day("dtpto", QDate::currentDate().addDays(1));
+    m_orders = new RowsModel({{"cg_no", "采购单号"}, {"gname", "供应商名称"}, {"glxr", "联系人"}, {"glxphone", "联系电话"},
+                              {"cgdhj", "采购金额", true, RowsModel::Format::Money}, {"cg_date", "采购日期"}, {"cg_name", "采购员"},
+                              {"czy", "操作员"}, {"cgremark", "备注信息"}},
+                             this);
+    m_orderGrid = new QTableView;
+    m_orderGrid->setObjectName(QStringLiteral("dbgcg"));
+    GridView::setup(m_orderGrid, m_orders);
+    auto *ordersPage = new QWidget;
+    auto *ordersLayout = new QVBoxLayout(ordersPage);
+    auto *filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(QStringLiteral("供应商名：")));
+    filters->addWidget(m_supplier);
+    filters->addWidget(new QLabel(QStringLiteral("查询日期：")));
+    filters->addWidget(m_from);
+    filters->addWidget(new QLabel(QStringLiteral("至")));
+    filters->addWidget(m_to);
+    filters->addStretch();
+    ordersLayout->addLayout(filters);
+    ordersLayout->addWidget(m_orderGrid);
+    tabs->addTab(ordersPage, QStringLiteral("由采购单打开"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     connect(m_heldGrid, &QTableView::doubleClicked, this, &TJH_djdkFrm::take);
     onEnter(m_heldGrid, [this] { take(); });
+    connect(m_supplier, &QLineEdit::textChanged, this, &TJH_djdkFrm::refreshOrders);
+    connect(m_from, &QDateEdit::dateChanged, this, &TJH_djdkFrm::refreshOrders);
+    connect(m_to, &QDateEdit::dateChanged, this, &TJH_djdkFrm::refreshOrders);
+    connect(m_orderGrid, &QTableView::doubleClicked, this, &TJH_djdkFrm::takeOrder);
+    onEnter(m_orderGrid, [this] { takeOrder(); });
+    refreshOrders();
+}
+
+void TJH_djdkFrm::refreshOrders()
+{
+    BusyLoad::fill(m_orderGrid, m_orders, PurchaseOrders::query({}, {}, m_supplier->text(), m_from->date(), m_to->date()));
+}
+
+void TJH_djdkFrm::takeOrder()
+{
+    const int row = m_orderGrid->currentIndex().row();
+    if (row < 0)
+        return;
+    if (m_orders->value(row, "czy").toString().trimmed() != Session::instance().currentOperatorName.trimmed()) {
+        Prompt::warning(QStringLiteral("非本操作员。"));
+        return;
+    }
+    const QString cgNo = m_orders->value(row, "cg_no").toString().trimmed();
+    if (!Prompt::confirm(QStringLiteral("确定将：%1 导入到入库单吗？").arg(cgNo)))
+        return;
+    m_order = cgNo;
+    accept();
 }
 
 void TJH_djdkFrm::take()
@@ -520,8 +580,51 @@ void TJH_rkFrm::reset()
 void TJH_rkFrm::openDocument()
 {
     TJH_djdkFrm dialog(this);
-    if (dialog.exec() == QDialog::Accepted && !dialog.heldReceipt().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!dialog.heldReceipt().isEmpty())
         loadHeld(dialog.heldReceipt());
+    else if (!dialog.order().isEmpty())
+        takeOrder(dialog.order());
+}
+
+void TJH_rkFrm::takeOrder(const QString &cgNo)
+{
+    const QSqlDatabase db = Connection::database();
+    QList<PurchaseLine> rest;
+    PurchaseHeader order;
+    try {
+        rest = PurchaseOrders::toReceive(db, cgNo);
+        order = PurchaseOrders::read(db, cgNo, nullptr);
+    } catch (const SqlError &) {
+        Prompt::information(QStringLiteral("查询失败。"));
+        return;
+    }
+    if (rest.isEmpty()) {
+        Prompt::information(QStringLiteral("此采购单已全部入库。"));
+        return; // the pending list stays as it was
+    }
+    QList<ReceiptLine> received;
+    for (const PurchaseLine &p : rest) {
+        ReceiptLine l;
+        static_cast<PartFields &>(l) = p;
+        l.rkqty = p.cgqty;
+        l.rkdj = p.cgdj;
+        received << l;
+    }
+    m_header = ReceiptHeader();
+    m_header.mode = QStringLiteral("CG");
+    m_header.cgNo = cgNo;
+    m_header.glxr = order.glxr;
+    m_header.glxphone = order.glxphone;
+    m_header.cgName = order.cgName;
+    try {
+        m_suppliers->choose(Parties::read(db, Parties::suppliers(), order.gcode));
+    } catch (const SqlError &) {
+    }
+    setLines(received);
+    // A warehouse is chosen afresh: its bands price the lines.
+    m_search->chooseWarehouse(0);
 }
 
 void TJH_rkFrm::loadHeld(const QString &rkNo)
@@ -635,7 +738,7 @@ void TJH_rkFrm::completeReceipt()
     const QVariantMap &p = m_suppliers->party();
     h.gcode = m_suppliers->code();
     h.gname = p.value("gname").toString().trimmed();
-    if (h.mode != QLatin1String("XG")) {
+    if (h.mode == QLatin1String("RK")) { // XG and CG keep the document's contact and telephone
         h.glxr = m_supplierBar->contact();
         h.glxphone = m_supplierBar->phone();
     }

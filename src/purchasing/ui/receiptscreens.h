@@ -87,12 +87,19 @@ public:
     explicit TJH_djdkFrm(QWidget *parent = nullptr);
     // The chosen held receipt's number, empty when none was taken.
     QString heldReceipt() const { return m_chosen; }
+    // The purchase order chosen on 由采购单打开, empty when none.
+    QString order() const { return m_order; }
     void take();
+    void takeOrder();
+    void refreshOrders();
+    RowsModel *orders() const { return m_orders; }
 
 private:
-    RowsModel *m_held;
-    QTableView *m_heldGrid;
-    QString m_chosen;
+    RowsModel *m_held, *m_orders;
+    QTableView *m_heldGrid, *m_orderGrid;
+    class QLineEdit *m_supplier;
+    class QDateEdit *m_from, *m_to;
+    QString m_chosen, m_order;
 };
 
 // 配件入库
@@ -110,6 +117,8 @@ public:
     void openDocument();
     // Loads a held receipt for change (mode XG).
     void loadHeld(const QString &rkNo);
+    // What is still to come of a purchase order, as a new receipt (mode CG).
+    void takeOrder(const QString &cgNo);
     void reset();
     LinesModel *pending() const { return m_pending; }
     PartyCombo *suppliers() const { return m_suppliers; }
