@@ -486,51 +486,9 @@ void TJH_cgFrm::completeOrder()
 
 // ---- 采购单查询 ----
 
-TJH_cgcxFrm::TJH_cgcxFrm(QWidget *parent)
-    : ListScreen({QStringLiteral("purchase orders"), QStringLiteral("查询到记录："), headerColumns(), QString()}, parent)
+namespace {
+void previewOrder(const QVariantMap &row, QWidget *parent)
 {
-    grid()->setObjectName(QStringLiteral("dbgcg"));
-    const auto edit = [this](const char *name, const QString &caption) {
-        auto *e = new QLineEdit;
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaximumWidth(120);
-        filters()->addWidget(new QLabel(caption));
-        filters()->addWidget(e);
-        connect(e, &QLineEdit::returnPressed, this, &TJH_cgcxFrm::search);
-        return e;
-    };
-    m_cgNo = edit("edtcgno", QStringLiteral("采购单号："));
-    m_gcode = edit("edtgcode", QStringLiteral("供应商号："));
-    m_supplier = edit("edtgname", QStringLiteral("供应商名："));
-    m_from = dateField("dtpfrom", QDate::currentDate().addMonths(-1));
-    m_to = dateField("dtpto", QDate::currentDate());
-    filters()->addWidget(new QLabel(QStringLiteral("查询日期：")));
-    filters()->addWidget(m_from);
-    filters()->addWidget(new QLabel(QStringLiteral("至")));
-    filters()->addWidget(m_to);
-    filters()->addStretch();
-    addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
-    addTool("tbview", QStringLiteral("单据查看"), [this] { preview(); });
-    addTool("tbdelete", QStringLiteral("单据删除"), [this] { removeCurrent(); });
-    addExportTool();
-    addTool("tbexit", QStringLiteral("退出查询"), [this] { close(); });
-    setActivate([this] { preview(); });
-    search();
-}
-
-void TJH_cgcxFrm::search()
-{
-    const QString cgNo = m_cgNo->text(), gcode = m_gcode->text(), supplier = m_supplier->text();
-    const QDate from = m_from->date(), to = m_to->date();
-    setQuery([=] { return PurchaseOrders::query(cgNo, gcode, supplier, from, to); });
-    refresh();
-}
-
-void TJH_cgcxFrm::preview()
-{
-    if (currentRow() < 0)
-        return;
-    const QVariantMap row = model()->rowValues(currentRow());
     const QString cgNo = row.value(QStringLiteral("cg_no")).toString().trimmed();
     Report::DataSets data;
     try {
@@ -555,24 +513,24 @@ void TJH_cgcxFrm::preview()
     c.rows = lines.rows;
     c.status = totalsText(int(lines.rows.size()), row.value(QStringLiteral("cgdhj")).toDouble());
     c.print = [cgNo](QWidget *p) { printOrder(cgNo, p); };
-    DocumentView view(c, this);
+    DocumentView view(c, parent);
     view.setObjectName(QStringLiteral("TJH_cgylFrm"));
     view.exec();
 }
 
-void TJH_cgcxFrm::removeCurrent()
+} // namespace
+
+TJH_cgcxFrm::TJH_cgcxFrm(QWidget *parent)
+    : SavedDocumentsScreen({{QStringLiteral("purchase orders"), QStringLiteral("查询到记录："), headerColumns(), QString()},
+                            {{"edtcgno", QStringLiteral("采购单号：")}, {"edtgcode", QStringLiteral("供应商号：")}, {"edtgname", QStringLiteral("供应商名：")}},
+                            QStringLiteral("查询日期："),
+                            QStringLiteral("至"),
+                            QStringLiteral("cg_no"),
+                            QStringLiteral("确定删除此采购单吗？"),
+                            [](const QStringList &t, const QDate &from, const QDate &to) { return PurchaseOrders::query(t.at(0), t.at(1), t.at(2), from, to); },
+                            previewOrder,
+                            [](const QString &number, const QString &who) { return PurchaseOrders::remove(Connection::database(), number, who); }},
+                           parent)
 {
-    const QString cgNo = current(QStringLiteral("cg_no")).toString().trimmed();
-    if (cgNo.isEmpty())
-        return;
-    if (current(QStringLiteral("czy")).toString().trimmed() != Session::instance().currentOperatorName.trimmed()) {
-        Prompt::warning(QStringLiteral("非本操作员。"));
-        return;
-    }
-    if (!Prompt::confirm(QStringLiteral("确定删除此采购单吗？")) || !Prompt::confirm(QStringLiteral("删除后单号将不连续。")))
-        return;
-    const Outcome o = PurchaseOrders::remove(Connection::database(), cgNo, Session::instance().currentOperatorName);
-    if (!o.ok)
-        Prompt::warning(o.message);
-    search();
+    grid()->setObjectName(QStringLiteral("dbgcg"));
 }

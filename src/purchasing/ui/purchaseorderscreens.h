@@ -3,7 +3,7 @@
 #include "purchasing/purchaseorders.h"
 #include "widgets/documentdialog.h"
 #include "widgets/documentscreen.h"
-#include "widgets/listscreen.h"
+#include "widgets/saveddocumentsscreen.h"
 
 #include <QDialog>
 
@@ -106,17 +106,9 @@ private:
 };
 
 // 采购单查询: find, preview and print, delete one's own, export.
-class TJH_cgcxFrm : public ListScreen
+class TJH_cgcxFrm : public SavedDocumentsScreen
 {
     Q_OBJECT
 public:
     explicit TJH_cgcxFrm(QWidget *parent = nullptr);
-    void search();
-    void preview();
-    void removeCurrent();
-    QDateEdit *from() const { return m_from; }
-
-private:
-    QLineEdit *m_cgNo, *m_gcode, *m_supplier;
-    QDateEdit *m_from, *m_to;
 };

@@ -329,51 +329,9 @@ void TXH_bjFrm::completeQuotation()
 
 // ---- 报价单查询 ----
 
-TXH_bjdcxFrm::TXH_bjdcxFrm(QWidget *parent)
-    : ListScreen({QStringLiteral("quotations"), QStringLiteral("查询到记录："), headerColumns(), QString()}, parent)
+namespace {
+void previewQuotation(const QVariantMap &row, QWidget *parent)
 {
-    grid()->setObjectName(QStringLiteral("dbgbj"));
-    const auto edit = [this](const char *name, const QString &caption) {
-        auto *e = new QLineEdit;
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaximumWidth(120);
-        filters()->addWidget(new QLabel(caption));
-        filters()->addWidget(e);
-        connect(e, &QLineEdit::returnPressed, this, &TXH_bjdcxFrm::search);
-        return e;
-    };
-    m_bjNo = edit("edtbjno", QStringLiteral("报价单号："));
-    m_khcode = edit("edtkhcode", QStringLiteral("客户代码："));
-    m_customer = edit("edtkhmc", QStringLiteral("客户名称："));
-    m_from = dateField("dtpfrom", QDate::currentDate().addMonths(-1));
-    m_to = dateField("dtpto", QDate::currentDate());
-    filters()->addWidget(new QLabel(QStringLiteral("起始日期：")));
-    filters()->addWidget(m_from);
-    filters()->addWidget(new QLabel(QStringLiteral("结束日期：")));
-    filters()->addWidget(m_to);
-    filters()->addStretch();
-    addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
-    addTool("tbview", QStringLiteral("单据查看"), [this] { preview(); });
-    addTool("tbdelete", QStringLiteral("单据删除"), [this] { removeCurrent(); });
-    addExportTool();
-    addTool("tbexit", QStringLiteral("退出查询"), [this] { close(); });
-    setActivate([this] { preview(); });
-    search();
-}
-
-void TXH_bjdcxFrm::search()
-{
-    const QString bjNo = m_bjNo->text(), khcode = m_khcode->text(), customer = m_customer->text();
-    const QDate from = m_from->date(), to = m_to->date();
-    setQuery([=] { return Quotations::query(bjNo, khcode, customer, from, to); });
-    refresh();
-}
-
-void TXH_bjdcxFrm::preview()
-{
-    if (currentRow() < 0)
-        return;
-    const QVariantMap row = model()->rowValues(currentRow());
     const QString bjNo = row.value(QStringLiteral("bj_no")).toString().trimmed();
     Report::DataSets data;
     try {
@@ -410,24 +368,24 @@ void TXH_bjdcxFrm::preview()
         if (!o.ok)
             Prompt::information(QStringLiteral("打印失败。"));
     };
-    DocumentView view(c, this);
+    DocumentView view(c, parent);
     view.setObjectName(QStringLiteral("TXH_bjdylFrm"));
     view.exec();
 }
 
-void TXH_bjdcxFrm::removeCurrent()
+} // namespace
+
+TXH_bjdcxFrm::TXH_bjdcxFrm(QWidget *parent)
+    : SavedDocumentsScreen({{QStringLiteral("quotations"), QStringLiteral("查询到记录："), headerColumns(), QString()},
+                            {{"edtbjno", QStringLiteral("报价单号：")}, {"edtkhcode", QStringLiteral("客户代码：")}, {"edtkhmc", QStringLiteral("客户名称：")}},
+                            QStringLiteral("起始日期："),
+                            QStringLiteral("结束日期："),
+                            QStringLiteral("bj_no"),
+                            QStringLiteral("确定删除此报价单吗？"),
+                            [](const QStringList &t, const QDate &from, const QDate &to) { return Quotations::query(t.at(0), t.at(1), t.at(2), from, to); },
+                            previewQuotation,
+                            [](const QString &number, const QString &who) { return Quotations::remove(Connection::database(), number, who); }},
+                           parent)
 {
-    const QString bjNo = current(QStringLiteral("bj_no")).toString().trimmed();
-    if (bjNo.isEmpty())
-        return;
-    if (current(QStringLiteral("czy")).toString().trimmed() != Session::instance().currentOperatorName.trimmed()) {
-        Prompt::warning(QStringLiteral("非本操作员。"));
-        return;
-    }
-    if (!Prompt::confirm(QStringLiteral("确定删除此报价单吗？")) || !Prompt::confirm(QStringLiteral("删除后单号将不连续。")))
-        return;
-    const Outcome o = Quotations::remove(Connection::database(), bjNo, Session::instance().currentOperatorName);
-    if (!o.ok)
-        Prompt::warning(o.message);
-    search();
+    grid()->setObjectName(QStringLiteral("dbgbj"));
 }

@@ -3,7 +3,7 @@
 #include "sales/quotations.h"
 #include "widgets/documentdialog.h"
 #include "widgets/documentscreen.h"
-#include "widgets/listscreen.h"
+#include "widgets/saveddocumentsscreen.h"
 
 #include <QDialog>
 
@@ -78,18 +78,9 @@ private:
 };
 
 // 报价单查询: find, preview and print, delete one's own, export.
-class TXH_bjdcxFrm : public ListScreen
+class TXH_bjdcxFrm : public SavedDocumentsScreen
 {
     Q_OBJECT
 public:
     explicit TXH_bjdcxFrm(QWidget *parent = nullptr);
-    void search();
-    void preview();
-    void removeCurrent();
-    QDateEdit *from() const { return m_from; }
-    QDateEdit *to() const { return m_to; }
-
-private:
-    QLineEdit *m_bjNo, *m_khcode, *m_customer;
-    QDateEdit *m_from, *m_to;
 };
