@@ -14,7 +14,9 @@
 #include "inventory/stocksearch.h"
 #include "masterdata/parts.h"
 #include "masterdata/parties.h"
+#include "purchasing/purchaseorders.h"
 #include "purchasing/receipts.h"
+#include "sales/quotations.h"
 #include "sales/requisitions.h"
 #include "sales/sales.h"
 #include "shell/areas.h"
@@ -390,6 +392,17 @@ int main(int argc, char *argv[])
         compareQuery(db, QStringLiteral("requisition lines, a year"), llSql, llValues, "searches/s");
         const auto [rkSql, rkValues] = Receipts::linesQuery({}, 0, from, to);
         compareQuery(db, QStringLiteral("receipt lines, a year"), rkSql, rkValues, "searches/s");
+    }
+    // Saved quotations and purchase orders of a year, the held receipts, the purchase proposal.
+    {
+        const QDate to = QDate::currentDate(), from = to.addYears(-1);
+        const auto [bjSql, bjValues] = Quotations::query({}, {}, {}, from, to);
+        compareQuery(db, QStringLiteral("quotations, a year"), bjSql, bjValues, "lists/s");
+        const auto [cgSql, cgValues] = PurchaseOrders::query({}, {}, {}, from, to);
+        compareQuery(db, QStringLiteral("purchase orders, a year"), cgSql, cgValues, "lists/s");
+        compareQuery(db, QStringLiteral("held receipts"), Receipts::heldList().sql, {}, "lists/s");
+        const auto [pSql, pValues] = PurchaseOrders::proposalQuery(1, {}, {}, to.addMonths(-1), to, QStringLiteral("P10"), false);
+        compareQuery(db, QStringLiteral("purchase proposal, filter \"P10\""), pSql, pValues, "searches/s");
     }
     // The cashier's lists: orders waiting, settled orders over every date, the records of a year.
     {

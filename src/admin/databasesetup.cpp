@@ -106,6 +106,11 @@ const QList<Step> &steps()
              Sql::exec(db, QStringLiteral("CREATE UNIQUE INDEX ix_wx_pjmx_part ON wx_pjmx (wx_no, pjcode, parea)"));
              // A customer's member cards, looked up for every order at the cashier.
              Sql::exec(db, QStringLiteral("CREATE INDEX ix_hyda_customer ON hyda (khcode)"));
+             // Document lines by part: what a part sold, took or received (the purchase proposal,
+             // a customer's bought total, the receipt history).
+             Sql::exec(db, QStringLiteral("CREATE INDEX ix_pjxsmx_part ON pjxsmx (pjcode, parea)"));
+             Sql::exec(db, QStringLiteral("CREATE INDEX ix_pjllmx_part ON pjllmx (pjcode, parea)"));
+             Sql::exec(db, QStringLiteral("CREATE INDEX ix_rkmx_part ON rkmx (pjcode, parea)"));
          }},
     };
     return all;

@@ -15,6 +15,7 @@
 #include "workshop/settlement.h"
 #include "finance/cashier.h"
 #include "sales/quotations.h"
+#include "purchasing/purchaseorders.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -208,6 +209,28 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
                 l.rkdj = qRound(r.at(6).toDouble() * (0.85 + rng.g.generateDouble() * 0.3) * 100) / 100.0;
                 l.prices = Receipts::bandPrices(bands, l.rkdj, l.rkdj, {});
                 lines << l;
+            }
+            // Some receipts bring in what was ordered: the order first, then the receipt in mode CG.
+            if (rng.below(5) == 0) {
+                PurchaseHeader order;
+                order.cgDate = DateFmt::stampOf(QDateTime::fromString(stamp, DateFmt::stamp).addDays(-3));
+                order.gcode = h.gcode;
+                order.gname = h.gname;
+                order.cgName = QStringLiteral("王采购");
+                QList<PurchaseLine> ordered;
+                for (const ReceiptLine &l : lines) {
+                    PurchaseLine o;
+                    static_cast<PartFields &>(o) = l;
+                    o.cgqty = l.rkqty;
+                    o.cgdj = l.rkdj;
+                    ordered << o;
+                }
+                const Completion po = PurchaseOrders::save(db, order, ordered, QStringLiteral("管理员"));
+                if (!po.ok)
+                    throw SqlError(QStringLiteral("demo purchase order: ") + po.message);
+                h.mode = QStringLiteral("CG");
+                h.cgNo = po.number;
+                h.cgName = order.cgName;
             }
             const Completion c = Receipts::complete(db, h, lines, QStringLiteral("管理员"));
             if (!c.ok)
