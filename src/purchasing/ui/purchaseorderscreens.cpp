@@ -9,6 +9,7 @@
 #include "masterdata/employees.h"
 #include "masterdata/parties.h"
 #include "masterdata/ui/partycombo.h"
+#include "masterdata/ui/partscreens.h"
 #include "masterdata/warehouses.h"
 #include "printing/printing.h"
 #include "printing/ui/documentprinter.h"
@@ -278,6 +279,7 @@ TJH_cgFrm::TJH_cgFrm(QWidget *parent) : DocumentScreen(QStringLiteral("确定作
     auto *tools = new QToolBar;
     GridView::addTool(tools, "tbsearch", QStringLiteral("开始查询"), [this] { search(); });
     GridView::addTool(tools, "tbhistory", QStringLiteral("历史入库"), [this] { showHistory(); });
+    GridView::addTool(tools, "tbnewpart", QStringLiteral("新增配件"), [this] { addPart(); });
     GridView::addTool(tools, "tbdelete", QStringLiteral("入错删除"), [this] { removeLine(); });
     GridView::addTool(tools, "tbopen", QStringLiteral("单据打开"), [this] { openSaved(); });
     GridView::addTool(tools, "tbcomplete", QStringLiteral("完成采购"), [this] { completeOrder(); });
@@ -393,9 +395,13 @@ void TJH_cgFrm::addLine(const PurchaseLine &line)
 void TJH_cgFrm::openLine()
 {
     const int row = m_foundGrid->currentIndex().row();
-    if (row < 0)
-        return;
-    TJH_cgbjFrm editor(m_found->rowValues(row), this);
+    if (row >= 0)
+        editLine(m_found->rowValues(row));
+}
+
+void TJH_cgFrm::editLine(const QVariantMap &part)
+{
+    TJH_cgbjFrm editor(part, this);
     execUntilTaken(editor, [&] {
         const PurchaseLine l = editor.line();
         const QString problem = PurchaseOrders::checkLine(m_pending->typed(&PurchaseOrders::fromRow), l);
@@ -403,6 +409,20 @@ void TJH_cgFrm::openLine()
             addLine(l);
         return problem;
     });
+}
+
+void TJH_cgFrm::addPart()
+{
+    TGX_pjbjFrm editor(RecordEditor::Mode::Add, QStringLiteral("CG"), this);
+    QVariantMap saved;
+    connect(&editor, &RecordEditor::saved, this, [&] {
+        saved = editor.values();
+        editor.accept();
+    });
+    editor.exec();
+    if (saved.isEmpty())
+        return;
+    editLine(saved); // the new part goes straight to the line editor
 }
 
 void TJH_cgFrm::removeLine()

@@ -80,7 +80,10 @@ public:
     void reset();
     void search();
     void openLine();
+    void editLine(const QVariantMap &part);
     void addLine(const PurchaseLine &line);
+    // 新增配件: a new part of the catalog, straight into the line editor.
+    void addPart();
     void removeLine();
     void openSaved();
     void load(const QString &cgNo);
