@@ -30,7 +30,7 @@ DocumentView::Content receiptView(const QSqlDatabase &db, const QString &rkNo, b
                 {QStringLiteral("联系电话："), text("glxphone")},
                 {QStringLiteral("采购员："), text("cg_name")},
                 {QStringLiteral("仓库："), warehouse},
-                {QStringLiteral("日期："), text("rk_date")},
+                {isReturn ? QStringLiteral("退库日期：") : QStringLiteral("入库日期："), text("rk_date")},
                 {QStringLiteral("发票类型："), text("fplb")},
                 {QStringLiteral("税率："), Quantity::text(h.value(0, QStringLiteral("shl")).toDouble())},
                 {QStringLiteral("备注："), text("rkremark")}};
