@@ -11,6 +11,7 @@
 #include "core/schema.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "inventory/stockmaintenance.h"
 #include "inventory/stocksearch.h"
 #include "masterdata/parts.h"
 #include "masterdata/parties.h"
@@ -403,6 +404,14 @@ int main(int argc, char *argv[])
         compareQuery(db, QStringLiteral("held receipts"), Receipts::heldList().sql, {}, "lists/s");
         const auto [pSql, pValues] = PurchaseOrders::proposalQuery(1, {}, {}, to.addMonths(-1), to, QStringLiteral("P10"), false);
         compareQuery(db, QStringLiteral("purchase proposal, filter \"P10\""), pSql, pValues, "searches/s");
+    }
+    // 库存维护 of the first warehouse and the stock alarm.
+    {
+        StockFilter f;
+        f.kfcode = 1;
+        const auto [stockSql, stockValues] = StockMaintenance::query(f);
+        compareQuery(db, QStringLiteral("stock maintenance, warehouse 1"), stockSql, stockValues, "lists/s");
+        compareQuery(db, QStringLiteral("stock alarm"), StockMaintenance::alarmList().sql, {}, "lists/s");
     }
     // The cashier's lists: orders waiting, settled orders over every date, the records of a year.
     {

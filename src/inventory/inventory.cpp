@@ -1,5 +1,7 @@
 #include "inventory/inventory.h"
 
+#include "inventory/stockmaintenance.h"
+
 #include "admin/integrity.h"
 #include "core/connection.h"
 #include "core/money.h"
@@ -8,6 +10,7 @@ namespace Inventory {
 
 void registerAll()
 {
+    StockMaintenance::registerAll();
     Integrity::add(QStringLiteral("inventory"), [](const QSqlDatabase &db, QStringList &out) {
         // One stock row per part, origin and warehouse, unless stock is kept by cost lot.
         if (Sql::value(db, QStringLiteral("SELECT pjdatasetup FROM softsetup"), {}, 0).toInt() != 1)

@@ -1,5 +1,7 @@
 #include "admin/integrity.h"
 #include "inventory/stocksearch.h"
+#include "inventory/stockmaintenance.h"
+#include "core/lists.h"
 #include "inventory/stockledger.h"
 #include "support/testdb.h"
 
@@ -42,6 +44,8 @@ class TestInventory : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void maintenance();
+    void alarm();
     void inbound_data();
     void inbound();
     void inboundOntoNegativeIsRefused();
@@ -298,6 +302,68 @@ void TestInventory::searchShowsEachCostLotOnce()
     };
     QCOMPARE(costs(false), (QList<double>{1003, 1204}));
     QCOMPARE(costs(true), (QList<double>{1003, 1204}));
+}
+
+namespace {
+// Two lots of P1 (cost lots), P2 at zero, P3 below zero, all in warehouse 1; P1 also in warehouse 2.
+void stockedShop(const QSqlDatabase &db)
+{
+    Sql::exec(db, "UPDATE softsetup SET pjdatasetup = 1");
+    Sql::exec(db, "INSERT INTO depot (kfcode, kfname) VALUES (1, '总库'), (1, '总库'), (2, '分库')");
+    Sql::exec(db, "INSERT INTO pjdata (pjcode, parea, costprice, pjname, sastock, wdprice) VALUES ('P1', '国产', 10, '机滤', 5, 8), "
+                  "('P1', '国产', 12, '机滤', 5, 8), ('P2', '国产', 0, '空滤', 0, 3), ('P3', '国产', 0, '火花塞', 0, 2)");
+    Sql::exec(db, "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice, xsprice, llprice) VALUES "
+                  "('P1', '国产', 1, 2, 10, 15, 14), ('P1', '国产', 1, 2, 12, 15, 14), ('P2', '国产', 1, 0, 0, 5, 4), "
+                  "('P3', '国产', 1, -1, 0, 3, 2), ('P1', '国产', 2, 9, 10, 15, 14)");
+}
+} // namespace
+
+void TestInventory::maintenance()
+{
+    TestDb t;
+    stockedShop(t.db());
+    StockFilter f;
+    f.kfcode = 1;
+    auto [sql, values] = StockMaintenance::query(f);
+    QList<QVariantList> listed = Sql::rows(t.db(), sql, values);
+    QCOMPARE(listed.size(), 3); // each lot once, the negative row too, the empty one not
+    f.withZero = true;
+    std::tie(sql, values) = StockMaintenance::query(f);
+    QCOMPARE(Sql::rows(t.db(), sql, values).size(), 4);
+    // 价格修改: every lot of the position, the requisition price 0.
+    QVERIFY(StockMaintenance::changePrices(t.db(), 1, "P1", "国产", 20, 18, 16).ok);
+    QCOMPARE(Sql::value(t.db(), "SELECT count(*) FROM pjkctabx WHERE kfcode = 1 AND pjcode = 'P1' AND xsprice = 20 AND llprice = 0").toInt(), 2);
+    QCOMPARE(Sql::value(t.db(), "SELECT xsprice FROM pjkctabx WHERE kfcode = 2").toDouble(), 15.0);
+    // 价格通调: refused without warehouse or method, or with a factor of 0 however written.
+    using B = StockMaintenance::Base;
+    QCOMPARE(StockMaintenance::reprice(t.db(), 0, B::Cost, 1, 1, 1, {}, {}).message, QString("请选择仓库、价格调整方式。"));
+    QCOMPARE(StockMaintenance::reprice(t.db(), 1, B::None, 1, 1, 1, {}, {}).message, QString("请选择仓库、价格调整方式。"));
+    QCOMPARE(StockMaintenance::reprice(t.db(), 1, B::Cost, QString("0.00").toDouble(), 1, 1, {}, {}).message,
+             QString("加价率不能为0，请输入完整。"));
+    QCOMPARE(Sql::value(t.db(), "SELECT xsprice FROM pjkctabx WHERE kfcode = 1 AND costprice = 10").toDouble(), 20.0);
+    QCOMPARE(StockMaintenance::reprice(t.db(), 1, B::Cost, 1.2, 1.1, 1.05, {}, {}).message, QString("调整完成。"));
+    QCOMPARE(Sql::value(t.db(), "SELECT xsprice FROM pjkctabx WHERE kfcode = 1 AND costprice = 12").toDouble(), 14.4);
+    // 数据删除: stock stays, an empty position goes, a negative one stays silently.
+    QCOMPARE(StockMaintenance::removeEmpty(t.db(), 1, "P1", "国产").message, QString("存在库存不能删除。"));
+    QVERIFY(StockMaintenance::removeEmpty(t.db(), 1, "P2", "国产").ok);
+    QVERIFY(StockMaintenance::removeEmpty(t.db(), 1, "P3", "国产").ok);
+    QCOMPARE(Sql::value(t.db(), "SELECT count(*) FROM pjkctabx WHERE pjcode IN ('P2', 'P3')").toInt(), 1);
+    QVERIFY(Lists::find("stock"));
+}
+
+void TestInventory::alarm()
+{
+    TestDb t;
+    stockedShop(t.db());
+    // P1 in warehouse 1: lots summed (4 < 5) alarm once; warehouse 2 holds enough; P3 below 0
+    // alarms at safety stock 0; P2 at 0 = 0 does not.
+    const QList<QVariantList> rows = Sql::rows(t.db(), StockMaintenance::alarmList().sql);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).at(0).toString(), QString("P1"));
+    QCOMPARE(rows.at(0).at(3).toDouble(), 4.0);
+    QCOMPARE(rows.at(1).at(0).toString(), QString("P3"));
+    QCOMPARE(StockMaintenance::alarmCount(t.db()), 2);
+    QVERIFY(Lists::find("kcbj"));
 }
 
 GARAGE_CORE_TEST_MAIN(TestInventory)

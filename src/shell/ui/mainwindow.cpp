@@ -21,6 +21,7 @@
 #include "widgets/screenregistry.h"
 #include "widgets/shellopen.h"
 #include "workshop/ui/ledgerscreen.h"
+#include "inventory/stockmaintenance.h"
 
 #include <QAction>
 #include <QApplication>
@@ -655,6 +656,16 @@ bool TFrm::runStartup()
 void TFrm::startupTimerFired()
 {
     m_startupTimer->stop();
+    // The stock alarm, when switched on and something is short.
+    if (intSetting(QStringLiteral("SELECT kcbj FROM softcheck")) == 1) {
+        int short_ = 0;
+        try {
+            short_ = StockMaintenance::alarmCount(Connection::database());
+        } catch (const SqlError &) {
+        }
+        if (short_ > 0)
+            openCommand(QStringLiteral("kcbj"));
+    }
     // First-use panel.
     if (intSetting(QStringLiteral("SELECT scsy FROM softsetup")) == 0) {
         m_firstUse->adjustSize();

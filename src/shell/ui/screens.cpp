@@ -2,6 +2,7 @@
 
 #include "admin/ui/adminscreens.h"
 #include "finance/ui/financescreens.h"
+#include "inventory/ui/inventoryscreens.h"
 #include "masterdata/ui/masterdatascreens.h"
 #include "printing/ui/templatedialog.h"
 #include "purchasing/ui/purchasingscreens.h"
@@ -17,6 +18,7 @@ void registerAll()
     add(QStringLiteral("TXT_dyszFrm"), [](QWidget *p) { return new TXT_dyszFrm(p); });
     MasterDataScreens::registerAll();
     FinanceScreens::registerAll();
+    InventoryScreens::registerAll();
     PurchasingScreens::registerAll();
     WorkshopScreens::registerAll();
 }

@@ -1,0 +1,124 @@
+#include "inventory/stockmaintenance.h"
+
+#include "core/connection.h"
+#include "core/money.h"
+#include "core/sqlfilters.h"
+#include "inventory/stockledger.h"
+
+namespace StockMaintenance {
+
+namespace {
+// The catalog row of a stock row `k`: the one of its cost, else the part's first.
+const char *kCatalog = "d.id = coalesce((SELECT min(c.id) FROM pjdata c WHERE c.pjcode = k.pjcode AND c.parea = k.parea AND "
+                       "c.costprice = k.costprice), (SELECT min(c.id) FROM pjdata c WHERE c.pjcode = k.pjcode AND c.parea = k.parea))";
+
+QString warehouseName() { return QStringLiteral("(SELECT max(p.kfname) FROM depot p WHERE p.kfcode = k.kfcode) AS kfname"); }
+
+QString alarmSql()
+{
+    return QStringLiteral("SELECT k.pjcode, d.pjname, k.parea, sum(k.qty) AS qty, d.chexing, d.chexi, %1, k.kfcode FROM pjkctabx k "
+                          "JOIN pjdata d ON d.id = (SELECT min(c.id) FROM pjdata c WHERE c.pjcode = k.pjcode AND c.parea = k.parea) "
+                          "GROUP BY k.kfcode, k.pjcode, k.parea, d.pjname, d.chexing, d.chexi, d.sastock "
+                          "HAVING sum(k.qty) < coalesce(d.sastock, 0) ORDER BY k.kfcode, k.pjcode")
+        .arg(warehouseName());
+}
+} // namespace
+
+ListDefinition list()
+{
+    using F = RowsModel::Format;
+    return {QStringLiteral("stock"), QStringLiteral("查询到配件记录数："),
+            {{"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"parea", "产地"}, {"qty", "数量", true, F::Quantity}, {"units", "单位"},
+             {"wdprice", "参考价", true, F::Money}, {"costprice", "成本价", true, F::Money}, {"xsprice", "零售价", true, F::Money},
+             {"llprice", "领料价", true, F::Money}, {"pfprice", "批发价", true, F::Money}, {"dlprice", "代理价", true, F::Money},
+             {"chexi", "车系"}, {"chexing", "车型"}, {"hplace", "货位"}, {"kfname", "仓库"}, {"kfcode", QString(), false},
+             {"ze", QString(), false}},
+            query({}).first};
+}
+
+QPair<QString, QVariantList> query(const StockFilter &f)
+{
+    SqlFilter s;
+    s.contains(QStringLiteral("k.pjcode"), f.pjcode);
+    s.contains(QStringLiteral("d.pjname"), f.pjname);
+    s.contains(QStringLiteral("k.parea"), f.parea);
+    s.contains(QStringLiteral("d.chexi"), f.series);
+    s.contains(QStringLiteral("d.chexing"), f.model);
+    if (f.kfcode != 0)
+        s.add(QStringLiteral("k.kfcode = ?"), {f.kfcode});
+    if (!f.withZero)
+        s.add(QStringLiteral("k.qty <> 0"));
+    return {QStringLiteral("SELECT k.pjcode, d.pjname, k.parea, k.qty, d.units, d.wdprice, k.costprice, k.xsprice, k.llprice, k.pfprice, "
+                           "k.dlprice, d.chexi, d.chexing, d.hplace, %1, k.kfcode, k.qty * k.costprice AS ze FROM pjkctabx k "
+                           "JOIN pjdata d ON %2")
+                    .arg(warehouseName(), QLatin1String(kCatalog)) +
+                s.where() + QStringLiteral(" ORDER BY k.pjcode, k.parea, k.kfcode, k.id"),
+            s.values()};
+}
+
+Outcome changePrices(const QSqlDatabase &db, int kfcode, const QString &pjcode, const QString &parea, double xsprice, double pfprice,
+                     double dlprice)
+{
+    try {
+        WriteTransaction tx(db);
+        StockLedger(db).setPrices(StockKey{pjcode, parea, kfcode}, xsprice, pfprice, dlprice);
+        tx.commit();
+        return {true, {}};
+    } catch (const SqlError &) {
+        return {false, {}};
+    }
+}
+
+Outcome reprice(const QSqlDatabase &db, int kfcode, Base base, double retail, double wholesale, double agent, const QString &series,
+                const QString &model)
+{
+    if (kfcode == 0 || base == Base::None)
+        return {false, QStringLiteral("请选择仓库、价格调整方式。")};
+    if (Money::same(retail, 0) || Money::same(wholesale, 0) || Money::same(agent, 0))
+        return {false, QStringLiteral("加价率不能为0，请输入完整。")};
+    try {
+        WriteTransaction tx(db);
+        StockLedger(db).bulkReprice(kfcode, base == Base::Reference, retail, wholesale, agent, series, model);
+        tx.commit();
+        return {true, QStringLiteral("调整完成。")};
+    } catch (const SqlError &) {
+        return {false, QStringLiteral("提交失败，请检查录入是否有误。")};
+    }
+}
+
+Outcome removeEmpty(const QSqlDatabase &db, int kfcode, const QString &pjcode, const QString &parea)
+{
+    try {
+        WriteTransaction tx(db);
+        StockLedger ledger(db);
+        const StockKey key{pjcode, parea, kfcode};
+        if (ledger.quantity(key) > 0.000001)
+            return {false, QStringLiteral("存在库存不能删除。")};
+        ledger.deleteEmpty(key);
+        tx.commit();
+        return {true, {}};
+    } catch (const SqlError &) {
+        return {false, {}};
+    }
+}
+
+ListDefinition alarmList()
+{
+    return {QStringLiteral("kcbj"), QStringLiteral("低于安全库存配件记录："),
+            {{"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"parea", "产地"}, {"qty", "当前数量", true, RowsModel::Format::Quantity},
+             {"chexing", "车型"}, {"chexi", "车系"}, {"kfname", "仓库"}, {"kfcode", QString(), false}},
+            alarmSql()};
+}
+
+int alarmCount(const QSqlDatabase &db)
+{
+    return Sql::value(db, QStringLiteral("SELECT count(*) FROM (") + alarmSql() + QStringLiteral(") a"), {}, 0).toInt();
+}
+
+void registerAll()
+{
+    Lists::add(list());
+    Lists::add(alarmList());
+}
+
+} // namespace StockMaintenance

@@ -1,0 +1,6 @@
+#pragma once
+
+// Registers the inventory area's screens.
+namespace InventoryScreens {
+void registerAll();
+}

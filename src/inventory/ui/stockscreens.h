@@ -1,0 +1,69 @@
+#pragma once
+
+#include "inventory/stockmaintenance.h"
+#include "widgets/listscreen.h"
+
+#include <QDialog>
+
+class NumberEdit;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+// 价格修改: one position's selling prices.
+class TKC_jgxgFrm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TKC_jgxgFrm(const QVariantMap &row, QWidget *parent = nullptr);
+    void confirm();
+    NumberEdit *price(const char *name) const;
+
+private:
+    QVariantMap m_row;
+    QList<NumberEdit *> m_prices;
+};
+
+// 价格通调: a warehouse's selling prices by factors of cost or reference price.
+class TKC_jgttFrm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TKC_jgttFrm(QWidget *parent = nullptr);
+    void confirm();
+    QComboBox *warehouse() const { return m_warehouse; }
+    QComboBox *method() const { return m_method; }
+    NumberEdit *factor(int i) const { return m_factors.at(i); }
+
+private:
+    void showMethod();
+    QComboBox *m_warehouse, *m_series, *m_model, *m_method;
+    QList<NumberEdit *> m_factors;
+    QList<class QLabel *> m_labels;
+};
+
+// 库存维护: stock rows with their value; prices changed, empty positions removed.
+class TKC_kcwhFrm : public ListScreen
+{
+    Q_OBJECT
+public:
+    explicit TKC_kcwhFrm(QWidget *parent = nullptr);
+    void search();
+    void changePrices();
+    void reprice();
+    void removeCurrent();
+    QCheckBox *withZero() const { return m_withZero; }
+
+private:
+    QComboBox *m_warehouse, *m_series;
+    QLineEdit *m_model, *m_pjcode, *m_pjname, *m_parea;
+    QCheckBox *m_withZero;
+};
+
+// 库存报警: positions below their safety stock (not modal, one instance).
+class TKC_kcbjFrm : public ListScreen
+{
+    Q_OBJECT
+public:
+    explicit TKC_kcbjFrm(QWidget *parent = nullptr);
+};
