@@ -26,6 +26,7 @@ QComboBox *warehouseBox()
 {
     auto *c = new QComboBox;
     c->setObjectName(QStringLiteral("cbck"));
+    c->setMinimumWidth(110);
     c->addItem(QString(), 0);
     try {
         for (const auto &[code, name] : Warehouses::names(Connection::database()))
@@ -40,6 +41,7 @@ QComboBox *listBox(const char *name, const QString &sql)
     auto *c = new QComboBox;
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
+    c->setMinimumWidth(110);
     c->addItem(QString());
     c->addItems(FormGrid::choices(sql));
     return c;
