@@ -115,6 +115,88 @@ int alarmCount(const QSqlDatabase &db)
     return Sql::value(db, QStringLiteral("SELECT count(*) FROM (") + alarmSql() + QStringLiteral(") a"), {}, 0).toInt();
 }
 
+QPair<QString, QVariantList> stocktakeQuery(int kfcode, const QString &series, const QString &model)
+{
+    SqlFilter f;
+    f.add(QStringLiteral("k.kfcode = ?"), {kfcode});
+    f.contains(QStringLiteral("d.chexi"), series);
+    f.contains(QStringLiteral("d.chexing"), model);
+    return {QStringLiteral("SELECT k.pjcode, d.pjname, k.parea, k.qty, '' AS pds, k.costprice, d.chexing, d.chexi, d.hplace, k.kfcode "
+                           "FROM pjkctabx k JOIN pjdata d ON %1")
+                    .arg(QLatin1String(kCatalog)) +
+                f.where() + QStringLiteral(" ORDER BY k.id"),
+            f.values()};
+}
+
+QPair<QString, QVariantList> positionsQuery(int kfcode, const QString &code)
+{
+    SqlFilter f;
+    f.add(QStringLiteral("k.kfcode = ?"), {kfcode});
+    f.contains(QStringLiteral("k.pjcode"), code);
+    return {QStringLiteral("SELECT k.pjcode, d.pjname, k.parea, k.qty, d.chexi, d.chexing FROM pjkctabx k JOIN pjdata d ON %1")
+                    .arg(QLatin1String(kCatalog)) +
+                f.where() + QStringLiteral(" ORDER BY k.pjcode, k.parea"),
+            f.values()};
+}
+
+QPair<QString, QVariantList> correctionsQuery(int kfcode, const QString &pjcode, const QString &pjname, const QString &parea,
+                                              const QDate &from, const QDate &to)
+{
+    SqlFilter f;
+    f.add(QStringLiteral("kfcode = ?"), {kfcode});
+    f.contains(QStringLiteral("pjcode"), pjcode);
+    f.contains(QStringLiteral("pjname"), pjname);
+    f.contains(QStringLiteral("parea"), parea);
+    if (from.isValid() && to.isValid())
+        f.days(QStringLiteral("xz_date"), from, to);
+    return {QStringLiteral("SELECT * FROM kcxz") + f.where() + QStringLiteral(" ORDER BY xz_date, id"), f.values()};
+}
+
+bool singleRow(const QSqlDatabase &db, int kfcode, const QString &pjcode, const QString &parea, double *qty)
+{
+    const QList<QVariantList> rows = Sql::rows(db, QStringLiteral("SELECT qty FROM pjkctabx WHERE kfcode = ? AND pjcode = ? AND parea = ?"),
+                                               {kfcode, pjcode.trimmed(), parea.trimmed()});
+    if (rows.size() != 1)
+        return false;
+    if (qty)
+        *qty = rows.first().at(0).toDouble();
+    return true;
+}
+
+Outcome correct(const QSqlDatabase &db, const Correction &c, const QDateTime &now)
+{
+    const Outcome failed{false, QStringLiteral("修正失败，请检查输入信息。")};
+    if (c.counted.trimmed().isEmpty() || c.reason.trimmed().isEmpty())
+        return {false, QStringLiteral("修正值、说明不能空。")};
+    bool number = false;
+    const double counted = c.counted.trimmed().toDouble(&number);
+    if (!number)
+        return failed;
+    try {
+        WriteTransaction tx(db);
+        double now_qty = 0;
+        if (!singleRow(db, c.kfcode, c.pjcode, c.parea, &now_qty))
+            return failed;
+        // A sale at another workstation since the dialog opened would be undone silently.
+        if (!Money::same(now_qty, c.shown))
+            return {false, QStringLiteral("当前库存已变动，请重新查询后再修正。")};
+        StockLedger(db).setQuantity(StockKey{c.pjcode.trimmed(), c.parea.trimmed(), c.kfcode}, counted);
+        const QList<QVariantList> part = Sql::rows(
+            db, QStringLiteral("SELECT pjname, chexi, chexing FROM pjdata WHERE pjcode = ? AND parea = ? ORDER BY id LIMIT 1"),
+            {c.pjcode.trimmed(), c.parea.trimmed()});
+        const QVariantList p = part.value(0);
+        Sql::change(db,
+                    QStringLiteral("INSERT INTO kcxz (xz_no, kfcode, pjcode, pjname, parea, xzq_qty, xzh_qty, remark, chexi, chexing, xz_date) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {c.xzNo, c.kfcode, c.pjcode.trimmed(), p.value(0), c.parea.trimmed(), now_qty, counted, c.reason.trimmed(), p.value(1),
+                     p.value(2), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        tx.commit();
+        return {true, {}};
+    } catch (const SqlError &) {
+        return failed;
+    }
+}
+
 void registerAll()
 {
     Lists::add(list());

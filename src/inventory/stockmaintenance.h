@@ -3,6 +3,8 @@
 #include "core/lists.h"
 #include "core/result.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QSqlDatabase>
 
 // 库存维护 and 库存报警: stock rows with their catalog data. Each stock row meets one catalog row:
@@ -34,6 +36,29 @@ Outcome removeEmpty(const QSqlDatabase &db, int kfcode, const QString &pjcode, c
 // 库存报警 (the list `kcbj`): positions whose stock (lots summed) is below the part's safety stock.
 ListDefinition alarmList();
 int alarmCount(const QSqlDatabase &db);
+
+// 库存盘点: the warehouse's stock rows with an empty 盘点数 (pds) for the count.
+QPair<QString, QVariantList> stocktakeQuery(int kfcode, const QString &series, const QString &model);
+// 库存修正's lookup: the warehouse's stock rows whose code contains `code`.
+QPair<QString, QVariantList> positionsQuery(int kfcode, const QString &code);
+// Past corrections of a warehouse by part, on days from..to (no range when a day is invalid).
+QPair<QString, QVariantList> correctionsQuery(int kfcode, const QString &pjcode, const QString &pjname, const QString &parea,
+                                              const QDate &from, const QDate &to);
+// The quantity of the one stock row of a position; false when there is not exactly one.
+bool singleRow(const QSqlDatabase &db, int kfcode, const QString &pjcode, const QString &parea, double *qty);
+
+struct Correction
+{
+    QString xzNo; // the time the dialog opened, "yyyyMMddHHmmss"
+    int kfcode = 0;
+    QString pjcode, parea;
+    double shown = 0; // 当前库存 as the dialog showed it
+    QString counted, reason;
+};
+// "确定" of 库存修正: "修正值、说明不能空。"; the quantity set and the correction logged in one
+// transaction, only while the position still holds what the dialog showed
+// ("当前库存已变动，请重新查询后再修正。"); "修正失败，请检查输入信息。" otherwise.
+Outcome correct(const QSqlDatabase &db, const Correction &c, const QDateTime &now);
 
 void registerAll();
 

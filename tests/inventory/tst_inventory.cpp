@@ -46,6 +46,7 @@ class TestInventory : public QObject
 private Q_SLOTS:
     void maintenance();
     void alarm();
+    void corrections();
     void inbound_data();
     void inbound();
     void inboundOntoNegativeIsRefused();
@@ -364,6 +365,39 @@ void TestInventory::alarm()
     QCOMPARE(rows.at(1).at(0).toString(), QString("P3"));
     QCOMPARE(StockMaintenance::alarmCount(t.db()), 2);
     QVERIFY(Lists::find("kcbj"));
+}
+
+void TestInventory::corrections()
+{
+    TestDb t;
+    stockedShop(t.db());
+    // The stocktake sheet: each stock row once, with an empty count.
+    const auto [sql, values] = StockMaintenance::stocktakeQuery(1, {}, {});
+    const QList<QVariantList> sheet = Sql::rows(t.db(), sql, values);
+    QCOMPARE(sheet.size(), 4);
+    QCOMPARE(sheet.first().at(4).toString(), QString());
+    // Two cost lots of a position: no correction.
+    QVERIFY(!StockMaintenance::singleRow(t.db(), 1, "P1", "国产", nullptr));
+    double shown = 0;
+    QVERIFY(StockMaintenance::singleRow(t.db(), 2, "P1", "国产", &shown));
+    QCOMPARE(shown, 9.0);
+    StockMaintenance::Correction c{"20130506100000", 2, "P1", "国产", shown, {}, {}};
+    QCOMPARE(StockMaintenance::correct(t.db(), c, QDateTime::currentDateTime()).message, QString("修正值、说明不能空。"));
+    c.counted = "x";
+    c.reason = "盘点";
+    QCOMPARE(StockMaintenance::correct(t.db(), c, QDateTime::currentDateTime()).message, QString("修正失败，请检查输入信息。"));
+    // Sold meanwhile at another workstation: nothing written, asked to look again.
+    Sql::exec(t.open("other"), "UPDATE pjkctabx SET qty = 8 WHERE kfcode = 2");
+    c.counted = "0";
+    QCOMPARE(StockMaintenance::correct(t.db(), c, QDateTime::currentDateTime()).message, QString("当前库存已变动，请重新查询后再修正。"));
+    QCOMPARE(Sql::value(t.db(), "SELECT count(*) FROM kcxz").toInt(), 0);
+    c.shown = 8;
+    QVERIFY(StockMaintenance::correct(t.db(), c, QDateTime::currentDateTime()).ok);
+    QCOMPARE(Sql::value(t.db(), "SELECT qty FROM pjkctabx WHERE kfcode = 2").toDouble(), 0.0);
+    QCOMPARE(Sql::value(t.db(), "SELECT xzq_qty FROM kcxz").toDouble(), 8.0);
+    QCOMPARE(Sql::value(t.db(), "SELECT xzh_qty FROM kcxz").toDouble(), 0.0);
+    const auto [past, pastValues] = StockMaintenance::correctionsQuery(2, "p1", {}, {}, QDate::currentDate(), QDate::currentDate());
+    QCOMPARE(Sql::rows(t.db(), past, pastValues).size(), 1);
 }
 
 GARAGE_CORE_TEST_MAIN(TestInventory)

@@ -4,12 +4,17 @@
 #include "core/money.h"
 #include "core/prompt.h"
 #include "core/rowsmodel.h"
+#include "printing/ui/documentprinter.h"
+#include "widgets/busyload.h"
+#include "widgets/gridview.h"
 #include "masterdata/warehouses.h"
 #include "widgets/formgrid.h"
 #include "widgets/keys.h"
 #include "widgets/numberedit.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QToolButton>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -252,4 +257,245 @@ TKC_kcbjFrm::TKC_kcbjFrm(QWidget *parent) : ListScreen(StockMaintenance::alarmLi
     });
     resize(760, 480);
     refresh();
+}
+
+// ---- 库存盘点 ----
+
+TKC_kcpdFrm::TKC_kcpdFrm(QWidget *parent)
+    : ListScreen({QStringLiteral("stocktake"), QStringLiteral("配件记录数共计："),
+                  {{"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"parea", "产地"}, {"qty", "当前数", true, RowsModel::Format::Quantity},
+                   {"pds", "盘点数"}, {"costprice", "成本价", true, RowsModel::Format::Money}, {"chexing", "车型"}, {"chexi", "车系"},
+                   {"hplace", "货位"}, {"kfcode", QString(), false}},
+                  QString()},
+                 parent)
+{
+    grid()->setObjectName(QStringLiteral("dbgpd"));
+    m_warehouse = warehouseBox();
+    m_series = listBox("cbchexi", QStringLiteral("SELECT chexi FROM brandtab ORDER BY id"));
+    m_model = listBox("cbchexing", QStringLiteral("SELECT chexing FROM modeltab ORDER BY id"));
+    for (const auto &[caption, w] : std::initializer_list<std::pair<const char *, QWidget *>>{
+             {"仓库：", m_warehouse}, {"车系：", m_series}, {"车型：", m_model}}) {
+        filters()->addWidget(new QLabel(QString::fromUtf8(caption)));
+        filters()->addWidget(w);
+    }
+    filters()->addStretch();
+    addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
+    addTool("tbprint", QStringLiteral("数据打印"), [this] { print(); });
+    addExportTool();
+    addTool("tbexit", QStringLiteral("退出盘点"), [this] { close(); });
+    setTotalStatus(QStringLiteral("qty"), [](int count, const QString &) { return QStringLiteral("配件记录数共计：%1 条。").arg(count); });
+}
+
+void TKC_kcpdFrm::search()
+{
+    const int kfcode = m_warehouse->currentData().toInt();
+    if (kfcode == 0) {
+        Prompt::warning(QStringLiteral("请选择仓库。"));
+        return;
+    }
+    const QString series = m_series->currentText(), model = m_model->currentText();
+    setQuery([=] { return StockMaintenance::stocktakeQuery(kfcode, series, model); });
+    refresh();
+}
+
+void TKC_kcpdFrm::print()
+{
+    Report::DataSet sheet;
+    sheet.fields = model()->fields();
+    const RowStore &store = model()->store();
+    for (int r = 0; r < store.rowCount(); ++r) {
+        QVariantList row;
+        for (int c = 0; c < sheet.fields.size(); ++c)
+            row << store.value(r, c);
+        sheet.rows << row;
+    }
+    const Outcome o = DocumentPrinter::print(QStringLiteral("盘点表"), {{QStringLiteral("frxpd"), sheet}},
+                                             {{QStringLiteral("Memo3"), m_warehouse->currentText()},
+                                              {QStringLiteral("Memo4"), m_series->currentText()},
+                                              {QStringLiteral("Memo12"), m_model->currentText()}},
+                                             this);
+    if (!o.ok)
+        Prompt::information(QStringLiteral("打印失败。"));
+}
+
+// ---- 库存修正 ----
+
+TKC_ksxzFrm::TKC_ksxzFrm(const StockMaintenance::Correction &c, const QString &warehouse, const QString &pjname, QWidget *parent)
+    : QDialog(parent), m_correction(c)
+{
+    setObjectName(QStringLiteral("TKC_ksxzFrm"));
+    setWindowTitle(QStringLiteral("库存修正"));
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("修正代码："), FormGrid::readOnly(c.xzNo, "edtxzno"));
+    form->addRow(QStringLiteral("仓库名称："), FormGrid::readOnly(warehouse, "edtck"));
+    form->addRow(QStringLiteral("配件编号："), FormGrid::readOnly(c.pjcode, "edtpjcode"));
+    form->addRow(QStringLiteral("配件名称："), FormGrid::readOnly(pjname, "edtpjname"));
+    form->addRow(QStringLiteral("配件产地："), FormGrid::readOnly(c.parea, "edtparea"));
+    form->addRow(QStringLiteral("当前库存："), FormGrid::readOnly(Quantity::text(c.shown), "edtqty"));
+    m_counted = new NumberEdit;
+    m_counted->setObjectName(QStringLiteral("edtcounted"));
+    m_counted->setValue(0);
+    m_reason = new QLineEdit;
+    m_reason->setObjectName(QStringLiteral("edtreason"));
+    form->addRow(QStringLiteral("修正库存："), m_counted);
+    form->addRow(QStringLiteral("修正原因："), m_reason);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    QPushButton *ok = addOkCancel(this, layout);
+    connect(ok, &QPushButton::clicked, this, &TKC_ksxzFrm::confirm);
+    new EnterNavigation({m_counted, m_reason}, ok, this);
+    m_counted->setFocus();
+}
+
+void TKC_ksxzFrm::confirm()
+{
+    if (!Prompt::confirm(QStringLiteral("库存修正时，请停止出入库操作，以免数据错误。")))
+        return;
+    StockMaintenance::Correction c = m_correction;
+    c.counted = m_counted->text();
+    c.reason = m_reason->text();
+    const Outcome o = StockMaintenance::correct(Connection::database(), c, QDateTime::currentDateTime());
+    if (!o.ok) {
+        Prompt::information(o.message); // the dialog stays open
+        return;
+    }
+    accept();
+}
+
+// ---- 库存修正及查询 ----
+
+TKC_xzcxFrm::TKC_xzcxFrm(QWidget *parent)
+    : ListScreen({QStringLiteral("corrections"), QStringLiteral("查询到记录："),
+                  {{"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"parea", "产地"}, {"xzq_qty", "修正前", true, RowsModel::Format::Quantity},
+                   {"xzh_qty", "修正数", true, RowsModel::Format::Quantity}, {"xz_date", "修正日期"}, {"chexing", "车型"},
+                   {"remark", "修正说明"}},
+                  QString()},
+                 parent)
+{
+    grid()->setObjectName(QStringLiteral("dbgxz"));
+    m_warehouse = warehouseBox();
+    const auto edit = [](const char *name) {
+        auto *e = new QLineEdit;
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaximumWidth(110);
+        return e;
+    };
+    m_pjcode = edit("edtpjcode");
+    m_pjname = edit("edtpjname");
+    m_parea = edit("edtparea");
+    auto *lookup = new QToolButton;
+    lookup->setObjectName(QStringLiteral("btnlookup"));
+    lookup->setText(QStringLiteral("…"));
+    connect(lookup, &QToolButton::clicked, this, &TKC_xzcxFrm::lookUp);
+    onEnter(m_pjcode, [this] { lookUp(); });
+    const auto day = [](const char *name) {
+        auto *e = new QDateEdit;
+        e->setObjectName(QString::fromLatin1(name));
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setSpecialValueText(QStringLiteral(" "));
+        e->setMinimumDate(QDate(1900, 1, 1));
+        e->setDate(e->minimumDate());
+        return e;
+    };
+    m_from = day("dtpfrom");
+    m_to = day("dtpto");
+    filters()->addWidget(new QLabel(QStringLiteral("仓库：")));
+    filters()->addWidget(m_warehouse);
+    filters()->addWidget(new QLabel(QStringLiteral("配件编号：")));
+    filters()->addWidget(m_pjcode);
+    filters()->addWidget(lookup);
+    filters()->addWidget(new QLabel(QStringLiteral("配件名称：")));
+    filters()->addWidget(m_pjname);
+    filters()->addWidget(new QLabel(QStringLiteral("产地：")));
+    filters()->addWidget(m_parea);
+    filters()->addWidget(new QLabel(QStringLiteral("起始日期：")));
+    filters()->addWidget(m_from);
+    filters()->addWidget(new QLabel(QStringLiteral("截至日期：")));
+    filters()->addWidget(m_to);
+    filters()->addStretch();
+    addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
+    addTool("tbcorrect", QStringLiteral("库存修正"), [this] { correct(); });
+    addExportTool();
+    addTool("tbexit", QStringLiteral("退出修正"), [this] { close(); });
+}
+
+void TKC_xzcxFrm::search()
+{
+    const int kfcode = m_warehouse->currentData().toInt();
+    if (kfcode == 0) {
+        Prompt::information(QStringLiteral("请选择仓库"));
+        return;
+    }
+    const QString code = m_pjcode->text(), name = m_pjname->text(), origin = m_parea->text();
+    const QDate from = m_from->date() == m_from->minimumDate() ? QDate() : m_from->date();
+    const QDate to = m_to->date() == m_to->minimumDate() ? QDate() : m_to->date();
+    setQuery([=] { return StockMaintenance::correctionsQuery(kfcode, code, name, origin, from, to); });
+    refresh();
+}
+
+void TKC_xzcxFrm::lookUp()
+{
+    const int kfcode = m_warehouse->currentData().toInt();
+    if (kfcode == 0) {
+        Prompt::information(QStringLiteral("请选择仓库"));
+        return;
+    }
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("TKC_xzpjcxFrm"));
+    dialog.setWindowTitle(QStringLiteral("配件查询"));
+    dialog.resize(640, 400);
+    auto *found = new RowsModel({{"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"parea", "产地"}, {"chexi", "车系"}, {"chexing", "车型"}}, &dialog);
+    try {
+        const auto [sql, values] = StockMaintenance::positionsQuery(kfcode, m_pjcode->text());
+        found->load(Connection::database(), sql, values);
+    } catch (const SqlError &) {
+        Prompt::information(QStringLiteral("查询失败。"));
+        return;
+    }
+    if (found->rowCount() == 0)
+        return;
+    auto *grid = new QTableView;
+    grid->setObjectName(QStringLiteral("dbgpj"));
+    GridView::setup(grid, found);
+    grid->selectRow(0);
+    (new QVBoxLayout(&dialog))->addWidget(grid);
+    const auto take = [&] {
+        const int row = grid->currentIndex().row();
+        if (row < 0)
+            return;
+        m_pjcode->setText(found->value(row, QStringLiteral("pjcode")).toString().trimmed());
+        m_pjname->setText(found->value(row, QStringLiteral("pjname")).toString().trimmed());
+        m_parea->setText(found->value(row, QStringLiteral("parea")).toString().trimmed());
+        dialog.accept();
+    };
+    connect(grid, &QTableView::doubleClicked, &dialog, take);
+    onEnter(grid, take);
+    dialog.exec();
+}
+
+void TKC_xzcxFrm::correct()
+{
+    const int kfcode = m_warehouse->currentData().toInt();
+    if (kfcode == 0) {
+        Prompt::information(QStringLiteral("请选择仓库。"));
+        return;
+    }
+    StockMaintenance::Correction c;
+    c.kfcode = kfcode;
+    c.pjcode = m_pjcode->text().trimmed();
+    c.parea = m_parea->text().trimmed();
+    bool single = false;
+    try {
+        single = !c.pjcode.isEmpty() && !c.parea.isEmpty() && StockMaintenance::singleRow(Connection::database(), kfcode, c.pjcode, c.parea, &c.shown);
+    } catch (const SqlError &) {
+    }
+    if (!single) {
+        Prompt::information(QStringLiteral("请首先在配件编号处查询后，再进行此操作。"));
+        return;
+    }
+    c.xzNo = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    TKC_ksxzFrm dialog(c, m_warehouse->currentText(), m_pjname->text().trimmed(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        search();
 }

@@ -67,3 +67,52 @@ class TKC_kcbjFrm : public ListScreen
 public:
     explicit TKC_kcbjFrm(QWidget *parent = nullptr);
 };
+
+// 库存盘点: a warehouse's stock rows with an empty 盘点数, printed as the 盘点表 or exported.
+class TKC_kcpdFrm : public ListScreen
+{
+    Q_OBJECT
+public:
+    explicit TKC_kcpdFrm(QWidget *parent = nullptr);
+    void search();
+    void print();
+    QComboBox *warehouse() const { return m_warehouse; }
+
+private:
+    QComboBox *m_warehouse, *m_series, *m_model;
+};
+
+// 库存修正: the counted quantity of one position, with a reason.
+class TKC_ksxzFrm : public QDialog
+{
+    Q_OBJECT
+public:
+    TKC_ksxzFrm(const StockMaintenance::Correction &c, const QString &warehouse, const QString &pjname, QWidget *parent = nullptr);
+    void confirm();
+    NumberEdit *counted() const { return m_counted; }
+    QLineEdit *reason() const { return m_reason; }
+
+private:
+    StockMaintenance::Correction m_correction;
+    NumberEdit *m_counted;
+    QLineEdit *m_reason;
+};
+
+// 库存修正及查询: corrections of a warehouse's positions, and the past ones.
+class TKC_xzcxFrm : public ListScreen
+{
+    Q_OBJECT
+public:
+    explicit TKC_xzcxFrm(QWidget *parent = nullptr);
+    void search();
+    void lookUp();
+    void correct();
+    QComboBox *warehouse() const { return m_warehouse; }
+    QLineEdit *code() const { return m_pjcode; }
+    QLineEdit *origin() const { return m_parea; }
+
+private:
+    QComboBox *m_warehouse;
+    QLineEdit *m_pjcode, *m_pjname, *m_parea;
+    class QDateEdit *m_from, *m_to;
+};
