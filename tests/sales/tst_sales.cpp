@@ -400,7 +400,7 @@ void TestSales::wholeSaleFromTheKeyboard()
     QCOMPARE(focused(), QString("dbgcx"));
     QCOMPARE(screen.found()->rowCount(), 1);
     onNextModal([](QWidget *) {
-        QCOMPARE(focused(), QString("edtxsqty"));
+        QTRY_COMPARE(focused(), QString("edtxsqty")); // once the dialog has the keyboard
         type("2");
         key(Qt::Key_Return);
         QCOMPARE(focused(), QString("edtxsprice"));
@@ -411,7 +411,7 @@ void TestSales::wholeSaleFromTheKeyboard()
     QTRY_COMPARE(focused(), QString("edtcx")); // back to the search for the next part
 
     onNextModal([](QWidget *) {
-        QCOMPARE(focused(), QString("cbjbr")); // the first field that takes input
+        QTRY_COMPARE(focused(), QString("cbjbr")); // the first field that takes input
         key(Qt::Key_Tab);
         QCOMPARE(focused(), QString("cbfplx"));
         key(Qt::Key_Down); // 普通发票
