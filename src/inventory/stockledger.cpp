@@ -167,9 +167,9 @@ void StockLedger::putBack(const StockKey &key, double q, double cost, const QStr
 }
 
 void StockLedger::transfer(const StockKey &from, int toKfcode, double q, double price, const StockPrices &prices,
-                           const QString &rkNo, const QString &ending)
+                           const QString &rkNo, const QString &ending, std::optional<double> sourceCost)
 {
-    issue(from, q, ending);
+    issue(from, q, ending, m_mode == StockMode::CostLot ? sourceCost : std::nullopt);
     const StockKey to{from.pjcode, from.parea, toKfcode};
     const QList<Lot> all = lots(m_db, to);
     for (const Lot &l : all)

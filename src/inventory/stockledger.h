@@ -60,8 +60,9 @@ public:
     // Return q; a missing row is created with the line's cost and rk_no (not in warehouse −1).
     void putBack(const StockKey &key, double q, double cost, const QString &rkNo);
     // Issue from the source, then add to (or create) the target row at the transfer price.
+    // In cost-lot mode `sourceCost` names the lot the units leave.
     void transfer(const StockKey &from, int toKfcode, double q, double price, const StockPrices &prices,
-                  const QString &rkNo, const QString &ending);
+                  const QString &rkNo, const QString &ending, std::optional<double> sourceCost = {});
     void setQuantity(const StockKey &key, double qty);
     void setPrices(const StockKey &key, double xsprice, double pfprice, double dlprice);
     void deleteEmpty(const StockKey &key);

@@ -1,6 +1,7 @@
 #include "admin/integrity.h"
 #include "inventory/stocksearch.h"
 #include "inventory/stockmaintenance.h"
+#include "inventory/transfers.h"
 #include "core/lists.h"
 #include "inventory/stockledger.h"
 #include "support/testdb.h"
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void maintenance();
     void alarm();
     void corrections();
+    void transfers();
     void inbound_data();
     void inbound();
     void inboundOntoNegativeIsRefused();
@@ -398,6 +400,55 @@ void TestInventory::corrections()
     QCOMPARE(Sql::value(t.db(), "SELECT xzh_qty FROM kcxz").toDouble(), 0.0);
     const auto [past, pastValues] = StockMaintenance::correctionsQuery(2, "p1", {}, {}, QDate::currentDate(), QDate::currentDate());
     QCOMPARE(Sql::rows(t.db(), past, pastValues).size(), 1);
+}
+
+void TestInventory::transfers()
+{
+    TestDb t;
+    Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice, xsprice, llprice, rk_no) VALUES "
+                      "('P1', '国产', 1, 5, 10, 15, 14, 'RK1'), ('P2', '国产', 1, 4, 6, 9, 8, 'RK2'), ('P2', '国产', 2, 1, 7, 9, 8, 'RK3')");
+    TransferLine p1;
+    p1.pjcode = "P1";
+    p1.parea = "国产";
+    p1.from = 1;
+    p1.rkNo = "RK1";
+    p1.dbdj = 10;
+    p1.dbqty = 5;
+    p1.dbjg = 11;
+    p1.xsprice = 16;
+    TransferLine p2 = p1;
+    p2.pjcode = "P2";
+    p2.dbdj = 6;
+    p2.dbqty = 2;
+    p2.dbjg = 6.5;
+    QCOMPARE(Transfers::checkLine({}, [&] { TransferLine l = p1; l.dbjg = 9; return l; }(), 5),
+             QString("调拨价格不能为0，调拨价格不能小于成本价。调拨数量不能为空或0，调拨数不能大于库存数。"));
+    QCOMPARE(Transfers::checkLine({p1}, p1, 5), QString("此配件已存在调拨单中。"));
+    QCOMPARE(Transfers::save(t.db(), {p1}, 1, {}, QDateTime::currentDateTime(), "管理员").message, QString("同仓库不能调拨。"));
+    QCOMPARE(Transfers::save(t.db(), {p1}, 0, {}, QDateTime::currentDateTime(), "管理员").message, QString("请选择目标库。"));
+    // Two saved transfers of the same 5 units: saving moves nothing; the first executes, the second is short.
+    const Completion a = Transfers::save(t.db(), {p1, p2}, 2, "补货", QDateTime::currentDateTime(), "管理员");
+    const Completion b = Transfers::save(t.db(), {p1}, 2, {}, QDateTime::currentDateTime(), "管理员");
+    QVERIFY(a.ok && b.ok);
+    QVERIFY(a.number.startsWith("DB"));
+    QCOMPARE(Sql::value(t.db(), "SELECT qty FROM pjkctabx WHERE kfcode = 1 AND pjcode = 'P1'").toDouble(), 5.0);
+    // 信息修改: amounts rounded like every amount; 0 refused.
+    const qlonglong p2line = Sql::value(t.db(), "SELECT id FROM dbmx WHERE db_no = ? AND pjcode = 'P2'", {a.number}).toLongLong();
+    QCOMPARE(Transfers::changeQuantities(t.db(), a.number, {{p2line, 0}}).message, QString("数量输入错误，请检查。"));
+    QVERIFY(Transfers::changeQuantities(t.db(), a.number, {{p2line, 3}}).ok);
+    QCOMPARE(Sql::value(t.db(), "SELECT dbhj FROM dbmx WHERE id = ?", {p2line}).toDouble(), 19.5);
+    QVERIFY(Transfers::execute(t.db(), a.number).ok);
+    // A new target row costs the transfer price and has no requisition price; an existing one keeps its cost.
+    QCOMPARE(Sql::value(t.db(), "SELECT costprice FROM pjkctabx WHERE kfcode = 2 AND pjcode = 'P1'").toDouble(), 11.0);
+    QCOMPARE(Sql::value(t.db(), "SELECT llprice FROM pjkctabx WHERE kfcode = 2 AND pjcode = 'P1'").toDouble(), 0.0);
+    QCOMPARE(Sql::value(t.db(), "SELECT qty FROM pjkctabx WHERE kfcode = 2 AND pjcode = 'P2'").toDouble(), 4.0);
+    QCOMPARE(Sql::value(t.db(), "SELECT costprice FROM pjkctabx WHERE kfcode = 2 AND pjcode = 'P2'").toDouble(), 7.0);
+    // Executed once only; the second transfer finds the units gone; an executed line is not changed.
+    QCOMPARE(Transfers::execute(t.open("other"), a.number).message, QString("确认调拨失败。"));
+    QVERIFY(Transfers::execute(t.db(), b.number).message.contains("的配件，库存数小于调拨数，请修正后调拨。"));
+    QCOMPARE(Sql::value(t.db(), "SELECT count(*) FROM dbmx WHERE db_no = ? AND bj = 1", {b.number}).toInt(), 1);
+    QCOMPARE(Transfers::changeQuantities(t.db(), a.number, {{p2line, 2}}).message, QString("修改失败。"));
+    noProblems(t.db());
 }
 
 GARAGE_CORE_TEST_MAIN(TestInventory)

@@ -1,0 +1,107 @@
+#include "inventory/transfers.h"
+
+#include "core/connection.h"
+#include "core/documentnumbers.h"
+#include "core/log.h"
+#include "core/money.h"
+#include "inventory/stockledger.h"
+
+namespace Transfers {
+
+QString checkLine(const QList<TransferLine> &listed, const TransferLine &l, double stock)
+{
+    if (!(l.dbjg > 0) || l.dbjg < l.dbdj - 0.000001 || !(l.dbqty > 0) || l.dbqty > stock + 0.000001)
+        return QStringLiteral("调拨价格不能为0，调拨价格不能小于成本价。调拨数量不能为空或0，调拨数不能大于库存数。");
+    for (const TransferLine &o : listed)
+        if (o.from == l.from && o.pjcode.trimmed() == l.pjcode.trimmed() && o.parea.trimmed() == l.parea.trimmed())
+            return QStringLiteral("此配件已存在调拨单中。");
+    return {};
+}
+
+Completion save(const QSqlDatabase &db, const QList<TransferLine> &lines, int target, const QString &remark, const QDateTime &when,
+                const QString &operatorName)
+{
+    if (lines.isEmpty())
+        return {false, {}, QStringLiteral("请输入配件信息。"), false};
+    if (target == 0)
+        return {false, {}, QStringLiteral("请选择目标库。"), false};
+    for (const TransferLine &l : lines)
+        if (l.from == target)
+            return {false, {}, QStringLiteral("同仓库不能调拨。"), false};
+    try {
+        WriteTransaction tx(db);
+        const QString number = DocumentNumbers::draw(db, QStringLiteral("DB"));
+        for (const TransferLine &l : lines)
+            Sql::change(db,
+                        QStringLiteral("INSERT INTO dbmx (db_no, pjcode, pjname, parea, units, chexi, chexing, hplace, dbdj, dbqty, dbjine, "
+                                       "dbjg, dbhj, xsprice, pfprice, llprice, dlprice, ykfcode, xkfcode, rk_no, db_date, czy, dbremark, bj) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                        {number, l.pjcode.trimmed(), l.pjname, l.parea.trimmed(), l.units, l.chexi, l.chexing, l.dbdj, l.dbqty,
+                         Money::round2(l.dbdj * l.dbqty), l.dbjg, Money::round2(l.dbjg * l.dbqty), l.xsprice, l.pfprice, l.dlprice,
+                         l.from, target, l.rkNo, when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), operatorName, remark.trimmed()});
+        tx.commit();
+        return {true, number, {}, false};
+    } catch (const std::exception &e) {
+        Log::error(QStringLiteral("transfer: ") + QString::fromStdString(e.what()));
+        return {false, {}, QStringLiteral("提交失败。"), false};
+    }
+}
+
+Outcome execute(const QSqlDatabase &db, const QString &dbNo)
+{
+    const Outcome failed{false, QStringLiteral("确认调拨失败。")};
+    try {
+        WriteTransaction tx(db);
+        const QList<QVariantList> lines = Sql::rows(
+            db, QStringLiteral("SELECT pjcode, parea, ykfcode, xkfcode, dbqty, dbjg, dbdj, xsprice, pfprice, dlprice, rk_no FROM dbmx "
+                               "WHERE db_no = ? AND bj = 1 ORDER BY id"),
+            {dbNo});
+        if (lines.isEmpty())
+            return failed; // executed already, here or elsewhere
+        StockLedger ledger(db);
+        for (const QVariantList &l : lines) {
+            StockPrices prices;
+            prices.xsprice = l.at(7).toDouble();
+            prices.pfprice = l.at(8).toDouble();
+            prices.dlprice = l.at(9).toDouble();
+            ledger.transfer(StockKey{l.at(0).toString().trimmed(), l.at(1).toString().trimmed(), l.at(2).toInt()}, l.at(3).toInt(),
+                            l.at(4).toDouble(), l.at(5).toDouble(), prices, l.at(10).toString(), StockEndings::transfer, l.at(6).toDouble());
+        }
+        // Exactly the lines posted leave the waiting state: a second execution finds none.
+        if (Sql::change(db, QStringLiteral("UPDATE dbmx SET bj = 0 WHERE db_no = ? AND bj = 1"), {dbNo}) != lines.size())
+            return failed;
+        tx.commit();
+        return {true, {}};
+    } catch (const StockRefused &r) {
+        return {false, r.message()};
+    } catch (const std::exception &e) {
+        Log::error(QStringLiteral("transfer execution: ") + QString::fromStdString(e.what()));
+        return failed;
+    }
+}
+
+Outcome changeQuantities(const QSqlDatabase &db, const QString &dbNo, const QList<QPair<qlonglong, double>> &quantities)
+{
+    for (const auto &[id, qty] : quantities)
+        if (!(qty > 0))
+            return {false, QStringLiteral("数量输入错误，请检查。")};
+    try {
+        WriteTransaction tx(db);
+        for (const auto &[id, qty] : quantities) {
+            const QList<QVariantList> line =
+                Sql::rows(db, QStringLiteral("SELECT dbjg, dbdj FROM dbmx WHERE id = ? AND db_no = ? AND bj = 1"), {id, dbNo});
+            // Executed meanwhile: an executed transfer is never changed.
+            if (line.isEmpty() ||
+                Sql::change(db, QStringLiteral("UPDATE dbmx SET dbqty = ?, dbhj = ?, dbjine = ? WHERE id = ? AND db_no = ? AND bj = 1"),
+                            {qty, Money::round2(qty * line.first().at(0).toDouble()), Money::round2(qty * line.first().at(1).toDouble()), id,
+                             dbNo}) != 1)
+                return {false, QStringLiteral("修改失败。")};
+        }
+        tx.commit();
+        return {true, {}};
+    } catch (const SqlError &) {
+        return {false, QStringLiteral("修改失败。")};
+    }
+}
+
+} // namespace Transfers

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/result.h"
+#include "masterdata/parts.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+
+// Transfers between warehouses (dbmx, prefix "DB"): saved awaiting execution (bj = 1), then
+// executed once, moving the stock.
+struct TransferLine : PartFields
+{
+    int from = 0;        // ykfcode
+    QString rkNo;
+    double dbdj = 0;     // the source lot's cost
+    double dbqty = 0, dbjg = 0;
+    double xsprice = 0, pfprice = 0, dlprice = 0;
+};
+
+namespace Transfers {
+
+// 调拨编辑: "调拨价格不能为0，调拨价格不能小于成本价。调拨数量不能为空或0，调拨数不能大于库存数。",
+// "此配件已存在调拨单中。".
+QString checkLine(const QList<TransferLine> &listed, const TransferLine &line, double stock);
+
+// "完成" of 调拨单: "请选择目标库。", "同仓库不能调拨。"; the number drawn inside the transaction,
+// the lines awaiting execution; no stock moves.
+Completion save(const QSqlDatabase &db, const QList<TransferLine> &lines, int target, const QString &remark, const QDateTime &when,
+                const QString &operatorName);
+// "执行调拨": the document's lines still awaiting, read inside the transaction, each moved out
+// of its source lot and into the target; all of them marked executed, or nothing
+// ("确认调拨失败。"; a shortage as the stock ledger says).
+Outcome execute(const QSqlDatabase &db, const QString &dbNo);
+// "信息修改": new quantities (line id → quantity) of lines still awaiting, amounts recomputed;
+// "数量输入错误，请检查。", "修改失败。".
+Outcome changeQuantities(const QSqlDatabase &db, const QString &dbNo, const QList<QPair<qlonglong, double>> &quantities);
+
+} // namespace Transfers
