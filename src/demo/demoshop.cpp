@@ -15,6 +15,7 @@
 #include "workshop/settlement.h"
 #include "finance/cashier.h"
 #include "sales/quotations.h"
+#include "inventory/transfers.h"
 #include "purchasing/purchaseorders.h"
 
 #include <QRandomGenerator>
@@ -482,7 +483,39 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
                 throw SqlError(QStringLiteral("demo void: ") + v.message);
         }
     }
+    // Stock moves between the warehouses: a few transfers, most of them executed.
     Sql::exec(db, "UPDATE datedh SET year_month = ?", {DateFmt::monthOf(last)});
+    const QList<QVariantList> movable = Sql::rows(
+        db, "SELECT k.pjcode, k.parea, k.qty, k.costprice, k.xsprice, k.pfprice, k.dlprice, k.rk_no, d.pjname, d.units FROM pjkctabx k "
+            "JOIN pjdata d ON d.pjcode = k.pjcode AND d.parea = k.parea WHERE k.kfcode = 1 AND k.qty >= 4 ORDER BY k.id LIMIT 12");
+    for (int i = 0; i + 1 < movable.size(); i += 2) {
+        QList<TransferLine> lines;
+        for (const QVariantList &r : {movable.at(i), movable.at(i + 1)}) {
+            TransferLine l;
+            l.pjcode = r.at(0).toString();
+            l.parea = r.at(1).toString();
+            l.pjname = r.at(8).toString();
+            l.units = r.at(9).toString();
+            l.from = 1;
+            l.dbqty = 2;
+            l.dbdj = r.at(3).toDouble();
+            l.dbjg = r.at(3).toDouble();
+            l.xsprice = r.at(4).toDouble();
+            l.pfprice = r.at(5).toDouble();
+            l.dlprice = r.at(6).toDouble();
+            l.rkNo = r.at(7).toString();
+            lines << l;
+        }
+        const Completion saved = Transfers::save(db, lines, 2, {}, QDateTime(last, QTime(16, i)), QStringLiteral("管理员"));
+        if (!saved.ok)
+            throw SqlError(QStringLiteral("demo transfer: ") + saved.message);
+        if (i % 6 != 4) {
+            const Outcome moved = Transfers::execute(db, saved.number);
+            if (!moved.ok)
+                throw SqlError(QStringLiteral("demo transfer execution: ") + moved.message);
+        }
+        summary.lines += int(lines.size());
+    }
     return summary;
 }
 
