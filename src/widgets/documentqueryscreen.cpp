@@ -10,23 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-// A date field that may be left empty: it shows nothing until a day is chosen.
-QDateEdit *dayField(const char *name)
-{
-    auto *e = new QDateEdit;
-    e->setObjectName(QString::fromLatin1(name));
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setMinimumDate(QDate(1900, 1, 1));
-    e->setDate(e->minimumDate()); // empty
-    return e;
-}
-
-QDate dayOf(const QDateEdit *e) { return e->date() == e->minimumDate() ? QDate() : e->date(); }
-} // namespace
-
 DocumentQueryScreen::DocumentQueryScreen(Setup setup, QWidget *parent) : ListScreen(setup.list, parent), m_setup(std::move(setup))
 {
     auto *grid = new QGridLayout;
@@ -65,8 +48,8 @@ DocumentQueryScreen::DocumentQueryScreen(Setup setup, QWidget *parent) : ListScr
         m_series = list("cbchexi", QStringLiteral("车系："), QStringLiteral("SELECT chexi FROM brandtab ORDER BY id"));
     if (!m_setup.modelColumn.isEmpty())
         m_model = list("cbchexing", QStringLiteral("车型："), QStringLiteral("SELECT chexing FROM modeltab ORDER BY id"));
-    m_from = dayField("dtpfrom");
-    m_to = dayField("dtpto");
+    m_from = FormGrid::optionalDayField("dtpfrom");
+    m_to = FormGrid::optionalDayField("dtpto");
     auto *days = new QWidget;
     auto *daysRow = new QHBoxLayout(days);
     daysRow->setContentsMargins(0, 0, 0, 0);
@@ -97,7 +80,7 @@ QLineEdit *DocumentQueryScreen::text(const char *name) const
 
 void DocumentQueryScreen::search()
 {
-    const QDate from = dayOf(m_from), to = dayOf(m_to);
+    const QDate from = FormGrid::dayOf(m_from), to = FormGrid::dayOf(m_to);
     if (!m_setup.datesMissing.isEmpty() && (!from.isValid() || !to.isValid())) {
         Prompt::information(m_setup.datesMissing);
         return;

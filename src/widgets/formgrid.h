@@ -2,6 +2,7 @@
 
 #include "core/connection.h"
 
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,5 +42,26 @@ inline QStringList choices(const QString &sql)
     }
     return out;
 }
+
+// A day field ("yyyy-MM-dd", calendar popup).
+inline QDateEdit *dayField(const char *name, const QDate &day)
+{
+    auto *e = new QDateEdit(day);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return e;
+}
+
+// A day field that starts empty and may stay so; dayOf() reads it (invalid while empty).
+inline QDateEdit *optionalDayField(const char *name)
+{
+    QDateEdit *e = dayField(name, QDate(1900, 1, 1));
+    e->setSpecialValueText(QStringLiteral(" "));
+    e->setMinimumDate(QDate(1900, 1, 1));
+    return e;
+}
+
+inline QDate dayOf(const QDateEdit *e) { return e->date() == e->minimumDate() && !e->specialValueText().isEmpty() ? QDate() : e->date(); }
 
 } // namespace FormGrid

@@ -125,6 +125,19 @@ void setChoices(QTableView *view, int column, std::function<QStringList()> choic
     view->setItemDelegateForColumn(column, new ChoiceDelegate(std::move(choices), view));
 }
 
+void colourBySign(RowsModel *model, const QString &quantityField, bool blueGreen)
+{
+    model->setRowColour([quantityField, blueGreen](const RowStore &s, int row) {
+        const double q = s.value(row, s.fieldIndex(quantityField)).toDouble();
+        const bool loose = s.value(row, s.fieldIndex(QStringLiteral("kfcode"))).toInt() == -1;
+        if (q < 0)
+            return loose ? (blueGreen ? 0x0000FF : -1) : 0xFF0000;
+        if (q > 0 && loose && blueGreen)
+            return 0x008000;
+        return -1;
+    });
+}
+
 void enterMovesOn(QTableView *view)
 {
     auto *mover = new EnterMovesOn(view);

@@ -24,6 +24,9 @@ void setChoices(QTableView *view, int column, std::function<QStringList()> choic
 // Enter in the grid moves on to the next cell as Tab does, editing it where it is editable; also
 // when Enter ends an edit. Call after setChoices.
 void enterMovesOn(QTableView *view);
+// Document lines coloured by sign: below 0 red (blue in warehouse −1), above 0 in warehouse −1
+// green; `blueGreen` false leaves warehouse −1 lines in the normal colour.
+void colourBySign(RowsModel *model, const QString &quantityField, bool blueGreen = true);
 // A tool button of a screen's tool bar, named for permissions and tests.
 QAction *addTool(QToolBar *tools, const char *name, const QString &caption, std::function<void()> action);
 } // namespace GridView

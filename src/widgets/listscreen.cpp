@@ -58,15 +58,7 @@ void ListScreen::setTotalStatus(const QString &field, std::function<QString(int,
 
 void ListScreen::setSignColours(const QString &quantityField, bool blueGreen)
 {
-    m_model->setRowColour([quantityField, blueGreen](const RowStore &s, int row) {
-        const double q = s.value(row, s.fieldIndex(quantityField)).toDouble();
-        const bool loose = s.value(row, s.fieldIndex(QStringLiteral("kfcode"))).toInt() == -1;
-        if (q < 0)
-            return loose ? (blueGreen ? 0x0000FF : -1) : 0xFF0000;
-        if (q > 0 && loose && blueGreen)
-            return 0x008000;
-        return -1;
-    });
+    GridView::colourBySign(m_model, quantityField, blueGreen);
 }
 
 void ListScreen::addPanel(QWidget *panel) { m_layout->insertWidget(m_layout->indexOf(m_status), panel); }

@@ -535,8 +535,8 @@ void TestPurchasing::supplierReturns_data()
         for (const bool payables : {false, true})
             for (const double price : {10.0, 12.5})
                 QTest::newRow(qPrintable(QString("%1, %2, price %3")
-                                             .arg(costLot ? "cost lots" : "ordinary", payables ? "payables" : "no payables")
-                                             .arg(price)))
+                                             .arg(costLot ? "cost lots" : "ordinary", payables ? "payables" : "no payables",
+                                                  Money::text(price))))
                     << costLot << payables << price;
 }
 

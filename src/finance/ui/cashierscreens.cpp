@@ -38,14 +38,6 @@ QLineEdit *filterField(ListScreen *screen, const char *name, const QString &labe
     return e;
 }
 
-QDateEdit *dateField(const char *name, const QDate &d)
-{
-    auto *e = new QDateEdit(d);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(DateFmt::day);
-    return e;
-}
 } // namespace
 
 // ---- 收银单 ----
@@ -325,8 +317,8 @@ TCW_wxdjscxFrm::TCW_wxdjscxFrm(QWidget *parent) : ListScreen(Cashier::settledLis
     const QDate today = QDate::currentDate();
     const auto range = [&](const char *name, const QString &caption, QDateEdit **from, QDateEdit **to) {
         QCheckBox *b = box(name, caption);
-        *from = dateField("dtpfrom", today);
-        *to = dateField("dtpto", today);
+        *from = FormGrid::dayField("dtpfrom", today);
+        *to = FormGrid::dayField("dtpto", today);
         filters()->addWidget(*from);
         filters()->addWidget(new QLabel(QStringLiteral("至")));
         filters()->addWidget(*to);
@@ -390,8 +382,8 @@ TCW_wxsycxFrm::TCW_wxsycxFrm(QWidget *parent) : ListScreen(Cashier::recordsList(
     m_wxNo = filterField(this, "edtwxno", QStringLiteral("维修单号："));
     m_customer = filterField(this, "edtkhmc", QStringLiteral("客户名称："));
     filters()->addWidget(new QLabel(QStringLiteral("结算日期：")));
-    m_from = dateField("dtpfrom", QDate::currentDate().addDays(-30));
-    m_to = dateField("dtpto", QDate::currentDate());
+    m_from = FormGrid::dayField("dtpfrom", QDate::currentDate().addDays(-30));
+    m_to = FormGrid::dayField("dtpto", QDate::currentDate());
     filters()->addWidget(m_from);
     filters()->addWidget(new QLabel(QStringLiteral("至")));
     filters()->addWidget(m_to);

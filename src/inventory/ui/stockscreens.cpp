@@ -388,18 +388,8 @@ TKC_xzcxFrm::TKC_xzcxFrm(QWidget *parent)
     lookup->setText(QStringLiteral("…"));
     connect(lookup, &QToolButton::clicked, this, &TKC_xzcxFrm::lookUp);
     onEnter(m_pjcode, [this] { lookUp(); });
-    const auto day = [](const char *name) {
-        auto *e = new QDateEdit;
-        e->setObjectName(QString::fromLatin1(name));
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        e->setSpecialValueText(QStringLiteral(" "));
-        e->setMinimumDate(QDate(1900, 1, 1));
-        e->setDate(e->minimumDate());
-        return e;
-    };
-    m_from = day("dtpfrom");
-    m_to = day("dtpto");
+    m_from = FormGrid::optionalDayField("dtpfrom");
+    m_to = FormGrid::optionalDayField("dtpto");
     filters()->addWidget(new QLabel(QStringLiteral("仓库：")));
     filters()->addWidget(m_warehouse);
     filters()->addWidget(new QLabel(QStringLiteral("配件编号：")));
@@ -428,8 +418,7 @@ void TKC_xzcxFrm::search()
         return;
     }
     const QString code = m_pjcode->text(), name = m_pjname->text(), origin = m_parea->text();
-    const QDate from = m_from->date() == m_from->minimumDate() ? QDate() : m_from->date();
-    const QDate to = m_to->date() == m_to->minimumDate() ? QDate() : m_to->date();
+    const QDate from = FormGrid::dayOf(m_from), to = FormGrid::dayOf(m_to);
     setQuery([=] { return StockMaintenance::correctionsQuery(kfcode, code, name, origin, from, to); });
     refresh();
 }

@@ -50,15 +50,6 @@ QList<RowsModel::Column> headerColumns()
             {"cg_date", "采购日期"}, {"cg_name", "采购员"}, {"czy", "操作员"}, {"cgremark", "备注信息"}};
 }
 
-QDateEdit *dateField(const char *name, const QDate &d)
-{
-    auto *e = new QDateEdit(d);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(DateFmt::day);
-    return e;
-}
-
 QString totalsText(int count, double total)
 {
     return QStringLiteral("采购配件记录数：%1条，合计金额：%2元。").arg(count).arg(Money::text(total));
@@ -224,54 +215,6 @@ DocumentDialog::PrintJob TJH_cgdFrm::printJob()
             {{"Memo1", QStringLiteral("采 购 单")}, {"Memo28", Printing::capitalsLine(data.value("frxsum").value(0, "cgdhj").toDouble())}}};
 }
 
-// ---- 采购单打开 ----
-
-TJH_cgddkFrm::TJH_cgddkFrm(QWidget *parent, const QString &title) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("TJH_cgddkFrm"));
-    setWindowTitle(title);
-    resize(900, 460);
-    m_from = dateField("dtpfrom", QDate::currentDate().addMonths(-1));
-    m_to = dateField("dtpto", QDate::currentDate());
-    auto *days = new QHBoxLayout;
-    days->addWidget(new QLabel(QStringLiteral("日期从：")));
-    days->addWidget(m_from);
-    days->addWidget(new QLabel(QStringLiteral("至")));
-    days->addWidget(m_to);
-    days->addStretch();
-    m_model = new RowsModel(headerColumns(), this);
-    m_grid = new QTableView;
-    m_grid->setObjectName(QStringLiteral("dbgcg"));
-    GridView::setup(m_grid, m_model);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    connect(addButton(buttons, "btnexit", QStringLiteral("退出")), &QPushButton::clicked, this, &QDialog::reject);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(days);
-    layout->addWidget(m_grid, 1);
-    layout->addLayout(buttons);
-    connect(m_from, &QDateEdit::dateChanged, this, &TJH_cgddkFrm::refresh);
-    connect(m_to, &QDateEdit::dateChanged, this, &TJH_cgddkFrm::refresh);
-    connect(m_grid, &QTableView::doubleClicked, this, &TJH_cgddkFrm::choose);
-    onEnter(m_grid, [this] { choose(); });
-    refresh();
-}
-
-void TJH_cgddkFrm::refresh() { BusyLoad::fill(m_grid, m_model, PurchaseOrders::query({}, {}, {}, m_from->date(), m_to->date())); }
-
-void TJH_cgddkFrm::choose()
-{
-    const int row = m_grid->currentIndex().row();
-    if (row < 0)
-        return;
-    if (m_model->value(row, QStringLiteral("czy")).toString().trimmed() != Session::instance().currentOperatorName.trimmed()) {
-        Prompt::warning(QStringLiteral("非本操作员。"));
-        return;
-    }
-    m_chosen = m_model->value(row, QStringLiteral("cg_no")).toString().trimmed();
-    accept();
-}
-
 // ---- 配件采购 ----
 
 TJH_cgFrm::TJH_cgFrm(QWidget *parent) : DocumentScreen(QStringLiteral("确定作废此采购单吗？"), parent)
@@ -308,8 +251,8 @@ TJH_cgFrm::TJH_cgFrm(QWidget *parent) : DocumentScreen(QStringLiteral("确定作
     m_text->setObjectName(QStringLiteral("edttext"));
     m_text->setPlaceholderText(QStringLiteral("条件：配件编号、名称、拼音助记码、产地。"));
     connect(m_text, &QLineEdit::returnPressed, this, &TJH_cgFrm::search);
-    m_from = dateField("dtpfrom", QDate::currentDate().addMonths(-1));
-    m_to = dateField("dtpto", QDate::currentDate());
+    m_from = FormGrid::dayField("dtpfrom", QDate::currentDate().addMonths(-1));
+    m_to = FormGrid::dayField("dtpto", QDate::currentDate());
     m_from->setToolTip(QStringLiteral("查询所设日期段内配件的出库量。"));
     auto *filters = new QGridLayout;
     filters->addWidget(new QLabel(QStringLiteral("仓库：")), 0, 0);
@@ -438,7 +381,9 @@ void TJH_cgFrm::openSaved()
     if (m_pending->rowCount() > 0 && !Prompt::confirmWarning(QStringLiteral("打开采购单将清空现有编辑，确定打开已保存采购单吗？")))
         return;
     m_pending->clear();
-    TJH_cgddkFrm opener(this);
+    SavedDocumentOpener opener({QStringLiteral("采购单打开"), "TJH_cgddkFrm", headerColumns(), QStringLiteral("cg_no"), true,
+                                [](const QDate &from, const QDate &to) { return PurchaseOrders::query({}, {}, {}, from, to); }},
+                               this);
     if (opener.exec() == QDialog::Accepted)
         load(opener.chosen());
 }

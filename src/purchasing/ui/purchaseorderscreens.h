@@ -52,24 +52,6 @@ private:
     PartyCombo *m_suppliers;
 };
 
-// 采购单打开 (and, for a receipt, the orders to receive): the saved orders; one's own opens.
-class TJH_cgddkFrm : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit TJH_cgddkFrm(QWidget *parent = nullptr, const QString &title = QStringLiteral("采购单打开"));
-    void refresh();
-    void choose();
-    QString chosen() const { return m_chosen; }
-    RowsModel *list() const { return m_model; }
-
-private:
-    QDateEdit *m_from, *m_to;
-    RowsModel *m_model;
-    QTableView *m_grid;
-    QString m_chosen;
-};
-
 // 配件采购: parts proposed for ordering, collected into a 采购单.
 class TJH_cgFrm : public DocumentScreen
 {

@@ -419,15 +419,8 @@ TJH_djdkFrm::TJH_djdkFrm(QWidget *parent) : QDialog(parent)
     // 由采购单打开: orders of a supplier in the last week.
     m_supplier = new QLineEdit;
     m_supplier->setObjectName(QStringLiteral("edtgname"));
-    const auto day = [](const char *name, const QDate &d) {
-        auto *e = new QDateEdit(d);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(DateFmt::day);
-        return e;
-    };
-    m_from = day("dtpfrom", QDate::currentDate().addDays(-7));
-    m_to = day("dtpto", QDate::currentDate().addDays(1));
+    m_from = FormGrid::dayField("dtpfrom", QDate::currentDate().addDays(-7));
+    m_to = FormGrid::dayField("dtpto", QDate::currentDate().addDays(1));
     m_orders = new RowsModel({{"cg_no", "采购单号"}, {"gname", "供应商名称"}, {"glxr", "联系人"}, {"glxphone", "联系电话"},
                               {"cgdhj", "采购金额", true, RowsModel::Format::Money}, {"cg_date", "采购日期"}, {"cg_name", "采购员"},
                               {"czy", "操作员"}, {"cgremark", "备注信息"}},

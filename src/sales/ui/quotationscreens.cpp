@@ -48,15 +48,6 @@ QList<RowsModel::Column> headerColumns()
             {"bjdjine_hs", "含税额", true, F::Money}, {"bj_date", "日期"}, {"jbr", "业务员"}, {"czy", "操作员"}};
 }
 
-QDateEdit *dateField(const char *name, const QDate &d)
-{
-    auto *e = new QDateEdit(d);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(DateFmt::day);
-    return e;
-}
-
 DocumentDialog::Shape quotationShape(const QuotationHeader &h, const QList<QuotationLine> &lines)
 {
     DocumentDialog::Shape shape;
@@ -147,54 +138,6 @@ DocumentDialog::PrintJob TXH_bjdFrm::printJob()
     return {QStringLiteral("报价单"), data,
             {{"Memo1", QStringLiteral("报 价 单")},
              {"Memo28", Printing::capitalsLine(data.value("frxsum").value(0, "bjdjine").toDouble())}}};
-}
-
-// ---- 报价单打开 ----
-
-TXH_bjddkFrm::TXH_bjddkFrm(QWidget *parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("TXH_bjddkFrm"));
-    setWindowTitle(QStringLiteral("报价单打开"));
-    resize(860, 460);
-    m_from = dateField("dtpfrom", QDate::currentDate().addMonths(-1));
-    m_to = dateField("dtpto", QDate::currentDate());
-    auto *days = new QHBoxLayout;
-    days->addWidget(new QLabel(QStringLiteral("日期从：")));
-    days->addWidget(m_from);
-    days->addWidget(new QLabel(QStringLiteral("至")));
-    days->addWidget(m_to);
-    days->addStretch();
-    m_model = new RowsModel(headerColumns(), this);
-    m_grid = new QTableView;
-    m_grid->setObjectName(QStringLiteral("dbgbj"));
-    GridView::setup(m_grid, m_model);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    connect(addButton(buttons, "btnexit", QStringLiteral("退出")), &QPushButton::clicked, this, &QDialog::reject);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(days);
-    layout->addWidget(m_grid, 1);
-    layout->addLayout(buttons);
-    connect(m_from, &QDateEdit::dateChanged, this, &TXH_bjddkFrm::refresh);
-    connect(m_to, &QDateEdit::dateChanged, this, &TXH_bjddkFrm::refresh);
-    connect(m_grid, &QTableView::doubleClicked, this, &TXH_bjddkFrm::choose);
-    onEnter(m_grid, [this] { choose(); });
-    refresh();
-}
-
-void TXH_bjddkFrm::refresh() { BusyLoad::fill(m_grid, m_model, Quotations::query({}, {}, {}, m_from->date(), m_to->date())); }
-
-void TXH_bjddkFrm::choose()
-{
-    const int row = m_grid->currentIndex().row();
-    if (row < 0)
-        return;
-    if (m_model->value(row, QStringLiteral("czy")).toString().trimmed() != Session::instance().currentOperatorName.trimmed()) {
-        Prompt::information(QStringLiteral("非本操作员。"));
-        return;
-    }
-    m_chosen = m_model->value(row, QStringLiteral("bj_no")).toString().trimmed();
-    accept();
 }
 
 // ---- 配件报价 ----
@@ -292,7 +235,9 @@ void TXH_bjFrm::openSaved()
     if (m_pending->rowCount() > 0 && !Prompt::confirmWarning(QStringLiteral("打开报价单将清空现有编辑，确定打开已保存报价单吗？")))
         return;
     m_pending->clear();
-    TXH_bjddkFrm opener(this);
+    SavedDocumentOpener opener({QStringLiteral("报价单打开"), "TXH_bjddkFrm", headerColumns(), QStringLiteral("bj_no"), false,
+                                [](const QDate &from, const QDate &to) { return Quotations::query({}, {}, {}, from, to); }},
+                               this);
     if (opener.exec() == QDialog::Accepted)
         load(opener.chosen());
 }

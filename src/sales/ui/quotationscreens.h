@@ -33,24 +33,6 @@ private:
     PartyCombo *m_customers = nullptr;
 };
 
-// 报价单打开: the saved quotations; one's own opens.
-class TXH_bjddkFrm : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit TXH_bjddkFrm(QWidget *parent = nullptr);
-    void refresh();
-    void choose();
-    QString chosen() const { return m_chosen; }
-    RowsModel *list() const { return m_model; }
-
-private:
-    QDateEdit *m_from, *m_to;
-    RowsModel *m_model;
-    QTableView *m_grid;
-    QString m_chosen;
-};
-
 // 配件报价: stock parts quoted to a customer.
 class TXH_bjFrm : public DocumentScreen
 {

@@ -428,16 +428,9 @@ TXH_pjtlFrm::TXH_pjtlFrm(const WorkshopOrder &order, std::function<void()> compl
     m_wxNo->setReadOnly(true);
     m_wxNo->setStyleSheet(QStringLiteral("QLineEdit[readOnly=\"true\"] { background: palette(window); }"));
     m_khmc = FormGrid::readOnly(order.khmc, "edtkhmc");
-    const auto date = [](const char *name, const QDate &d) {
-        auto *e = new QDateEdit(d);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(DateFmt::day);
-        return e;
-    };
     const QDate received = QDateTime::fromString(order.wxDate.left(19), DateFmt::stamp).date();
-    m_from = date("dtpfrom", (received.isValid() ? received : QDate::currentDate()).addDays(-1));
-    m_to = date("dtpto", QDate::currentDate());
+    m_from = FormGrid::dayField("dtpfrom", (received.isValid() ? received : QDate::currentDate()).addDays(-1));
+    m_to = FormGrid::dayField("dtpto", QDate::currentDate());
     auto *filterBox = new QGroupBox(QStringLiteral("查询条件"));
     filterBox->setLayout(FormGrid::rows({{QStringLiteral("领料单号："), m_llNo},
                                          {QStringLiteral("配件编号："), m_pjcode},
@@ -455,12 +448,7 @@ TXH_pjtlFrm::TXH_pjtlFrm(const WorkshopOrder &order, std::function<void()> compl
                              {"chexi", "车系"}, {"jbr", "业务员"}, {"czy", "操作员"}},
                             this);
     // Earlier returns in red.
-    m_found->setRowColour([](const RowStore &s, int row) {
-        return s.value(row, s.fieldIndex(QStringLiteral("llqty"))).toDouble() < 0 &&
-                       s.value(row, s.fieldIndex(QStringLiteral("kfcode"))).toInt() != -1
-                   ? 0xFF0000
-                   : -1;
-    });
+    GridView::colourBySign(m_found, QStringLiteral("llqty"), false);
     m_foundGrid = new QTableView;
     m_foundGrid->setObjectName(QStringLiteral("dbgfound"));
     GridView::setup(m_foundGrid, m_found);

@@ -30,18 +30,6 @@ using F = RowsModel::Format;
 
 QString text(const QVariantMap &row, const char *field) { return row.value(QString::fromLatin1(field)).toString().trimmed(); }
 
-QDateEdit *dayField(const char *name)
-{
-    auto *e = new QDateEdit;
-    e->setObjectName(QString::fromLatin1(name));
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(DateFmt::day);
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setMinimumDate(QDate(1900, 1, 1));
-    e->setDate(e->minimumDate());
-    return e;
-}
-QDate dayOf(const QDateEdit *e) { return e->date() == e->minimumDate() ? QDate() : e->date(); }
 } // namespace
 
 // ---- 退货编辑 ----
@@ -93,8 +81,8 @@ TXH_pjthFrm::TXH_pjthFrm(QWidget *parent) : DocumentScreen(QStringLiteral("确�
     m_customer->setStyleSheet(QStringLiteral("QLineEdit[readOnly=\"true\"] { background: palette(window); }"));
     m_pjcode = edit("edtpjcode");
     m_pjname = edit("edtpjname");
-    m_from = dayField("dtpfrom");
-    m_to = dayField("dtpto");
+    m_from = FormGrid::optionalDayField("dtpfrom");
+    m_to = FormGrid::optionalDayField("dtpto");
     m_warehouse = new QComboBox;
     m_warehouse->setObjectName(QStringLiteral("cbck"));
     auto *filterBox = new QGroupBox(QStringLiteral("查询条件"));
@@ -111,11 +99,7 @@ TXH_pjthFrm::TXH_pjthFrm(QWidget *parent) : DocumentScreen(QStringLiteral("确�
                              {"xsjine", "金额", true, F::Money}, {"xs_no", "单号"}, {"khmc", "客户名称"}, {"xs_date", "日期"},
                              {"chexing", "车型"}, {"chexi", "车系"}, {"jbr", "业务员"}, {"czy", "操作员"}},
                             this);
-    m_found->setRowColour([](const RowStore &s, int row) {
-        const double q = s.value(row, s.fieldIndex(QStringLiteral("xsqty"))).toDouble();
-        const bool loose = s.value(row, s.fieldIndex(QStringLiteral("kfcode"))).toInt() == -1;
-        return q < 0 ? (loose ? 0x0000FF : 0xFF0000) : q > 0 && loose ? 0x008000 : -1;
-    });
+    GridView::colourBySign(m_found, QStringLiteral("xsqty"));
     m_foundGrid = new QTableView;
     m_foundGrid->setObjectName(QStringLiteral("dbgxs"));
     GridView::setup(m_foundGrid, m_found);
@@ -169,7 +153,7 @@ void TXH_pjthFrm::reset()
 
 void TXH_pjthFrm::search()
 {
-    const QDate from = dayOf(m_from), to = dayOf(m_to);
+    const QDate from = FormGrid::dayOf(m_from), to = FormGrid::dayOf(m_to);
     if (!from.isValid() || !to.isValid()) {
         Prompt::information(QStringLiteral("请选择要查询的日期段。"));
         return;
@@ -285,7 +269,7 @@ void TXH_pjthFrm::completeReturn()
     dialog.exec();
     if (dialog.completed()) {
         reset();
-        if (dayOf(m_from).isValid() && dayOf(m_to).isValid())
+        if (FormGrid::dayOf(m_from).isValid() && FormGrid::dayOf(m_to).isValid())
             search();
     }
 }
