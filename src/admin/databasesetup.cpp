@@ -112,6 +112,15 @@ const QList<Step> &steps()
              Sql::exec(db, QStringLiteral("CREATE INDEX ix_pjllmx_part ON pjllmx (pjcode, parea)"));
              Sql::exec(db, QStringLiteral("CREATE INDEX ix_rkmx_part ON rkmx (pjcode, parea)"));
          }},
+        // Transfers print on a shipped 调拨单; queries round as the program does; the movement
+        // analyses read transfers by warehouse and day.
+        {9, [](const QSqlDatabase &db) {
+             Printing::installBaseTemplates(db);
+             if (Connection::engine(db) == Engine::Postgres)
+                 Sql::exec(db, Connection::postgresRound2());
+             Sql::exec(db, QStringLiteral("CREATE INDEX ix_dbmx_from ON dbmx (ykfcode, db_date)"));
+             Sql::exec(db, QStringLiteral("CREATE INDEX ix_dbmx_to ON dbmx (xkfcode, db_date)"));
+         }},
     };
     return all;
 }

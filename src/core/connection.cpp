@@ -1,5 +1,7 @@
 #include "core/connection.h"
 
+#include "core/money.h"
+
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlDriver>
@@ -8,7 +10,39 @@
 #include <QSqlRecord>
 #include <QUrl>
 
+#include <sqlite3.h>
+
 namespace Connection {
+
+namespace {
+void sqliteRound2(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL)
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_double(context, Money::round2(sqlite3_value_double(args[0])));
+}
+
+void addSqliteFunctions(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    if (sqlite3 *h = *static_cast<sqlite3 *const *>(handle.constData()))
+        sqlite3_create_function_v2(h, "round2", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqliteRound2, nullptr, nullptr,
+                                   nullptr);
+}
+} // namespace
+
+QString postgresRound2()
+{
+    // The same steps as Money::round2 in double precision; round(double precision) is rint,
+    // ties to even.
+    return QStringLiteral(
+        "CREATE OR REPLACE FUNCTION round2(v double precision) RETURNS double precision LANGUAGE sql IMMUTABLE AS $$ "
+        "SELECT CASE WHEN abs(abs(s - trunc(s)) - 0.5) < 1e-9 THEN round(trunc(s) + sign(s) * 0.5::float8) ELSE round(s) END / 100.0::float8 "
+        "FROM (SELECT v * 100.0::float8 AS s) x $$");
+}
 
 QHash<QString, int> &writeTimeouts()
 {
@@ -38,6 +72,7 @@ bool openSqliteFile(const QString &path, QString *error, const QString &name, bo
     // The file may sit on a share: keep the classic rollback journal.
     q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    addSqliteFunctions(db);
     return true;
 }
 

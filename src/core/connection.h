@@ -30,6 +30,10 @@ void close(const QString &name = defaultName());
 QSqlDatabase database(const QString &name = defaultName());
 Engine engine(const QSqlDatabase &db);
 
+// round2(x) in SQL rounds to the hundredth exactly as Money::round2 does (a tie to the even
+// digit). SQLite connections get it when they open; on PostgreSQL this statement creates it.
+QString postgresRound2();
+
 } // namespace Connection
 
 // A database error inside a unit of work; carries the driver's text for logs and tests,

@@ -4,9 +4,40 @@
 #include "core/documentnumbers.h"
 #include "core/log.h"
 #include "core/money.h"
+#include "core/sqlfilters.h"
 #include "inventory/stockledger.h"
 
 namespace Transfers {
+
+QVariantMap toRow(const TransferLine &l)
+{
+    QVariantMap row = {{"ykfcode", l.from},    {"rk_no", l.rkNo},       {"dbdj", l.dbdj},         {"dbqty", l.dbqty},
+                       {"dbjg", l.dbjg},       {"xsprice", l.xsprice},  {"pfprice", l.pfprice},   {"llprice", 0.0},
+                       {"dlprice", l.dlprice}, {"hplace", QString()},   {"db_no", QStringLiteral("DB")},
+                       {"dbjine", Money::round2(l.dbdj * l.dbqty)},     {"dbhj", Money::round2(l.dbjg * l.dbqty)}};
+    l.putInto(row);
+    return row;
+}
+
+TransferLine fromRow(const QVariantMap &r)
+{
+    TransferLine l;
+    static_cast<PartFields &>(l) = PartFields::from(r);
+    l.from = r.value("ykfcode").toInt();
+    l.rkNo = r.value("rk_no").toString();
+    l.dbdj = r.value("dbdj").toDouble();
+    l.dbqty = r.value("dbqty").toDouble();
+    l.dbjg = r.value("dbjg").toDouble();
+    l.xsprice = r.value("xsprice").toDouble();
+    l.pfprice = r.value("pfprice").toDouble();
+    l.dlprice = r.value("dlprice").toDouble();
+    return l;
+}
+
+QString totalsLine(int count, double total)
+{
+    return QStringLiteral("调拨配件记录数：%1 条，金额合计：%2 元。").arg(count).arg(Money::text(total));
+}
 
 QString checkLine(const QList<TransferLine> &listed, const TransferLine &l, double stock)
 {
@@ -102,6 +133,42 @@ Outcome changeQuantities(const QSqlDatabase &db, const QString &dbNo, const QLis
     } catch (const SqlError &) {
         return {false, QStringLiteral("修改失败。")};
     }
+}
+
+QPair<QString, QVariantList> pendingQuery()
+{
+    return {QStringLiteral("SELECT db_no, ykfcode, xkfcode FROM dbmx WHERE bj = 1 GROUP BY db_no, ykfcode, xkfcode ORDER BY db_no"), {}};
+}
+
+QPair<QString, QVariantList> linesOf(const QString &dbNo)
+{
+    return {QStringLiteral("SELECT * FROM dbmx WHERE db_no = ? ORDER BY id"), {dbNo}};
+}
+
+QPair<QString, QVariantList> linesQuery(int from, int to, const QList<QPair<QString, QString>> &contains, const QDate &fromDay,
+                                        const QDate &toDay)
+{
+    SqlFilter f;
+    f.add(QStringLiteral("ykfcode = ?"), {from});
+    if (to != 0)
+        f.add(QStringLiteral("xkfcode = ?"), {to});
+    f.containsEach(contains);
+    if (fromDay.isValid() && toDay.isValid())
+        f.days(QStringLiteral("db_date"), fromDay, toDay);
+    return {QStringLiteral("SELECT * FROM dbmx") + f.where() + QStringLiteral(" ORDER BY db_date, id"), f.values()};
+}
+
+Report::DataSets printData(const QSqlDatabase &db, const QString &dbNo)
+{
+    const Report::DataSet lines = Report::DataSet::fromQuery(db, linesOf(dbNo).first, {dbNo});
+    const auto name = [&](const QVariant &kfcode) {
+        return Sql::value(db, QStringLiteral("SELECT MAX(kfname) FROM depot WHERE kfcode = ?"), {kfcode}).toString().trimmed();
+    };
+    Report::DataSet header{{"db_no", "db_date", "ykfname", "xkfname", "dbremark", "czy", "jls", "dbzje"}, {}};
+    if (!lines.rows.isEmpty())
+        header.rows << QVariantList{dbNo, lines.value(0, "db_date"), name(lines.value(0, "ykfcode")), name(lines.value(0, "xkfcode")),
+                                    lines.value(0, "dbremark"), lines.value(0, "czy"), lines.rows.size(), Money::round2(lines.sum("dbhj"))};
+    return {{QStringLiteral("frxsum"), header}, {QStringLiteral("frxmx"), lines}};
 }
 
 } // namespace Transfers

@@ -2,6 +2,7 @@
 
 #include "core/result.h"
 #include "masterdata/parts.h"
+#include "printing/reportlayout.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -19,6 +20,11 @@ struct TransferLine : PartFields
 
 namespace Transfers {
 
+QVariantMap toRow(const TransferLine &l);
+TransferLine fromRow(const QVariantMap &row);
+// "调拨配件记录数：n 条，金额合计：x 元。"
+QString totalsLine(int count, double total);
+
 // 调拨编辑: "调拨价格不能为0，调拨价格不能小于成本价。调拨数量不能为空或0，调拨数不能大于库存数。",
 // "此配件已存在调拨单中。".
 QString checkLine(const QList<TransferLine> &listed, const TransferLine &line, double stock);
@@ -34,5 +40,17 @@ Outcome execute(const QSqlDatabase &db, const QString &dbNo);
 // "信息修改": new quantities (line id → quantity) of lines still awaiting, amounts recomputed;
 // "数量输入错误，请检查。", "修改失败。".
 Outcome changeQuantities(const QSqlDatabase &db, const QString &dbNo, const QList<QPair<qlonglong, double>> &quantities);
+
+// 执行调拨's list: the documents awaiting execution (db_no, ykfcode, xkfcode).
+QPair<QString, QVariantList> pendingQuery();
+// One document's lines in saved order, with their id.
+QPair<QString, QVariantList> linesOf(const QString &dbNo);
+// 调拨查询: lines out of `from` (into `to` unless 0), each text contained in its column, on days
+// from..to (no range unless both are valid).
+QPair<QString, QVariantList> linesQuery(int from, int to, const QList<QPair<QString, QString>> &contains, const QDate &fromDay,
+                                        const QDate &toDay);
+// The 调拨单 template's data: frxsum (number, date, both warehouse names, remark, operator,
+// count jls and total dbzje) and frxmx (the lines). Throws SqlError.
+Report::DataSets printData(const QSqlDatabase &db, const QString &dbNo);
 
 } // namespace Transfers

@@ -257,6 +257,20 @@ Template quotation()
                     {QStringLiteral("本报价单有效期为十五天。")});
 }
 
+Template transfer()
+{
+    return document(QStringLiteral("调 拨 单"), false,
+                    {fld("单号：", "[frxsum.\"db_no\"]"), fld("日期：", "[frxsum.\"db_date\"]"),
+                     fld("源仓库：", "[frxsum.\"ykfname\"]"), fld("目标库：", "[frxsum.\"xkfname\"]"),
+                     fld("操作员：", "[frxsum.\"czy\"]"), fld("备注：", "[frxsum.\"dbremark\"]")},
+                    QStringLiteral("frxmx"),
+                    {col("序号", "#", 10), col("配件编号", "pjcode", 28), col("配件名称", "pjname", 42),
+                     col("产地", "parea", 18), col("单位", "units", 10), col("数量", "dbqty", 16, 2),
+                     col("调拨价", "dbjg", 18, 2), col("调拨金额", "dbhj", 20, 2)},
+                    {fld("记录数：", "[frxsum.\"jls\"]"), fld("金额合计：", "[frxsum.\"dbzje\"]")},
+                    {QStringLiteral("调出人：                调入人：                审核：")});
+}
+
 QList<Field> repairHeader()
 {
     return {fld("维修单号：", "[frxwxz.\"wx_no\"]"), fld("进厂日期：", "[frxwxz.\"wx_date\"]"),
@@ -332,6 +346,7 @@ QList<QPair<QString, Template>> baseTemplates()
         {QStringLiteral("采购单"), purchase()},             {QStringLiteral("报价单"), quotation()},
         {QStringLiteral("盘点表"), stocktake()},            {QStringLiteral("接待单"), repairSlip(QStringLiteral("接 待 单"), false)},
         {QStringLiteral("派工单"), repairSlip(QStringLiteral("派 工 单"), true)},
+        {QStringLiteral("调拨单"), transfer()},
     };
 }
 

@@ -100,6 +100,11 @@ Report::DataSets sampleData(const QSqlDatabase &db, const QString &templateName)
     else if (name.contains(QStringLiteral("接待单")) || name.contains(QStringLiteral("结算单")) ||
              name.contains(QStringLiteral("派工单"))) {
         addRepairSets(d, db, QString(), 50);
+    } else if (name.contains(QStringLiteral("调拨单"))) {
+        sample("frxsum", QStringLiteral("SELECT m.db_no, m.db_date, (SELECT MAX(kfname) FROM depot WHERE kfcode = m.ykfcode) AS ykfname, "
+                                        "(SELECT MAX(kfname) FROM depot WHERE kfcode = m.xkfcode) AS xkfname, m.dbremark, m.czy, "
+                                        "1 AS jls, m.dbhj AS dbzje FROM dbmx m ORDER BY m.id"));
+        sample("frxmx", QStringLiteral("SELECT * FROM dbmx ORDER BY id"));
     } else if (name.contains(QStringLiteral("盘点表"))) {
         sample("frxpd", QStringLiteral("SELECT k.pjcode, d.pjname, k.parea, k.qty, k.costprice, d.hplace, k.kfcode, "
                                        "d.chexi, d.chexing, '' AS pds FROM pjkctabx k JOIN pjdata d "

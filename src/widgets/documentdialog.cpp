@@ -97,16 +97,20 @@ DocumentDialog::DocumentDialog(Shape shape, QWidget *parent) : QDialog(parent), 
     m_grid = new QTableView;
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     GridView::setupLines(m_grid, m_lines);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                            QAbstractItemView::AnyKeyPressed);
-    // The line-delete action: context menu and the Delete key.
-    auto *remove = new QAction(m_shape.deleteCaption, this);
-    remove->setObjectName(QStringLiteral("mndelete"));
-    remove->setShortcut(QKeySequence::Delete);
-    remove->setShortcutContext(Qt::WidgetShortcut);
-    connect(remove, &QAction::triggered, this, &DocumentDialog::removeCurrent);
-    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_grid->addAction(remove);
+    if (m_shape.fixedLines) {
+        m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    } else {
+        m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed);
+        // The line-delete action: context menu and the Delete key.
+        auto *remove = new QAction(m_shape.deleteCaption, this);
+        remove->setObjectName(QStringLiteral("mndelete"));
+        remove->setShortcut(QKeySequence::Delete);
+        remove->setShortcutContext(Qt::WidgetShortcut);
+        connect(remove, &QAction::triggered, this, &DocumentDialog::removeCurrent);
+        m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+        m_grid->addAction(remove);
+    }
 
     m_totals = new QLabel;
     m_totals->setObjectName(QStringLiteral("labtotals"));

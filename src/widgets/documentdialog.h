@@ -55,6 +55,7 @@ public:
         QString cancelCaption = QStringLiteral("取消返回");
         QString question = QStringLiteral("确定完成吗？");
         bool closeWhenEmpty = false; // deleting the last line closes the dialog
+        bool fixedLines = false;     // the lines were chosen in the window: none changed or removed here
         // Checked before the question: the party field (by name) and the invoice type must be
         // filled, else this message.
         const char *partyName = nullptr;

@@ -3,6 +3,7 @@
 #include "inventory/stockmaintenance.h"
 #include "inventory/transfers.h"
 #include "core/lists.h"
+#include "core/money.h"
 #include "inventory/stockledger.h"
 #include "support/testdb.h"
 
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void refusedLineRollsBackTheDocument();
     void lastUnitsGoOnce();
     void searchShowsEachCostLotOnce();
+    void sqlRoundsLikeTheProgram();
 };
 
 void TestInventory::inbound_data()
@@ -449,6 +451,15 @@ void TestInventory::transfers()
     QCOMPARE(Sql::value(t.db(), "SELECT count(*) FROM dbmx WHERE db_no = ? AND bj = 1", {b.number}).toInt(), 1);
     QCOMPARE(Transfers::changeQuantities(t.db(), a.number, {{p2line, 2}}).message, QString("修改失败。"));
     noProblems(t.db());
+}
+
+void TestInventory::sqlRoundsLikeTheProgram()
+{
+    TestDb t;
+    for (const double v : {0.125, 0.135, 2.675, -0.125, -2.675, 1.005, 34271.915, 1000000.005, 0.0149999, 12.345, 0.5, -0.005, 99.995})
+        QCOMPARE(Sql::value(t.db(), "SELECT round2(?)", {v}).toDouble(), Money::round2(v));
+    QCOMPARE(Sql::value(t.db(), "SELECT round2(CAST(3 AS integer) * 1.115)").toDouble(), Money::round2(3 * 1.115));
+    QVERIFY(Sql::value(t.db(), "SELECT round2(NULL)", {}, 1).isNull());
 }
 
 GARAGE_CORE_TEST_MAIN(TestInventory)

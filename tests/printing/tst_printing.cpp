@@ -318,7 +318,7 @@ void TestReport::templateDialog()
     ScriptedPrompt prompt;
     TXT_dyszFrm dialog;
     auto *grid = dialog.findChild<QTableView *>("DBGrid1");
-    QCOMPARE(grid->model()->rowCount(), 11);
+    QCOMPARE(grid->model()->rowCount(), 12);
     QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
     dialog.addTemplate();
@@ -338,7 +338,7 @@ void TestReport::templateDialog()
     dialog.findChild<QLineEdit *>("edtbbmc")->setText(" 出门证 ");
     dialog.addTemplate();
     QCOMPARE(prompt.last(), QString("是否保存报表？"));
-    QCOMPARE(grid->model()->rowCount(), 12);
+    QCOMPARE(grid->model()->rowCount(), 13);
     Template saved;
     QVERIFY(Printing::load(t.db(), "出门证", &saved, nullptr));
     QCOMPARE(saved.bands.first().items.size(), 1);
@@ -346,7 +346,7 @@ void TestReport::templateDialog()
     QCOMPARE(saved.bands.first().items.first().rect.topLeft(), QPointF(5, 2));
 
     // Changes that are not saved leave the stored template alone.
-    grid->selectRow(11);
+    grid->selectRow(12);
     TXT_dyszFrm::setDesignerHook([](ReportDesigner &d) {
         d.select(0, 0);
         d.deleteSelected();
@@ -364,10 +364,10 @@ void TestReport::templateDialog()
     grid->selectRow(5);
     dialog.deleteTemplate();
     QCOMPARE(prompt.last(), QString("基础报表不能删除。"));
-    grid->selectRow(11);
+    grid->selectRow(12);
     dialog.deleteTemplate();
     QCOMPARE(prompt.last(), QString("确定删除当前报表吗？"));
-    QCOMPARE(grid->model()->rowCount(), 11);
+    QCOMPARE(grid->model()->rowCount(), 12);
 }
 
 GARAGE_TEST_MAIN(TestReport)

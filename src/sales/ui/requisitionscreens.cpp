@@ -133,6 +133,7 @@ DocumentDialog::Shape requisitionShape(TXH_lldFrm::Kind kind, const WorkshopOrde
     for (const RequisitionLine &l : lines)
         shape.rows << Requisitions::toRow(l);
     shape.cancelCaption = QStringLiteral("取消");
+    shape.fixedLines = true;
     return shape;
 }
 } // namespace
@@ -141,12 +142,6 @@ TXH_lldFrm::TXH_lldFrm(Kind kind, const WorkshopOrder &order, const QList<Requis
     : DocumentDialog(requisitionShape(kind, order, lines), parent), m_kind(kind), m_order(order)
 {
     setObjectName(kind == Kind::Requisition ? QStringLiteral("TXH_lldFrm") : QStringLiteral("TXH_tldFrm"));
-    // The lines were chosen in the window: none are removed here.
-    if (auto *remove = findChild<QAction *>(QStringLiteral("mndelete"))) {
-        grid()->removeAction(remove);
-        remove->setEnabled(false);
-    }
-    grid()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     if (kind == Kind::Requisition)
         connect(addButton("btnwxlb", QStringLiteral("选择维修单")), &QPushButton::clicked, this, &TXH_lldFrm::pickOrder);
     setTotals(totalsLine(kind == Kind::Requisition ? QStringLiteral("领料配件记录数：") : QStringLiteral("退料配件记录数："),
