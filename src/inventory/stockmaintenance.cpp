@@ -7,13 +7,15 @@
 
 namespace StockMaintenance {
 
-namespace {
-// The catalog row of a stock row `k`: the one of its cost, else the part's first.
-const char *kCatalog = "d.id = coalesce((SELECT min(c.id) FROM pjdata c WHERE c.pjcode = k.pjcode AND c.parea = k.parea AND "
-                       "c.costprice = k.costprice), (SELECT min(c.id) FROM pjdata c WHERE c.pjcode = k.pjcode AND c.parea = k.parea))";
+QString catalogOfStock()
+{
+    return QStringLiteral("d.id = coalesce((SELECT min(c.id) FROM pjdata c WHERE c.pjcode = k.pjcode AND c.parea = k.parea AND "
+                          "c.costprice = k.costprice), (SELECT min(c.id) FROM pjdata c WHERE c.pjcode = k.pjcode AND c.parea = k.parea))");
+}
 
 QString warehouseName() { return QStringLiteral("(SELECT max(p.kfname) FROM depot p WHERE p.kfcode = k.kfcode) AS kfname"); }
 
+namespace {
 QString alarmSql()
 {
     return QStringLiteral("SELECT k.pjcode, d.pjname, k.parea, sum(k.qty) AS qty, d.chexing, d.chexi, %1, k.kfcode FROM pjkctabx k "
@@ -51,7 +53,7 @@ QPair<QString, QVariantList> query(const StockFilter &f)
     return {QStringLiteral("SELECT k.pjcode, d.pjname, k.parea, k.qty, d.units, d.wdprice, k.costprice, k.xsprice, k.llprice, k.pfprice, "
                            "k.dlprice, d.chexi, d.chexing, d.hplace, %1, k.kfcode, k.qty * k.costprice AS ze FROM pjkctabx k "
                            "JOIN pjdata d ON %2")
-                    .arg(warehouseName(), QLatin1String(kCatalog)) +
+                    .arg(warehouseName(), catalogOfStock()) +
                 s.where() + QStringLiteral(" ORDER BY k.pjcode, k.parea, k.kfcode, k.id"),
             s.values()};
 }
@@ -123,7 +125,7 @@ QPair<QString, QVariantList> stocktakeQuery(int kfcode, const QString &series, c
     f.contains(QStringLiteral("d.chexing"), model);
     return {QStringLiteral("SELECT k.pjcode, d.pjname, k.parea, k.qty, '' AS pds, k.costprice, d.chexing, d.chexi, d.hplace, k.kfcode "
                            "FROM pjkctabx k JOIN pjdata d ON %1")
-                    .arg(QLatin1String(kCatalog)) +
+                    .arg(catalogOfStock()) +
                 f.where() + QStringLiteral(" ORDER BY k.id"),
             f.values()};
 }
@@ -134,7 +136,7 @@ QPair<QString, QVariantList> positionsQuery(int kfcode, const QString &code)
     f.add(QStringLiteral("k.kfcode = ?"), {kfcode});
     f.contains(QStringLiteral("k.pjcode"), code);
     return {QStringLiteral("SELECT k.pjcode, d.pjname, k.parea, k.qty, d.chexi, d.chexing FROM pjkctabx k JOIN pjdata d ON %1")
-                    .arg(QLatin1String(kCatalog)) +
+                    .arg(catalogOfStock()) +
                 f.where() + QStringLiteral(" ORDER BY k.pjcode, k.parea"),
             f.values()};
 }

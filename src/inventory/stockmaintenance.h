@@ -18,6 +18,12 @@ struct StockFilter
 
 namespace StockMaintenance {
 
+// The join condition of catalog rows `d` to stock rows `k`: the row of the lot's cost, else the
+// part's first, so that each stock row appears once.
+QString catalogOfStock();
+// The stock row's warehouse name as the column `kfname` (depot read through its distinct names).
+QString warehouseName();
+
 ListDefinition list();
 QPair<QString, QVariantList> query(const StockFilter &f);
 

@@ -2,6 +2,7 @@
 #include "inventory/stocksearch.h"
 #include "inventory/stockmaintenance.h"
 #include "inventory/transfers.h"
+#include "inventory/movements.h"
 #include "core/lists.h"
 #include "core/money.h"
 #include "inventory/stockledger.h"
@@ -62,6 +63,9 @@ private Q_SLOTS:
     void lastUnitsGoOnce();
     void searchShowsEachCostLotOnce();
     void sqlRoundsLikeTheProgram();
+    void movementSummary();
+    void slowAndFast_data();
+    void slowAndFast();
 };
 
 void TestInventory::inbound_data()
@@ -460,6 +464,92 @@ void TestInventory::sqlRoundsLikeTheProgram()
         QCOMPARE(Sql::value(t.db(), "SELECT round2(?)", {v}).toDouble(), Money::round2(v));
     QCOMPARE(Sql::value(t.db(), "SELECT round2(CAST(3 AS integer) * 1.115)").toDouble(), Money::round2(3 * 1.115));
     QVERIFY(Sql::value(t.db(), "SELECT round2(NULL)", {}, 1).isNull());
+}
+
+namespace {
+// One of each movement of P1 in warehouse 1 around March 2026; P2 only transferred in; P9 idle.
+void movedShop(const QSqlDatabase &db)
+{
+    Sql::exec(db, "UPDATE softsetup SET pjdatasetup = 1");
+    Sql::exec(db, "INSERT INTO pjdata (pjcode, parea, costprice, pjname) VALUES ('P1', '国产', 10, '机滤'), ('P1', '国产', 12, '机滤'), "
+                  "('P2', '国产', 5, '空滤'), ('P9', '国产', 1, '闲置')");
+    Sql::exec(db, "INSERT INTO rkmxsum (rk_no, rk_date, kfcode, rkjd, gname) VALUES ('RK1', '2026-03-05 10:00:00', 1, 0, '甲'), "
+                  "('RK2', '2026-03-06 10:00:00', 1, 1, '甲'), ('RK3', '2026-03-07 10:00:00', 1, 0, '甲')");
+    Sql::exec(db, "INSERT INTO rkmx (rk_no, pjcode, parea, rkqty, rkdj) VALUES ('RK1', 'P1', '国产', 10, 10), ('RK2', 'P1', '国产', 5, 10), "
+                  "('RK3', 'P1', '国产', -2, 10)");
+    Sql::exec(db, "INSERT INTO pjxsmxsum (xs_no, xs_date, khmc) VALUES ('XS1', '2026-03-31 23:59:59', '乙'), "
+                  "('XS2', '2026-04-01 00:00:00', '乙'), ('XS3', '2026-03-10 09:00:00', '乙')");
+    Sql::exec(db, "INSERT INTO pjxsmx (xs_no, kfcode, pjcode, parea, xsqty, costprice) VALUES ('XS1', 1, 'P1', '国产', 3, 10), "
+                  "('XS2', 1, 'P1', '国产', 1, 10), ('XS3', 1, 'P1', '国产', -1, 10)");
+    Sql::exec(db, "INSERT INTO pjllmxsum (ll_no, ll_date, khmc) VALUES ('LL1', '2026-03-11 09:00:00', '丙'), ('LL2', '2026-03-12 09:00:00', '丙')");
+    Sql::exec(db, "INSERT INTO pjllmx (ll_no, kfcode, pjcode, parea, llqty, costprice) VALUES ('LL1', 1, 'P1', '国产', 2, 10), "
+                  "('LL2', 1, 'P1', '国产', -1, 10)");
+    Sql::exec(db, "INSERT INTO dbmx (db_no, pjcode, parea, dbqty, dbdj, ykfcode, xkfcode, db_date, bj) VALUES "
+                  "('DB1', 'P1', '国产', 1, 10, 1, 2, '2026-03-15 08:00:00', 0), ('DB2', 'P2', '国产', 2, 5, 2, 1, '2026-03-16 08:00:00', 0), "
+                  "('DB3', 'P1', '国产', 1, 10, 1, 2, '2026-03-17 08:00:00', 1)");
+    Sql::exec(db, "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice) VALUES ('P1', '国产', 1, 2, 10), ('P1', '国产', 1, 1, 12), "
+                  "('P2', '国产', 1, 2, 5), ('P1', '国产', 2, 1, 10)");
+}
+
+QList<QVariantList> rowsOf(const QSqlDatabase &db, const QPair<QString, QVariantList> &q) { return Sql::rows(db, q.first, q.second); }
+} // namespace
+
+void TestInventory::movementSummary()
+{
+    TestDb t;
+    movedShop(t.db());
+    const QList<QVariantList> rows = rowsOf(t.db(), Movements::summaryQuery(1, QDate(2026, 3, 1), QDate(2026, 3, 31)));
+    // ord, pjcode, pjname, parea, qcs, qcje, rks, rkje, cks, ckje, dcs, dcje, drs, drje, jcs, jcje
+    QCOMPARE(rows.size(), 3); // P1, P2, 合计; P9 neither moved nor stocked
+    const auto numbers = [](const QVariantList &r) {
+        QList<double> out;
+        for (int i = 4; i < r.size(); ++i)
+            out << (r.at(i).isNull() ? -999 : r.at(i).toDouble());
+        return out;
+    };
+    // Held receipt, the sale at 00:00 the day after and the pending transfer left out; returns netted; lots summed once.
+    QCOMPARE(rows.at(0).at(1).toString(), QString("P1"));
+    QCOMPARE(rows.at(0).at(2).toString(), QString("机滤"));
+    QCOMPARE(numbers(rows.at(0)), (QList<double>{-1, -8, 8, 80, 3, 30, 1, 10, -999, -999, 3, 32}));
+    QCOMPARE(numbers(rows.at(1)), (QList<double>{0, 0, -999, -999, -999, -999, -999, -999, 2, 10, 2, 10}));
+    QCOMPARE(rows.at(2).at(1).toString(), QString("合计"));
+    QCOMPARE(numbers(rows.at(2)), (QList<double>{-999, -8, -999, 80, -999, 30, -999, 10, -999, 10, -999, 42}));
+
+    // One part: every movement whatever its date, held and pending ones too, with the running sum.
+    const QList<QVariantList> part = rowsOf(t.db(), Movements::partQuery(1, "P1", "国产"));
+    QCOMPARE(part.size(), 11);
+    QStringList order;
+    for (const QVariantList &r : part)
+        order << r.at(2).toString();
+    QCOMPARE(order, (QStringList{"RK1", "RK2", "RK3", "XS3", "LL1", "LL2", "DB1", "DB3", "XS1", "XS2", "当前库存数："}));
+    QCOMPARE(part.at(9).at(6).toDouble(), 7.0);
+    QCOMPARE(part.at(10).at(6).toDouble(), 3.0);
+}
+
+void TestInventory::slowAndFast_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("fast");
+    QTest::addColumn<int>("listed");
+    // P1 left warehouse 1 in two documents of March (a sale, a requisition; returns do not count).
+    QTest::newRow("slow below 3") << 3 << false << 2;
+    QTest::newRow("slow below 2") << 2 << false << 0;
+    QTest::newRow("fast above 1") << 1 << true << 2;
+    QTest::newRow("fast above 2") << 2 << true << 0;
+}
+
+void TestInventory::slowAndFast()
+{
+    QFETCH(int, count);
+    QFETCH(bool, fast);
+    QFETCH(int, listed);
+    TestDb t;
+    movedShop(t.db());
+    const auto q = Movements::slowFastQuery(1, QDate(2026, 3, 1), QDate(2026, 3, 5), QDate(2026, 3, 1), QDate(2026, 3, 31), count, fast);
+    const QList<QVariantList> rows = rowsOf(t.db(), q);
+    QCOMPARE(rows.size(), listed); // both lots of P1; P2 was never received
+    for (const QVariantList &r : rows)
+        QCOMPARE(r.at(0).toString(), QString("P1"));
 }
 
 GARAGE_CORE_TEST_MAIN(TestInventory)

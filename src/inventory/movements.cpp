@@ -1,0 +1,125 @@
+#include "inventory/movements.h"
+
+#include "core/connection.h"
+#include "core/savedqueries.h"
+#include "core/sqlfilters.h"
+#include "inventory/stockmaintenance.h"
+
+namespace Movements {
+
+namespace {
+QString day(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+} // namespace
+
+QPair<QString, QVariantList> summaryQuery(int kfcode, const QDate &from, const QDate &to)
+{
+    QStringList parts;
+    QVariantList values;
+    // One tagged branch of the movements: its rows of the warehouse on the days asked for.
+    const auto branch = [&](const QString &select, const QString &warehouse, const QString &stamp, const QString &more = {}) {
+        SqlFilter f;
+        f.add(warehouse + QStringLiteral(" = ?"), {kfcode});
+        if (!stamp.isEmpty())
+            f.days(stamp, from, to);
+        if (!more.isEmpty())
+            f.add(more);
+        parts << select + f.where();
+        values << f.values();
+    };
+    branch(QStringLiteral("SELECT m.pjcode, m.parea, 'rk' AS t, m.rkqty AS q, round2(m.rkqty * m.rkdj) AS je FROM rkmx m "
+                          "JOIN rkmxsum s ON s.rk_no = m.rk_no"),
+           QStringLiteral("s.kfcode"), QStringLiteral("s.rk_date"), QStringLiteral("coalesce(s.rkjd, 0) <> 1"));
+    branch(QStringLiteral("SELECT m.pjcode, m.parea, 'ck', m.xsqty, round2(m.xsqty * m.costprice) FROM pjxsmx m "
+                          "JOIN pjxsmxsum s ON s.xs_no = m.xs_no"),
+           QStringLiteral("m.kfcode"), QStringLiteral("s.xs_date"));
+    branch(QStringLiteral("SELECT m.pjcode, m.parea, 'ck', m.llqty, round2(m.llqty * m.costprice) FROM pjllmx m "
+                          "JOIN pjllmxsum s ON s.ll_no = m.ll_no"),
+           QStringLiteral("m.kfcode"), QStringLiteral("s.ll_date"));
+    branch(QStringLiteral("SELECT pjcode, parea, 'dc', dbqty, round2(dbqty * dbdj) FROM dbmx"), QStringLiteral("ykfcode"),
+           QStringLiteral("db_date"), QStringLiteral("bj = 0"));
+    branch(QStringLiteral("SELECT pjcode, parea, 'dr', dbqty, round2(dbqty * dbdj) FROM dbmx"), QStringLiteral("xkfcode"),
+           QStringLiteral("db_date"), QStringLiteral("bj = 0"));
+    branch(QStringLiteral("SELECT pjcode, parea, 'jc', qty, round2(qty * costprice) FROM pjkctabx"), QStringLiteral("kfcode"), {});
+
+    const auto sums = [](const char *tag, const char *qty, const char *amount) {
+        return QStringLiteral("sum(CASE WHEN t = '%1' THEN q END) AS %2, round2(sum(CASE WHEN t = '%1' THEN je END)) AS %3")
+            .arg(QLatin1String(tag), QLatin1String(qty), QLatin1String(amount));
+    };
+    const QString text =
+        QStringLiteral("WITH mv AS (") + parts.join(QStringLiteral(" UNION ALL ")) +
+        QStringLiteral("), g AS (SELECT pjcode, parea, ") +
+        QStringList{sums("rk", "rks", "rkje"), sums("ck", "cks", "ckje"), sums("dc", "dcs", "dcje"), sums("dr", "drs", "drje"),
+                    sums("jc", "jcs", "jcje")}
+            .join(QStringLiteral(", ")) +
+        QStringLiteral(
+            " FROM mv GROUP BY pjcode, parea), "
+            "r AS (SELECT g.*, (SELECT min(d.pjname) FROM pjdata d WHERE d.pjcode = g.pjcode AND d.parea = g.parea) AS pjname, "
+            "round2(coalesce(jcs, 0) - coalesce(drs, 0) + coalesce(dcs, 0) + coalesce(cks, 0) - coalesce(rks, 0)) AS qcs, "
+            "round2(coalesce(jcje, 0) - coalesce(drje, 0) + coalesce(dcje, 0) + coalesce(ckje, 0) - coalesce(rkje, 0)) AS qcje "
+            "FROM g WHERE coalesce(rkje, 0) <> 0 OR coalesce(ckje, 0) <> 0 OR coalesce(dcje, 0) <> 0 OR coalesce(drje, 0) <> 0 "
+            "OR coalesce(jcje, 0) <> 0) "
+            "SELECT 0 AS ord, pjcode, pjname, parea, qcs, qcje, rks, rkje, cks, ckje, dcs, dcje, drs, drje, jcs, jcje FROM r "
+            "UNION ALL SELECT 1, '合计', NULL, NULL, NULL, round2(sum(qcje)), NULL, round2(sum(rkje)), NULL, round2(sum(ckje)), NULL, "
+            "round2(sum(dcje)), NULL, round2(sum(drje)), NULL, round2(sum(jcje)) FROM r ORDER BY 1, 2, 4");
+    return {text, values};
+}
+
+QPair<QString, QVariantList> partQuery(int kfcode, const QString &pjcode, const QString &parea)
+{
+    const QVariantList key = {kfcode, pjcode.trimmed(), parea.trimmed()};
+    const QString text = QStringLiteral(
+        "WITH mv AS ("
+        "SELECT s.rk_no AS dh, s.gname AS zy, m.rkqty AS rsl, NULL AS csl, m.rkqty AS d, s.rk_date AS rq, 1 AS src, m.id AS seq "
+        "FROM rkmx m JOIN rkmxsum s ON s.rk_no = m.rk_no WHERE s.kfcode = ? AND m.pjcode = ? AND m.parea = ? "
+        "UNION ALL SELECT s.xs_no, s.khmc, NULL, m.xsqty, -m.xsqty, s.xs_date, 2, m.id "
+        "FROM pjxsmx m JOIN pjxsmxsum s ON s.xs_no = m.xs_no WHERE m.kfcode = ? AND m.pjcode = ? AND m.parea = ? "
+        "UNION ALL SELECT s.ll_no, s.khmc, NULL, m.llqty, -m.llqty, s.ll_date, 3, m.id "
+        "FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no WHERE m.kfcode = ? AND m.pjcode = ? AND m.parea = ? "
+        "UNION ALL SELECT db_no, '', dbqty, NULL, dbqty, db_date, 4, id FROM dbmx WHERE xkfcode = ? AND pjcode = ? AND parea = ? "
+        "UNION ALL SELECT db_no, '', NULL, dbqty, -dbqty, db_date, 5, id FROM dbmx WHERE ykfcode = ? AND pjcode = ? AND parea = ?) "
+        "SELECT 0 AS ord, row_number() OVER (ORDER BY rq, src, seq) AS n, dh, zy, rsl, csl, "
+        "sum(d) OVER (ORDER BY rq, src, seq ROWS UNBOUNDED PRECEDING) AS jcs, rq FROM mv "
+        "UNION ALL SELECT 1, 0, '当前库存数：', NULL, NULL, NULL, "
+        "(SELECT coalesce(sum(qty), 0) FROM pjkctabx WHERE kfcode = ? AND pjcode = ? AND parea = ?), NULL ORDER BY 1, 2");
+    QVariantList values;
+    for (int i = 0; i < 6; ++i)
+        values << key;
+    return {text, values};
+}
+
+QPair<QString, QVariantList> slowFastQuery(int kfcode, const QDate &inFrom, const QDate &inTo, const QDate &outFrom,
+                                           const QDate &outTo, int count, bool fast)
+{
+    return SavedQueries::positional(QStringLiteral("KC_zxfx;1"),
+                                    {{QStringLiteral("@kfh"), kfcode},
+                                     {QStringLiteral("@rksrq"), day(inFrom)},
+                                     {QStringLiteral("@rjsrq"), day(inTo)},
+                                     {QStringLiteral("@cksrq"), day(outFrom)},
+                                     {QStringLiteral("@cjsrq"), day(outTo)},
+                                     {QStringLiteral("@cl"), count},
+                                     {QStringLiteral("@fx"), fast ? 1 : 0}});
+}
+
+void registerAll()
+{
+    // Days are "yyyy-MM-dd"; a stamp of the last day is below that day followed by '~'. @fx 0
+    // keeps parts with fewer outbound documents than @cl (slow), 1 those with more (fast).
+    const QString outbound = QStringLiteral(
+        "(SELECT count(DISTINCT m.xs_no) FROM pjxsmx m JOIN pjxsmxsum s ON s.xs_no = m.xs_no WHERE m.kfcode = k.kfcode "
+        "AND m.pjcode = k.pjcode AND m.parea = k.parea AND m.xsqty > 0 AND s.xs_date >= CAST(:cksrq AS text) "
+        "AND s.xs_date < CAST(:cjsrq AS text) || '~') + "
+        "(SELECT count(DISTINCT m.ll_no) FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no WHERE m.kfcode = k.kfcode "
+        "AND m.pjcode = k.pjcode AND m.parea = k.parea AND m.llqty > 0 AND s.ll_date >= CAST(:cksrq AS text) "
+        "AND s.ll_date < CAST(:cjsrq AS text) || '~')");
+    SavedQueries::add(
+        QStringLiteral("KC_zxfx"),
+        QStringLiteral("SELECT k.pjcode, d.pjname, k.parea, k.qty, k.costprice, d.chexing, d.chexi, d.hplace, %1 FROM pjkctabx k "
+                       "JOIN pjdata d ON %2 WHERE k.kfcode = CAST(:kfh AS integer) AND EXISTS (SELECT 1 FROM rkmx m "
+                       "JOIN rkmxsum s ON s.rk_no = m.rk_no WHERE s.kfcode = k.kfcode AND m.pjcode = k.pjcode AND m.parea = k.parea "
+                       "AND coalesce(s.rkjd, 0) <> 1 AND s.rk_date >= CAST(:rksrq AS text) AND s.rk_date < CAST(:rjsrq AS text) || '~') "
+                       "AND ((CAST(:fx AS integer) = 0 AND %3 < CAST(:cl AS integer)) OR (CAST(:fx AS integer) = 1 AND %3 > CAST(:cl AS integer))) "
+                       "ORDER BY k.pjcode, k.parea, k.id")
+            .arg(StockMaintenance::warehouseName(), StockMaintenance::catalogOfStock(), outbound));
+}
+
+} // namespace Movements
