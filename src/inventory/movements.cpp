@@ -87,6 +87,15 @@ QPair<QString, QVariantList> partQuery(int kfcode, const QString &pjcode, const 
     return {text, values};
 }
 
+QPair<QString, QVariantList> catalogQuery(const QString &code)
+{
+    SqlFilter f;
+    f.contains(QStringLiteral("pjcode"), code.trimmed());
+    return {QStringLiteral("SELECT pjcode, min(pjname) AS pjname, parea, min(chexi) AS chexi, min(chexing) AS chexing FROM pjdata") +
+                f.where() + QStringLiteral(" GROUP BY pjcode, parea ORDER BY pjcode, parea"),
+            f.values()};
+}
+
 QPair<QString, QVariantList> slowFastQuery(int kfcode, const QDate &inFrom, const QDate &inTo, const QDate &outFrom,
                                            const QDate &outTo, int count, bool fast)
 {

@@ -20,6 +20,9 @@ QPair<QString, QVariantList> summaryQuery(int kfcode, const QDate &from, const Q
 // csl, jcs, rq.
 QPair<QString, QVariantList> partQuery(int kfcode, const QString &pjcode, const QString &parea);
 
+// The lookup of 单一配件出入明细: catalog parts whose code contains `code`, each once.
+QPair<QString, QVariantList> catalogQuery(const QString &code);
+
 // KC_zxfx;1: the warehouse's stock rows whose part was received into it from inFrom to inTo,
 // with fewer (slow) or more (fast) outbound documents than `count` from outFrom to outTo.
 QPair<QString, QVariantList> slowFastQuery(int kfcode, const QDate &inFrom, const QDate &inTo, const QDate &outFrom,

@@ -138,6 +138,17 @@ void colourBySign(RowsModel *model, const QString &quantityField, bool blueGreen
     });
 }
 
+void colourTotals(RowsModel *model, const QString &keyField, const QString &signField)
+{
+    model->setRowColour([keyField, signField](const RowStore &s, int row) {
+        if (s.value(row, s.fieldIndex(keyField)).toString().trimmed() == QStringLiteral("合计"))
+            return 0x800000;
+        if (!signField.isEmpty() && s.value(row, s.fieldIndex(signField)).toDouble() < 0)
+            return 0xFF0000;
+        return -1;
+    });
+}
+
 void enterMovesOn(QTableView *view)
 {
     auto *mover = new EnterMovesOn(view);

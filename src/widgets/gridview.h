@@ -27,6 +27,8 @@ void enterMovesOn(QTableView *view);
 // Document lines coloured by sign: below 0 red (blue in warehouse −1), above 0 in warehouse −1
 // green; `blueGreen` false leaves warehouse −1 lines in the normal colour.
 void colourBySign(RowsModel *model, const QString &quantityField, bool blueGreen = true);
+// Rows whose `keyField` reads "合计" in maroon; with `signField`, rows below 0 in red.
+void colourTotals(RowsModel *model, const QString &keyField, const QString &signField = {});
 // A tool button of a screen's tool bar, named for permissions and tests.
 QAction *addTool(QToolBar *tools, const char *name, const QString &caption, std::function<void()> action);
 } // namespace GridView

@@ -2,6 +2,10 @@
 #include "core/rowsmodel.h"
 #include "inventory/ui/stocksearchpanel.h"
 #include "inventory/ui/transferscreens.h"
+#include "inventory/ui/movementscreens.h"
+#include "widgets/listscreen.h"
+#include <QCheckBox>
+#include <QTabWidget>
 #include "printing/ui/documentprinter.h"
 #include "support/guardedmain.h"
 #include "support/modal.h"
@@ -47,6 +51,7 @@ class TestStockScreens : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void wholeTransferThroughTheScreens();
+    void movementPages();
 };
 
 void TestStockScreens::wholeTransferThroughTheScreens()
@@ -128,6 +133,36 @@ void TestStockScreens::wholeTransferThroughTheScreens()
     DocumentPrinter::setSink({});
     const QStringList problems = Integrity::problems(t.db());
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+}
+
+void TestStockScreens::movementPages()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    twoWarehouses(t.db());
+    TKC_crhzFrm summary;
+    summary.search();
+    QCOMPARE(prompt.last(), QString("请选择仓库和日期段。"));
+    pick(summary.findChild<QComboBox *>("cbck"), "总库");
+    summary.search();
+    QCOMPARE(summary.summary()->model()->rowCount(), 2); // P1 with its stock, then 合计
+    QCOMPARE(summary.summary()->model()->value(1, "pjcode").toString(), QString("合计"));
+    QCOMPARE(summary.summary()->model()->data(summary.summary()->model()->index(1, 1), RowsModel::ColourRole).toInt(), 0x800000);
+    // The opening columns only for a range up to today.
+    QTableView *grid = summary.summary()->grid();
+    QVERIFY(grid->isColumnHidden(4));
+    summary.findChild<QCheckBox *>("chcrange")->setChecked(false);
+    QVERIFY(!grid->isColumnHidden(4));
+    QVERIFY(!summary.findChild<QWidget *>("dtpto")->isEnabled());
+    summary.pages()->setCurrentIndex(1);
+    summary.search();
+    QCOMPARE(prompt.last(), QString("请选择仓库、配件信息。"));
+
+    TKC_zcxcxFrm analysis;
+    pick(analysis.page(false)->findChild<QComboBox *>("cbck"), "总库");
+    analysis.page(false)->findChild<QLineEdit *>("edtcl")->setText("0");
+    analysis.search();
+    QCOMPARE(prompt.last(), QString("请选择仓库，日期段，输入次数。"));
 }
 
 GARAGE_GUARDED_TEST_MAIN(TestStockScreens)

@@ -1,5 +1,6 @@
 #include "inventory/ui/inventoryscreens.h"
 
+#include "inventory/ui/movementscreens.h"
 #include "inventory/ui/stockscreens.h"
 #include "inventory/ui/transferscreens.h"
 #include "widgets/screenregistry.h"
@@ -15,6 +16,8 @@ void registerAll()
     Screens::add(QStringLiteral("TKC_dbFrm"), [](QWidget *p) { return new TKC_dbFrm(p); });
     Screens::add(QStringLiteral("TKC_dbqrFrm"), [](QWidget *p) { return new TKC_dbqrFrm(p); });
     Screens::add(QStringLiteral("TKC_dbcxFrm"), [](QWidget *p) { return new TKC_dbcxFrm(p); });
+    Screens::add(QStringLiteral("TKC_crhzFrm"), [](QWidget *p) { return new TKC_crhzFrm(p); });
+    Screens::add(QStringLiteral("TKC_zcxcxFrm"), [](QWidget *p) { return new TKC_zcxcxFrm(p); });
 }
 
 } // namespace InventoryScreens

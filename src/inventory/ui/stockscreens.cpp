@@ -423,6 +423,40 @@ void TKC_xzcxFrm::search()
     refresh();
 }
 
+QVariantMap pickPosition(const QPair<QString, QVariantList> &query, QWidget *parent)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("TKC_xzpjcxFrm"));
+    dialog.setWindowTitle(QStringLiteral("配件查询"));
+    dialog.resize(640, 400);
+    auto *found = new RowsModel({{"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"parea", "产地"}, {"chexi", "车系"}, {"chexing", "车型"}}, &dialog);
+    try {
+        found->load(Connection::database(), query.first, query.second);
+    } catch (const SqlError &) {
+        Prompt::information(QStringLiteral("查询失败。"));
+        return {};
+    }
+    if (found->rowCount() == 0)
+        return {};
+    auto *grid = new QTableView;
+    grid->setObjectName(QStringLiteral("dbgpj"));
+    GridView::setup(grid, found);
+    grid->selectRow(0);
+    (new QVBoxLayout(&dialog))->addWidget(grid);
+    QVariantMap chosen;
+    const auto take = [&] {
+        const int row = grid->currentIndex().row();
+        if (row < 0)
+            return;
+        chosen = found->rowValues(row);
+        dialog.accept();
+    };
+    QObject::connect(grid, &QTableView::doubleClicked, &dialog, take);
+    onEnter(grid, take);
+    dialog.exec();
+    return chosen;
+}
+
 void TKC_xzcxFrm::lookUp()
 {
     const int kfcode = m_warehouse->currentData().toInt();
@@ -430,37 +464,12 @@ void TKC_xzcxFrm::lookUp()
         Prompt::information(QStringLiteral("请选择仓库"));
         return;
     }
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("TKC_xzpjcxFrm"));
-    dialog.setWindowTitle(QStringLiteral("配件查询"));
-    dialog.resize(640, 400);
-    auto *found = new RowsModel({{"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"parea", "产地"}, {"chexi", "车系"}, {"chexing", "车型"}}, &dialog);
-    try {
-        const auto [sql, values] = StockMaintenance::positionsQuery(kfcode, m_pjcode->text());
-        found->load(Connection::database(), sql, values);
-    } catch (const SqlError &) {
-        Prompt::information(QStringLiteral("查询失败。"));
+    const QVariantMap chosen = pickPosition(StockMaintenance::positionsQuery(kfcode, m_pjcode->text()), this);
+    if (chosen.isEmpty())
         return;
-    }
-    if (found->rowCount() == 0)
-        return;
-    auto *grid = new QTableView;
-    grid->setObjectName(QStringLiteral("dbgpj"));
-    GridView::setup(grid, found);
-    grid->selectRow(0);
-    (new QVBoxLayout(&dialog))->addWidget(grid);
-    const auto take = [&] {
-        const int row = grid->currentIndex().row();
-        if (row < 0)
-            return;
-        m_pjcode->setText(found->value(row, QStringLiteral("pjcode")).toString().trimmed());
-        m_pjname->setText(found->value(row, QStringLiteral("pjname")).toString().trimmed());
-        m_parea->setText(found->value(row, QStringLiteral("parea")).toString().trimmed());
-        dialog.accept();
-    };
-    connect(grid, &QTableView::doubleClicked, &dialog, take);
-    onEnter(grid, take);
-    dialog.exec();
+    m_pjcode->setText(text(chosen, "pjcode"));
+    m_pjname->setText(text(chosen, "pjname"));
+    m_parea->setText(text(chosen, "parea"));
 }
 
 void TKC_xzcxFrm::correct()

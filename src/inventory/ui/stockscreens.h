@@ -10,6 +10,10 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
+// 配件查询 (TKC_xzpjcxFrm): the rows of `query` (pjcode, pjname, parea, chexi, chexing); the one
+// chosen by a double click or Enter, empty when none was.
+QVariantMap pickPosition(const QPair<QString, QVariantList> &query, QWidget *parent);
+
 // 价格修改: one position's selling prices.
 class TKC_jgxgFrm : public QDialog
 {
