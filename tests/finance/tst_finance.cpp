@@ -1,5 +1,8 @@
 #include "admin/integrity.h"
 #include "finance/partyledger.h"
+#include "finance/reconciliation.h"
+#include "finance/ui/reconciliationscreens.h"
+#include <QDateEdit>
 #include "finance/ui/ledgerenquiry.h"
 #include "finance/ui/settlementdialogs.h"
 #include "support/scriptedprompt.h"
@@ -65,6 +68,7 @@ private Q_SLOTS:
     void payables();
     void racingSettlementsLoseNothing();
     void settlementDialog();
+    void reconciliation();
 };
 
 void TestFinance::roundingTiesToEven_data()
@@ -294,6 +298,59 @@ void TestFinance::enquiryShowsEveryEntry()
     QCOMPARE(e->headerData(5, Qt::Horizontal).toString(), QString("剩余应收"));
     screen.page(1)->query();
     QCOMPARE(screen.page(1)->parties()->rowCount(), 0);
+}
+
+void TestFinance::reconciliation()
+{
+    TestDb t;
+    const QSqlDatabase db = t.db();
+    // A sale with lines in two warehouses and a return; a receipt in each warehouse, one of them a return.
+    Sql::exec(db, "INSERT INTO depot (kfcode, kfname) VALUES (1, '总库'), (1, '总库'), (2, '分库')");
+    Sql::exec(db, "INSERT INTO pjxsmxsum (xs_no, xs_date, khmc, fplx, shl, xscbe, xsdjine, she, xsdjine_hs) VALUES "
+                  "('XS1', '2026-03-02 10:00:00', '张三', '普通发票', 0, 60, 100, 0, 100), "
+                  "('XS2', '2026-03-31 23:59:59', '张三', '普通发票', 0, 12, -20, 0, -20), "
+                  "('XS3', '2026-04-01 00:00:00', '张三', '普通发票', 0, 1, 2, 0, 2)");
+    Sql::exec(db, "INSERT INTO pjxsmx (xs_no, kfcode, pjcode, parea, xsqty) VALUES ('XS1', 1, 'P1', '国产', 1), ('XS1', 2, 'P2', '国产', 1), "
+                  "('XS2', 1, 'P1', '国产', -1)");
+    Sql::exec(db, "INSERT INTO rkmxsum (rk_no, rk_date, kfcode, gname, fplb, hjjine, she, hjjine_hs) VALUES "
+                  "('RK1', '2026-03-03 10:00:00', 1, '甲', '普通发票', 50, 0, 50), ('RK2', '2026-03-04 10:00:00', 2, '甲', '普通发票', -10, 0, -10)");
+    Reconciliation::Filter f{QDate(2026, 3, 1), QDate(2026, 3, 31), {}, {}, {}, 0};
+    auto rows = [&](const QPair<QString, QVariantList> &q) { return Sql::rows(db, q.first, q.second); };
+    const QList<QVariantList> sales = rows(Reconciliation::salesQuery(f));
+    QCOMPARE(sales.size(), 3); // each document once, then 合计
+    QCOMPARE(sales.at(2).at(1).toString(), QString("合计"));
+    QCOMPARE(sales.at(2).at(2).toString(), QString("记录共计：2条"));
+    QCOMPARE(sales.at(2).at(5).toDouble(), 48.0); // the return's cost lowers the total
+    QCOMPARE(sales.at(2).at(6).toDouble(), 80.0);
+    QCOMPARE(rows(Reconciliation::receiptsQuery(f)).size(), 3); // every warehouse
+    f.kfcode = 2;
+    const QList<QVariantList> receipts = rows(Reconciliation::receiptsQuery(f));
+    QCOMPARE(receipts.size(), 2);
+    QCOMPARE(receipts.at(0).at(9).toString(), QString("分库"));
+    QCOMPARE(receipts.at(1).at(5).toDouble(), -10.0);
+
+    // The cost check: one settled order with a requisition and a return, one without parts.
+    Sql::exec(db, "INSERT INTO wx_receive (wx_no, khmc, cpcode) VALUES ('W1', '张三', '京A1'), ('W2', '李四', '京B2')");
+    Sql::exec(db, "INSERT INTO wx_expense (wx_no, jszt, js_date) VALUES ('W1', '已结', '2026-03-05 10:00:00'), "
+                  "('W2', '已结', '2026-03-06 10:00:00')");
+    Sql::exec(db, "INSERT INTO pjllmxsum (ll_no, wx_no) VALUES ('LL1', 'W1'), ('LL2', 'W1')");
+    Sql::exec(db, "INSERT INTO pjllmx (ll_no, pjcode, parea, llqty, costprice, llprice, lljine) VALUES "
+                  "('LL1', 'P1', '国产', 2, 3.335, 5, 10), ('LL2', 'P1', '国产', -1, 3.335, 5, -5)");
+    ScriptedPrompt prompt;
+    TCW_cbqdFrm check;
+    check.search();
+    QCOMPARE(prompt.last(), QString("请选择日期段。"));
+    check.findChild<QDateEdit *>("dtpfrom")->setDate(QDate(2026, 3, 1));
+    check.findChild<QDateEdit *>("dtpto")->setDate(QDate(2026, 3, 31));
+    check.search();
+    QCOMPARE(check.model()->rowCount(), 2);
+    QCOMPARE(check.lines()->rowCount(), 3);
+    QCOMPARE(check.findChild<QLineEdit *>("edtclf")->text(), QString("5.00"));
+    QCOMPARE(check.findChild<QLineEdit *>("edtcb")->text(), QString("3.33")); // 6.67 − 3.34, each line rounded
+    QCOMPARE(check.findChild<QLineEdit *>("edtjsdate")->text(), QString("2026-03-05 10:00:00"));
+    check.grid()->selectRow(1);
+    QCOMPARE(check.findChild<QLineEdit *>("edtclf")->text(), QString());
+    QCOMPARE(check.findChild<QLineEdit *>("edtcb")->text(), QString());
 }
 
 GARAGE_TEST_MAIN(TestFinance)

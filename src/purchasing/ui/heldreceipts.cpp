@@ -122,6 +122,17 @@ void TJH_zxrkFrm::removeCurrent()
     refresh();
 }
 
+void showReceipt(const QString &rkNo, QWidget *parent)
+{
+    try {
+        DocumentView view(receiptView(Connection::database(), rkNo, true), parent);
+        view.setObjectName(QStringLiteral("TJH_rkylFrm"));
+        view.exec();
+    } catch (const SqlError &) {
+        Prompt::information(QStringLiteral("查询失败。"));
+    }
+}
+
 DocumentQueryScreen *receiptQuery(QWidget *parent)
 {
     using F = RowsModel::Format;
@@ -149,15 +160,7 @@ DocumentQueryScreen *receiptQuery(QWidget *parent)
     s.totalField = QStringLiteral("rkjine");
     s.totalFormat = QStringLiteral("记录数：%1 条，总金额：%2 元");
     s.query = &Receipts::linesQuery;
-    s.view = [](const QVariantMap &row, QWidget *p) {
-        try {
-            DocumentView view(receiptView(Connection::database(), row.value(QStringLiteral("rk_no")).toString().trimmed(), true), p);
-            view.setObjectName(QStringLiteral("TJH_rkylFrm"));
-            view.exec();
-        } catch (const SqlError &) {
-            Prompt::information(QStringLiteral("查询失败。"));
-        }
-    };
+    s.view = [](const QVariantMap &row, QWidget *p) { showReceipt(row.value(QStringLiteral("rk_no")).toString().trimmed(), p); };
     auto *screen = new DocumentQueryScreen(s, parent);
     screen->setObjectName(QStringLiteral("TJH_rkcxFrm"));
     return screen;

@@ -23,3 +23,5 @@ public:
 
 // 配件入库/退库查询 (TJH_rkcxFrm) with its view TJH_rkylFrm (单据打印).
 DocumentQueryScreen *receiptQuery(QWidget *parent = nullptr);
+// The view TJH_rkylFrm of one stored receipt or supplier return, printable.
+void showReceipt(const QString &rkNo, QWidget *parent);

@@ -33,10 +33,14 @@ Report::DataSet headerOf(const QVariantMap &row)
     return Report::DataSet::fromRecord(row.keys(), values);
 }
 
+} // namespace
+
 void showSale(const QVariantMap &row, QWidget *parent)
 {
     const QString xsNo = text(row, "xs_no");
-    const bool sale = row.value(QStringLiteral("xsqty")).toDouble() > 0;
+    // A line tells by its quantity, a document by its amount.
+    const bool sale = row.contains(QStringLiteral("xsqty")) ? row.value(QStringLiteral("xsqty")).toDouble() > 0
+                                                             : row.value(QStringLiteral("xsdjine")).toDouble() >= 0;
     Report::DataSet lines;
     try {
         lines = Report::DataSet::fromQuery(Connection::database(), QStringLiteral("SELECT * FROM pjxsmx WHERE xs_no = ? ORDER BY id"), {xsNo});
@@ -76,6 +80,7 @@ void showSale(const QVariantMap &row, QWidget *parent)
     view.exec();
 }
 
+namespace {
 void showRequisition(const QVariantMap &row, QWidget *parent)
 {
     const QString llNo = text(row, "ll_no");
