@@ -11,6 +11,8 @@
 #include "core/schema.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "finance/reconciliation.h"
+#include "inventory/movements.h"
 #include "inventory/stockmaintenance.h"
 #include "inventory/stocksearch.h"
 #include "masterdata/parts.h"
@@ -94,7 +96,10 @@ void compare(const QString &what, const std::function<double()> &ours, const std
 }
 
 // A query loaded into the grid model vs the bare query of the same rows.
-void compareQuery(const QSqlDatabase &db, const QString &what, const QString &sql, const QVariantList &values, const QString &unit)
+// Our query loaded into the grid's model against `bareSql` (by default the same statement) run
+// bare: a hand-written statement of the same figures where ours is shaped for the screen.
+void compareQuery(const QSqlDatabase &db, const QString &what, const QString &sql, const QVariantList &values, const QString &unit,
+                  const QString &bareSql = {}, const QVariantList &bareValues = {})
 {
     int rows = 0;
     compare(
@@ -110,8 +115,8 @@ void compareQuery(const QSqlDatabase &db, const QString &what, const QString &sq
             return 1 / seconds([&] {
                 QSqlQuery bare(db);
                 bare.setForwardOnly(true);
-                bare.prepare(sql);
-                for (const QVariant &v : values)
+                bare.prepare(bareSql.isEmpty() ? sql : bareSql);
+                for (const QVariant &v : bareSql.isEmpty() ? values : bareValues)
                     bare.addBindValue(v);
                 bare.exec();
                 const int n = bare.record().count();
@@ -412,6 +417,37 @@ int main(int argc, char *argv[])
         const auto [stockSql, stockValues] = StockMaintenance::query(f);
         compareQuery(db, QStringLiteral("stock maintenance, warehouse 1"), stockSql, stockValues, "lists/s");
         compareQuery(db, QStringLiteral("stock alarm"), StockMaintenance::alarmList().sql, {}, "lists/s");
+    }
+    // 配件出入库汇总 of the first warehouse over the whole period, and the sales page of 进货/销货对账
+    // over a year, each against one hand-written statement of the same figures.
+    {
+        const QDate from(2000, 1, 1), to = QDate::currentDate();
+        const QString a = from.toString(Qt::ISODate), b = to.addDays(1).toString(Qt::ISODate);
+        const auto [sumSql, sumValues] = Movements::summaryQuery(1, from, to);
+        const QString hand = QStringLiteral(
+            "SELECT pjcode, parea, sum(CASE WHEN t = 1 THEN q END), sum(CASE WHEN t = 1 THEN je END), sum(CASE WHEN t = 2 THEN q END), "
+            "sum(CASE WHEN t = 2 THEN je END), sum(CASE WHEN t = 3 THEN q END), sum(CASE WHEN t = 3 THEN je END), "
+            "sum(CASE WHEN t = 4 THEN q END), sum(CASE WHEN t = 4 THEN je END), sum(CASE WHEN t = 5 THEN q END), "
+            "sum(CASE WHEN t = 5 THEN je END) FROM ("
+            "SELECT m.pjcode, m.parea, 1 AS t, m.rkqty AS q, m.rkqty * m.rkdj AS je FROM rkmx m JOIN rkmxsum s ON s.rk_no = m.rk_no "
+            "WHERE s.kfcode = ? AND s.rk_date >= ? AND s.rk_date < ? AND s.rkjd <> 1 "
+            "UNION ALL SELECT m.pjcode, m.parea, 2, m.xsqty, m.xsqty * m.costprice FROM pjxsmx m JOIN pjxsmxsum s ON s.xs_no = m.xs_no "
+            "WHERE m.kfcode = ? AND s.xs_date >= ? AND s.xs_date < ? "
+            "UNION ALL SELECT m.pjcode, m.parea, 2, m.llqty, m.llqty * m.costprice FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no "
+            "WHERE m.kfcode = ? AND s.ll_date >= ? AND s.ll_date < ? "
+            "UNION ALL SELECT pjcode, parea, 3, dbqty, dbqty * dbdj FROM dbmx WHERE ykfcode = ? AND bj = 0 AND db_date >= ? AND db_date < ? "
+            "UNION ALL SELECT pjcode, parea, 4, dbqty, dbqty * dbdj FROM dbmx WHERE xkfcode = ? AND bj = 0 AND db_date >= ? AND db_date < ? "
+            "UNION ALL SELECT pjcode, parea, 5, qty, qty * costprice FROM pjkctabx WHERE kfcode = ?) x GROUP BY pjcode, parea");
+        compareQuery(db, QStringLiteral("movement summary, warehouse 1"), sumSql, sumValues, "lists/s", hand,
+                     {1, a, b, 1, a, b, 1, a, b, 1, a, b, 1, a, b, 1});
+        const Reconciliation::Filter f{to.addYears(-1), to, {}, {}, {}, 0};
+        const auto [recSql, recValues] = Reconciliation::salesQuery(f);
+        const QString handSales = QStringLiteral(
+            "SELECT xs_no, khmc, fplx, shl, xscbe, xsdjine, she, xsdjine_hs, xs_date, jbr, czy FROM pjxsmxsum WHERE xs_date >= ? AND "
+            "xs_date < ? UNION ALL SELECT '合计', NULL, NULL, 0, sum(CASE WHEN xsdjine < 0 THEN -abs(xscbe) ELSE xscbe END), "
+            "sum(xsdjine), sum(she), sum(xsdjine_hs), NULL, NULL, NULL FROM pjxsmxsum WHERE xs_date >= ? AND xs_date < ?");
+        const QString y = f.from.toString(Qt::ISODate);
+        compareQuery(db, QStringLiteral("sales reconciliation, a year"), recSql, recValues, "lists/s", handSales, {y, b, y, b});
     }
     // The cashier's lists: orders waiting, settled orders over every date, the records of a year.
     {

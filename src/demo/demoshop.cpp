@@ -15,6 +15,7 @@
 #include "workshop/settlement.h"
 #include "finance/cashier.h"
 #include "sales/quotations.h"
+#include "inventory/stockmaintenance.h"
 #include "inventory/transfers.h"
 #include "purchasing/purchaseorders.h"
 
@@ -486,8 +487,9 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
     // Stock moves between the warehouses: a few transfers, most of them executed.
     Sql::exec(db, "UPDATE datedh SET year_month = ?", {DateFmt::monthOf(last)});
     const QList<QVariantList> movable = Sql::rows(
-        db, "SELECT k.pjcode, k.parea, k.qty, k.costprice, k.xsprice, k.pfprice, k.dlprice, k.rk_no, d.pjname, d.units FROM pjkctabx k "
-            "JOIN pjdata d ON d.pjcode = k.pjcode AND d.parea = k.parea WHERE k.kfcode = 1 AND k.qty >= 4 ORDER BY k.id LIMIT 12");
+        db, QStringLiteral("SELECT k.pjcode, k.parea, k.qty, k.costprice, k.xsprice, k.pfprice, k.dlprice, k.rk_no, d.pjname, d.units "
+                           "FROM pjkctabx k JOIN pjdata d ON %1 WHERE k.kfcode = 1 AND k.qty >= 4 ORDER BY k.id LIMIT 12")
+                .arg(StockMaintenance::catalogOfStock()));
     for (int i = 0; i + 1 < movable.size(); i += 2) {
         QList<TransferLine> lines;
         for (const QVariantList &r : {movable.at(i), movable.at(i + 1)}) {
@@ -515,6 +517,24 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
                 throw SqlError(QStringLiteral("demo transfer execution: ") + moved.message);
         }
         summary.lines += int(lines.size());
+    }
+    // A stocktake of the second warehouse found a few positions off by one.
+    const QList<QVariantList> counted = Sql::rows(
+        db, "SELECT pjcode, parea, max(qty) FROM pjkctabx WHERE kfcode = 2 AND qty >= 1 GROUP BY pjcode, parea HAVING count(*) = 1 "
+            "ORDER BY pjcode LIMIT 3");
+    for (int i = 0; i < counted.size(); ++i) {
+        const QVariantList &r = counted.at(i);
+        StockMaintenance::Correction c;
+        c.xzNo = QDateTime(last, QTime(17, i)).toString(QStringLiteral("yyyyMMddHHmmss"));
+        c.kfcode = 2;
+        c.pjcode = r.at(0).toString();
+        c.parea = r.at(1).toString();
+        c.shown = r.at(2).toDouble();
+        c.counted = Quantity::text(c.shown + (i % 2 ? 1 : -1));
+        c.reason = QStringLiteral("盘点");
+        const Outcome o = StockMaintenance::correct(db, c, QDateTime(last, QTime(17, i)));
+        if (!o.ok)
+            throw SqlError(QStringLiteral("demo correction: ") + o.message);
     }
     return summary;
 }
