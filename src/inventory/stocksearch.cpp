@@ -1,14 +1,17 @@
 #include "inventory/stocksearch.h"
 
 #include "core/sqlfilters.h"
+#include "inventory/stockmaintenance.h"
 
 namespace StockSearch {
 
 QPair<QString, QVariantList> sql(const StockQuery &q)
 {
     QString join = QStringLiteral(" JOIN pjkctabx k ON k.pjcode = d.pjcode AND k.parea = d.parea AND k.kfcode = ?");
-    if (q.costLot)
+    if (q.costLot && q.catalog)
         join += QStringLiteral(" AND k.costprice = d.costprice");
+    else if (q.costLot) // a lot whose cost has no catalog row (a transfer's) shows with the part's first
+        join = QStringLiteral(" JOIN pjkctabx k ON k.kfcode = ? AND ") + StockMaintenance::catalogOfStock();
     QVariantList values = {q.kfcode};
     SqlFilter f;
     f.contains(QStringLiteral("d.chexi"), q.series);

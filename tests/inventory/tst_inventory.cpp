@@ -311,6 +311,9 @@ void TestInventory::searchShowsEachCostLotOnce()
     };
     QCOMPARE(costs(false), (QList<double>{1003, 1204}));
     QCOMPARE(costs(true), (QList<double>{1003, 1204}));
+    // A lot transferred in at a price the catalog has no row for still shows, once.
+    Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice) VALUES ('P1', '国产', 1, 5, 11)");
+    QCOMPARE(costs(false), (QList<double>{1003, 1105, 1204}));
 }
 
 namespace {
