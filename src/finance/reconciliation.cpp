@@ -31,11 +31,11 @@ QPair<QString, QVariantList> salesQuery(const Filter &f)
     w.contains(QStringLiteral("s.fplx"), f.invoiceType);
     w.days(QStringLiteral("s.xs_date"), f.from, f.to);
     return {QStringLiteral("WITH r AS (SELECT s.xs_no, s.khmc, s.fplx, s.shl, s.xscbe, s.xsdjine, s.she, s.xsdjine_hs, s.xs_date, "
-                           "s.jbr, s.czy, s.xsremark, s.lxr1, s.lxphone1 FROM pjxsmxsum s") +
+                           "s.jbr, s.czy FROM pjxsmxsum s") +
                 w.where() +
                 QStringLiteral(") SELECT 0 AS ord, r.* FROM r UNION ALL SELECT 1, '合计', '记录共计：' || count(*) || '条', NULL, 0, "
                                "round2(sum(CASE WHEN xsdjine < 0 THEN -abs(xscbe) ELSE xscbe END)), round2(sum(xsdjine)), "
-                               "round2(sum(she)), round2(sum(xsdjine_hs)), NULL, NULL, NULL, NULL, NULL, NULL FROM r ORDER BY 1, 10, 2"),
+                               "round2(sum(she)), round2(sum(xsdjine_hs)), NULL, NULL, NULL FROM r ORDER BY 1, 10, 2"),
             w.values()};
 }
 

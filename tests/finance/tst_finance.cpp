@@ -1,6 +1,9 @@
 #include "admin/integrity.h"
 #include "finance/partyledger.h"
 #include "finance/reconciliation.h"
+#include "support/modal.h"
+#include <QLabel>
+#include <QTabWidget>
 #include "finance/ui/reconciliationscreens.h"
 #include <QDateEdit>
 #include "finance/ui/ledgerenquiry.h"
@@ -328,6 +331,28 @@ void TestFinance::reconciliation()
     QCOMPARE(receipts.size(), 2);
     QCOMPARE(receipts.at(0).at(9).toString(), QString("分库"));
     QCOMPARE(receipts.at(1).at(5).toDouble(), -10.0);
+    // 单据查看 of the return on the sales page: its view, retitled; the total opens nothing.
+    {
+        ScriptedPrompt quiet;
+        TCW_djdzFrm page;
+        page.pages()->setCurrentIndex(1);
+        page.findChild<QDateEdit *>("dtpxsfrom")->setDate(QDate(2026, 3, 1));
+        page.findChild<QDateEdit *>("dtpxsto")->setDate(QDate(2026, 3, 31));
+        page.search();
+        QCOMPARE(page.page(true)->model()->rowCount(), 3);
+        QString heading, status;
+        onNextModal([&](QWidget *m) {
+            heading = m->findChild<QLabel *>("labtitle")->text();
+            status = m->findChild<QLabel *>("labtotals")->text();
+            static_cast<QDialog *>(m)->reject();
+        });
+        page.page(true)->grid()->selectRow(1);
+        page.viewCurrent();
+        QCOMPARE(heading, QString("退 货 单"));
+        QVERIFY(status.startsWith("退货配件记录数：1条"));
+        page.page(true)->grid()->selectRow(2);
+        page.viewCurrent(); // 合计: no document
+    }
 
     // The cost check: one settled order with a requisition and a return, one without parts.
     Sql::exec(db, "INSERT INTO wx_receive (wx_no, khmc, cpcode) VALUES ('W1', '张三', '京A1'), ('W2', '李四', '京B2')");

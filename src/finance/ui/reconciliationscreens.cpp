@@ -6,6 +6,7 @@
 #include "core/rowsmodel.h"
 #include "finance/reconciliation.h"
 #include "masterdata/warehouses.h"
+#include "printing/reportlayout.h"
 #include "purchasing/ui/heldreceipts.h"
 #include "sales/ui/salesqueries.h"
 #include "widgets/formgrid.h"
@@ -148,9 +149,20 @@ void TCW_djdzFrm::viewCurrent()
     ListScreen *page = sales ? m_sales : m_receipts;
     if (page->currentRow() < 0 || page->current(QStringLiteral("ord")).toInt() != 0)
         return; // the total is no document
-    if (sales)
-        showSale(page->model()->rowValues(page->currentRow()), this);
-    else
+    if (sales) {
+        // The view shows the whole header, which the page does not carry.
+        try {
+            const Report::DataSet head = Report::DataSet::fromQuery(Connection::database(), QStringLiteral("SELECT * FROM pjxsmxsum WHERE xs_no = ?"),
+                                                                    {page->current(QStringLiteral("xs_no"))});
+            QVariantMap row;
+            for (int i = 0; i < head.fields.size() && !head.rows.isEmpty(); ++i)
+                row.insert(head.fields.at(i), head.rows.first().value(i));
+            if (!row.isEmpty())
+                showSale(row, this);
+        } catch (const SqlError &) {
+            Prompt::information(QStringLiteral("查询失败。"));
+        }
+    } else
         showReceipt(page->current(QStringLiteral("rk_no")).toString().trimmed(), this);
 }
 
