@@ -1,0 +1,781 @@
+#include "exchange/spreadsheet.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTemporaryFile>
+#include <QXmlStreamReader>
+#include <QtEndian>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <freexl.h>
+#include <iconv.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace Spreadsheet {
+
+namespace {
+
+// Raised past a cap or on damage; caught at the top, where it becomes "unreadable".
+struct Unreadable
+{
+};
+
+class Builder
+{
+public:
+    explicit Builder(const Limits &limits) : m_limits(limits) {}
+
+    void put(qint64 row, qint64 column, Cell cell)
+    {
+        if (row < 0 || column < 0)
+            throw Unreadable();
+        if (row >= m_limits.rows)
+            throw Unreadable();
+        if (column >= m_limits.columns)
+            return; // beyond what any layout reads
+        if (cell.kind == Cell::Text) {
+            if (cell.text.size() > m_limits.cellChars)
+                throw Unreadable();
+            cell.text = cell.text.trimmed();
+            if (cell.text.isEmpty())
+                return;
+        }
+        if (cell.kind == Cell::Number && !std::isfinite(cell.number))
+            throw Unreadable();
+        if (cell.kind == Cell::Empty)
+            return;
+        while (m_rows.size() <= row)
+            m_rows.append(Row());
+        Row &r = m_rows[row];
+        while (r.size() <= column)
+            r.append(Cell());
+        r[column] = std::move(cell);
+    }
+
+    Sheet finish()
+    {
+        Sheet s;
+        s.readable = true;
+        s.rows = std::move(m_rows);
+        return s;
+    }
+
+private:
+    const Limits &m_limits;
+    QList<Row> m_rows;
+};
+
+// ---- text in code page 936 ----
+
+QString fromGbk(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    iconv_t cd = iconv_open("UTF-8", "GB18030");
+    if (cd == iconv_t(-1))
+        throw Unreadable();
+    QByteArray out(bytes.size() * 2 + 16, Qt::Uninitialized);
+    char *in = const_cast<char *>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char *o = out.data();
+    size_t outLeft = size_t(out.size());
+    const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    if (r == size_t(-1))
+        throw Unreadable();
+    out.truncate(out.size() - qsizetype(outLeft));
+    return QString::fromUtf8(out);
+}
+
+// ---- dates ----
+
+QDateTime fromSerial(double serial, bool from1904)
+{
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958466) // up to 9999-12-31
+        throw Unreadable();
+    const QDate base = from1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+    const double days = std::floor(serial);
+    const qint64 msecs = qint64(std::llround((serial - days) * 86400000.0));
+    return QDateTime(base.addDays(qint64(days)), QTime(0, 0)).addMSecs(msecs);
+}
+
+bool isDateFormat(int id, const QString &code)
+{
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58))
+        return true;
+    if (code.isEmpty())
+        return false;
+    QString plain;
+    bool quoted = false;
+    int bracket = 0;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == QLatin1Char('\\'))
+            ++i;
+        else if (c == QLatin1Char('['))
+            ++bracket;
+        else if (c == QLatin1Char(']'))
+            bracket = qMax(0, bracket - 1);
+        else if (bracket == 0)
+            plain += c.toLower();
+    }
+    return plain.contains(QLatin1Char('y')) || plain.contains(QLatin1Char('d')) ||
+           (plain.contains(QLatin1Char('h')) && plain.contains(QLatin1Char('s')));
+}
+
+// ---- .xls: a compound file, through libfreexl ----
+
+Sheet readCompound(const QString &path, const Limits &limits)
+{
+    const void *handle = nullptr;
+    if (freexl_open(path.toLocal8Bit().constData(), &handle) != FREEXL_OK) {
+        if (handle)
+            freexl_close(handle);
+        throw Unreadable();
+    }
+    struct Closer
+    {
+        const void *h;
+        ~Closer() { freexl_close(h); }
+    } closer{handle};
+    unsigned int password = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &password) != FREEXL_OK || password != 0)
+        throw Unreadable();
+    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK)
+        throw Unreadable();
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+        throw Unreadable();
+    if (rows > unsigned(limits.rows))
+        throw Unreadable();
+    Builder b(limits);
+    const unsigned short readColumns = qMin<unsigned short>(columns, quint16(limits.columns));
+    for (unsigned int r = 0; r < rows; ++r)
+        for (unsigned short c = 0; c < readColumns; ++c) {
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
+                throw Unreadable();
+            Cell cell;
+            switch (v.type) {
+            case FREEXL_CELL_INT:
+                cell.kind = Cell::Number;
+                cell.number = v.value.int_value;
+                break;
+            case FREEXL_CELL_DOUBLE:
+                cell.kind = Cell::Number;
+                cell.number = v.value.double_value;
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+                cell.kind = Cell::Text;
+                cell.text = QString::fromUtf8(v.value.text_value);
+                break;
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME: {
+                const QString t = QString::fromUtf8(v.value.text_value);
+                cell.date = QDateTime::fromString(t, v.type == FREEXL_CELL_DATE ? QStringLiteral("yyyy-MM-dd")
+                                                                                : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                if (v.type == FREEXL_CELL_DATE)
+                    cell.date = QDateTime(QDate::fromString(t, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+                cell.kind = cell.date.isValid() ? Cell::Date : Cell::Text;
+                if (!cell.date.isValid())
+                    cell.text = t;
+                break;
+            }
+            case FREEXL_CELL_TIME:
+                cell.kind = Cell::Text;
+                cell.text = QString::fromUtf8(v.value.text_value);
+                break;
+            default:
+                break;
+            }
+            b.put(r, c, cell);
+        }
+    return b.finish();
+}
+
+// ---- .xls: the raw record stream our export writes ----
+
+bool isBiffStream(const QByteArray &bytes)
+{
+    if (bytes.size() < 4)
+        return false;
+    const quint16 id = qFromLittleEndian<quint16>(bytes.constData());
+    return id == 0x0809 || id == 0x0409 || id == 0x0209 || id == 0x0009;
+}
+
+Sheet readBiff(const QByteArray &bytes, const Limits &limits)
+{
+    Builder b(limits);
+    qsizetype at = 0;
+    bool ended = false;
+    while (at + 4 <= bytes.size()) {
+        const quint16 id = qFromLittleEndian<quint16>(bytes.constData() + at);
+        const quint16 length = qFromLittleEndian<quint16>(bytes.constData() + at + 2);
+        at += 4;
+        if (at + length > bytes.size())
+            throw Unreadable();
+        const char *d = bytes.constData() + at;
+        const auto u16 = [&](int offset) {
+            if (offset + 2 > length)
+                throw Unreadable();
+            return qFromLittleEndian<quint16>(d + offset);
+        };
+        switch (id) {
+        case 0x0204: { // LABEL: row, column, format, length, code page 936 bytes
+            const quint16 size = u16(6);
+            if (8 + size > length)
+                throw Unreadable();
+            Cell c;
+            c.kind = Cell::Text;
+            c.text = fromGbk(QByteArray(d + 8, size));
+            b.put(u16(0), u16(2), c);
+            break;
+        }
+        case 0x0203: { // NUMBER
+            if (length < 14)
+                throw Unreadable();
+            Cell c;
+            c.kind = Cell::Number;
+            c.number = qFromLittleEndian<double>(d + 6);
+            b.put(u16(0), u16(2), c);
+            break;
+        }
+        case 0x027E: { // RK
+            if (length < 10)
+                throw Unreadable();
+            const quint32 rk = qFromLittleEndian<quint32>(d + 6);
+            double v = 0;
+            if (rk & 2) {
+                v = double(qint32(rk) >> 2);
+            } else {
+                const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+                std::memcpy(&v, &bits, sizeof v);
+            }
+            if (rk & 1)
+                v /= 100;
+            Cell c;
+            c.kind = Cell::Number;
+            c.number = v;
+            b.put(u16(0), u16(2), c);
+            break;
+        }
+        case 0x000A:
+            ended = true;
+            break;
+        default: // BOF, CODEPAGE, BLANK and anything else: nothing to read
+            break;
+        }
+        at += length;
+        if (ended)
+            break;
+    }
+    if (!ended)
+        throw Unreadable();
+    return b.finish();
+}
+
+// ---- .xlsx ----
+
+class Zip
+{
+public:
+    explicit Zip(const QByteArray &bytes) : m_buffer(const_cast<QByteArray *>(&bytes)), m_zip(&m_buffer)
+    {
+        if (!m_zip.open(QuaZip::mdUnzip))
+            throw Unreadable();
+    }
+    ~Zip() { m_zip.close(); }
+
+    bool has(const QString &name) { return m_zip.setCurrentFile(name); }
+
+    // The entry, or empty when it is missing; past the cap or damaged: unreadable.
+    QByteArray entry(const QString &name, qint64 cap)
+    {
+        if (!m_zip.setCurrentFile(name))
+            return {};
+        QuaZipFile f(&m_zip);
+        if (!f.open(QIODevice::ReadOnly))
+            throw Unreadable();
+        QByteArray out;
+        char chunk[1 << 16];
+        for (;;) {
+            const qint64 n = f.read(chunk, sizeof chunk);
+            if (n < 0)
+                throw Unreadable();
+            if (n == 0)
+                break;
+            if (out.size() + n > cap)
+                throw Unreadable();
+            out.append(chunk, qsizetype(n));
+        }
+        f.close();
+        if (f.getZipError() != UNZ_OK)
+            throw Unreadable();
+        return out;
+    }
+
+private:
+    QBuffer m_buffer;
+    QuaZip m_zip;
+};
+
+void check(const QXmlStreamReader &x)
+{
+    if (x.hasError())
+        throw Unreadable();
+}
+
+// "worksheets/sheet1.xml" against the folder of `base` ("xl/workbook.xml"); "/xl/…" as it stands.
+QString resolve(const QString &base, const QString &target)
+{
+    if (target.startsWith(QLatin1Char('/')))
+        return target.mid(1);
+    QString dir = base.left(base.lastIndexOf(QLatin1Char('/')) + 1);
+    QStringList parts = QString(dir + target).split(QLatin1Char('/'));
+    QStringList out;
+    for (const QString &p : parts) {
+        if (p == QLatin1String(".."))
+            out.isEmpty() ? void() : out.removeLast();
+        else if (p != QLatin1String("."))
+            out << p;
+    }
+    return out.join(QLatin1Char('/'));
+}
+
+QString relsOf(const QString &part)
+{
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+QHash<QString, QPair<QString, QString>> relationships(Zip &zip, const QString &part, const Limits &limits)
+{
+    QHash<QString, QPair<QString, QString>> out; // id → (type, target)
+    const QByteArray xml = zip.entry(relsOf(part), limits.fileBytes);
+    if (xml.isEmpty())
+        return out;
+    QXmlStreamReader x(xml);
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("Relationship"))
+            out.insert(x.attributes().value(QLatin1String("Id")).toString(),
+                       {x.attributes().value(QLatin1String("Type")).toString(), x.attributes().value(QLatin1String("Target")).toString()});
+    }
+    check(x);
+    return out;
+}
+
+// Column and row of "AB12" (0-based); false when it is not a reference.
+bool parseRef(QStringView ref, qint64 *row, qint64 *column)
+{
+    qint64 c = 0, r = 0;
+    qsizetype i = 0;
+    while (i < ref.size() && ref.at(i).isLetter()) {
+        c = c * 26 + (ref.at(i).toUpper().unicode() - 'A' + 1);
+        if (c > 16384)
+            return false;
+        ++i;
+    }
+    if (i == 0 || i == ref.size())
+        return false;
+    for (; i < ref.size(); ++i) {
+        if (!ref.at(i).isDigit())
+            return false;
+        r = r * 10 + ref.at(i).digitValue();
+        if (r > 1048576)
+            return false;
+    }
+    *row = r - 1;
+    *column = c - 1;
+    return r > 0;
+}
+
+// The text of an <si> or <is>: its <t>, or the <t> of its runs; phonetic runs left out.
+QString stringItem(QXmlStreamReader &x, const Limits &limits)
+{
+    QString out;
+    const QString end = x.name().toString();
+    int depth = 1;
+    bool phonetic = false;
+    while (depth > 0 && !x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            ++depth;
+            if (x.name() == QLatin1String("rPh"))
+                phonetic = true;
+            else if (x.name() == QLatin1String("t") && !phonetic) {
+                out += x.readElementText();
+                --depth;
+                if (out.size() > limits.cellChars)
+                    throw Unreadable();
+            }
+        } else if (x.isEndElement()) {
+            --depth;
+            if (x.name() == QLatin1String("rPh"))
+                phonetic = false;
+        }
+    }
+    check(x);
+    return out;
+}
+
+Sheet readXlsx(const QByteArray &bytes, const Limits &limits)
+{
+    Zip zip(bytes);
+    // The workbook, through the package's relationships.
+    QString workbook = QStringLiteral("xl/workbook.xml");
+    for (const auto &[type, target] : relationships(zip, QString(), limits))
+        if (type.endsWith(QLatin1String("/officeDocument")))
+            workbook = resolve(QString(), target);
+    const QByteArray workbookXml = zip.entry(workbook, limits.fileBytes);
+    if (workbookXml.isEmpty())
+        throw Unreadable();
+    bool from1904 = false;
+    QString firstSheetId;
+    {
+        QXmlStreamReader x(workbookXml);
+        while (!x.atEnd()) {
+            x.readNext();
+            if (!x.isStartElement())
+                continue;
+            if (x.name() == QLatin1String("workbookPr")) {
+                const QStringView v = x.attributes().value(QLatin1String("date1904"));
+                from1904 = v == QLatin1String("1") || v == QLatin1String("true");
+            } else if (x.name() == QLatin1String("sheet") && firstSheetId.isEmpty()) {
+                for (const QXmlStreamAttribute &a : x.attributes())
+                    if (a.name() == QLatin1String("id"))
+                        firstSheetId = a.value().toString();
+            }
+        }
+        check(x);
+    }
+    const auto rels = relationships(zip, workbook, limits);
+    if (!rels.contains(firstSheetId))
+        throw Unreadable();
+    const QString sheetPart = resolve(workbook, rels.value(firstSheetId).second);
+    QString sharedPart, stylesPart;
+    for (const auto &[type, target] : rels) {
+        if (type.endsWith(QLatin1String("/sharedStrings")))
+            sharedPart = resolve(workbook, target);
+        else if (type.endsWith(QLatin1String("/styles")))
+            stylesPart = resolve(workbook, target);
+    }
+
+    QStringList shared;
+    if (!sharedPart.isEmpty()) {
+        QXmlStreamReader x(zip.entry(sharedPart, limits.stringBytes));
+        qint64 total = 0;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == QLatin1String("si")) {
+                shared << stringItem(x, limits);
+                total += shared.last().size() * 2;
+                if (total > limits.stringBytes)
+                    throw Unreadable();
+            }
+        }
+        check(x);
+    }
+    QList<bool> dateStyles;
+    if (!stylesPart.isEmpty()) {
+        QHash<int, QString> formats;
+        QXmlStreamReader x(zip.entry(stylesPart, limits.fileBytes));
+        bool inCellXfs = false;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == QLatin1String("numFmt"))
+                formats.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(),
+                               x.attributes().value(QLatin1String("formatCode")).toString());
+            else if (x.isStartElement() && x.name() == QLatin1String("cellXfs"))
+                inCellXfs = true;
+            else if (x.isEndElement() && x.name() == QLatin1String("cellXfs"))
+                inCellXfs = false;
+            else if (inCellXfs && x.isStartElement() && x.name() == QLatin1String("xf")) {
+                const int id = x.attributes().value(QLatin1String("numFmtId")).toInt();
+                dateStyles << isDateFormat(id, formats.value(id));
+            }
+        }
+        check(x);
+    }
+
+    Builder b(limits);
+    QXmlStreamReader x(zip.entry(sheetPart, limits.fileBytes));
+    qint64 row = -1, nextColumn = 0;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement())
+            continue;
+        if (x.name() == QLatin1String("row")) {
+            const QStringView r = x.attributes().value(QLatin1String("r"));
+            bool ok = false;
+            const qint64 n = r.toLongLong(&ok);
+            row = ok && n > 0 ? n - 1 : row + 1;
+            nextColumn = 0;
+        } else if (x.name() == QLatin1String("c")) {
+            const QXmlStreamAttributes a = x.attributes();
+            qint64 r = row, c = nextColumn;
+            if (a.hasAttribute(QLatin1String("r")) && !parseRef(a.value(QLatin1String("r")), &r, &c))
+                throw Unreadable();
+            if (r < 0)
+                r = row < 0 ? 0 : row;
+            nextColumn = c + 1;
+            const QString type = a.value(QLatin1String("t")).toString();
+            const int style = a.value(QLatin1String("s")).toInt();
+            QString value;
+            bool inlineText = false;
+            while (!x.atEnd()) {
+                x.readNext();
+                if (x.isEndElement() && x.name() == QLatin1String("c"))
+                    break;
+                if (x.isStartElement() && x.name() == QLatin1String("v")) {
+                    value = x.readElementText();
+                    if (value.size() > limits.cellChars)
+                        throw Unreadable();
+                } else if (x.isStartElement() && x.name() == QLatin1String("is")) {
+                    value = stringItem(x, limits);
+                    inlineText = true;
+                }
+            }
+            check(x);
+            Cell cell;
+            if (type == QLatin1String("s")) {
+                bool ok = false;
+                const qsizetype i = value.toLongLong(&ok);
+                if (!ok || i < 0 || i >= shared.size())
+                    throw Unreadable();
+                cell.kind = Cell::Text;
+                cell.text = shared.at(i);
+            } else if (inlineText || type == QLatin1String("str") || type == QLatin1String("inlineStr")) {
+                cell.kind = Cell::Text;
+                cell.text = value;
+            } else if (type == QLatin1String("b")) {
+                cell.kind = Cell::Number;
+                cell.number = value.toInt();
+            } else if (type == QLatin1String("e")) {
+                cell.kind = Cell::Text;
+                cell.text = value;
+            } else if (!value.isEmpty()) {
+                bool ok = false;
+                const double v = value.toDouble(&ok);
+                if (!ok)
+                    throw Unreadable();
+                if (style >= 0 && style < dateStyles.size() && dateStyles.at(style)) {
+                    cell.kind = Cell::Date;
+                    cell.date = fromSerial(v, from1904);
+                } else {
+                    cell.kind = Cell::Number;
+                    cell.number = v;
+                }
+            }
+            b.put(r, c, cell);
+        }
+    }
+    check(x);
+    return b.finish();
+}
+
+// ---- .csv ----
+
+QString decodeText(const QByteArray &bytes)
+{
+    QByteArray body = bytes;
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(body);
+    if (!utf8.hasError())
+        return text;
+    return fromGbk(body); // not UTF-8: the Chinese code page of the desktop spreadsheets
+}
+
+Sheet readCsv(const QByteArray &bytes, const Limits &limits)
+{
+    const QString text = decodeText(bytes);
+    Builder b(limits);
+    qint64 row = 0, column = 0;
+    QString field;
+    bool quoted = false, wasQuoted = false;
+    const auto endField = [&] {
+        Cell c;
+        c.kind = Cell::Text;
+        c.text = field;
+        b.put(row, column, c);
+        field.clear();
+        wasQuoted = false;
+        ++column;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (quoted) {
+            if (ch == QLatin1Char('"')) {
+                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                    field += ch;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += ch;
+            }
+            if (field.size() > limits.cellChars)
+                throw Unreadable();
+            continue;
+        }
+        if (ch == QLatin1Char('"') && field.isEmpty() && !wasQuoted) {
+            quoted = wasQuoted = true;
+        } else if (ch == QLatin1Char(',')) {
+            endField();
+        } else if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) {
+            if (ch == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            endField();
+            ++row;
+            column = 0;
+        } else {
+            field += ch;
+            if (field.size() > limits.cellChars)
+                throw Unreadable();
+        }
+    }
+    if (quoted)
+        throw Unreadable(); // a quote never closed
+    if (!field.isEmpty() || column > 0)
+        endField();
+    return b.finish();
+}
+
+bool isCompound(const QByteArray &bytes) { return bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"); }
+
+Sheet readAny(const QByteArray &bytes, const QString &name, const QString &path, const Limits &limits)
+{
+    if (bytes.isEmpty())
+        throw Unreadable();
+    if (isCompound(bytes)) {
+        if (!path.isEmpty())
+            return readCompound(path, limits);
+        QTemporaryFile file;
+        if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+            throw Unreadable();
+        return readCompound(file.fileName(), limits);
+    }
+    if (bytes.startsWith("PK\x03\x04"))
+        return readXlsx(bytes, limits);
+    if (isBiffStream(bytes))
+        return readBiff(bytes, limits);
+    if (name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        return readCsv(bytes, limits);
+    throw Unreadable();
+}
+
+Sheet guarded(const std::function<Sheet()> &read)
+{
+    try {
+        Sheet s = read();
+        // Rows past the last one holding anything are no data.
+        while (!s.rows.isEmpty() && s.rows.last().isEmpty())
+            s.rows.removeLast();
+        return s;
+    } catch (const Unreadable &) {
+        return {};
+    } catch (const std::bad_alloc &) {
+        return {};
+    }
+}
+
+} // namespace
+
+Sheet readBytes(const QByteArray &bytes, const QString &name, const Limits &limits)
+{
+    if (bytes.size() > limits.fileBytes)
+        return {};
+    return guarded([&] { return readAny(bytes, name, QString(), limits); });
+}
+
+Sheet read(const QString &path, const Limits &limits)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > limits.fileBytes)
+        return {};
+    const QByteArray bytes = f.readAll();
+    return guarded([&] { return readAny(bytes, path, path, limits); });
+}
+
+QString asText(const Cell &c)
+{
+    switch (c.kind) {
+    case Cell::Text: return c.text.trimmed();
+    case Cell::Number:
+        if (c.number == std::floor(c.number) && std::fabs(c.number) < 1e15)
+            return QString::number(qint64(c.number));
+        return QString::number(c.number, 'g', QLocale::FloatingPointShortest);
+    case Cell::Date: return c.date.date().toString(QStringLiteral("yyyy-MM-dd"));
+    case Cell::Empty: break;
+    }
+    return {};
+}
+
+bool asNumber(const Cell &c, double *out)
+{
+    switch (c.kind) {
+    case Cell::Empty: *out = 0; return true;
+    case Cell::Number: *out = c.number; return true;
+    case Cell::Text: {
+        static const QRegularExpression decimal(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+        const QString t = c.text.trimmed();
+        if (!decimal.match(t).hasMatch())
+            return false;
+        *out = t.toDouble();
+        return true;
+    }
+    case Cell::Date: break;
+    }
+    return false;
+}
+
+bool asDate(const Cell &c, QDateTime *out)
+{
+    switch (c.kind) {
+    case Cell::Empty: *out = QDateTime(); return true;
+    case Cell::Date: *out = c.date; return true;
+    case Cell::Text: {
+        static const QRegularExpression day(
+            QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
+        const QRegularExpressionMatch m = day.match(c.text.trimmed());
+        if (!m.hasMatch())
+            return false;
+        const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        const QTime t = m.captured(4).isEmpty() ? QTime(0, 0) : QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        if (!d.isValid() || !t.isValid())
+            return false;
+        *out = QDateTime(d, t);
+        return true;
+    }
+    case Cell::Number: break;
+    }
+    return false;
+}
+
+const Cell &cell(const Sheet &s, int r, int c)
+{
+    static const Cell none;
+    if (r < 0 || r >= s.rows.size() || c < 0 || c >= s.rows.at(r).size())
+        return none;
+    return s.rows.at(r).at(c);
+}
+
+} // namespace Spreadsheet

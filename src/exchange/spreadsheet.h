@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// Reading the first worksheet of a spreadsheet file: .xls (a compound file, or the raw record
+// stream our export writes), .xlsx, and .csv (UTF-8 or GBK). The format is told by the content;
+// a name ending in ".csv" is what lets plain text through. A damaged or hostile file gives
+// "unreadable", never a crash, a hang or unbounded memory.
+namespace Spreadsheet {
+
+struct Cell
+{
+    enum Kind { Empty, Text, Number, Date };
+    Kind kind = Empty;
+    QString text;      // Text
+    double number = 0; // Number
+    QDateTime date;    // Date (a date alone at 00:00)
+};
+using Row = QList<Cell>;
+
+struct Limits
+{
+    int rows = 1'000'000;          // sheet rows read at most
+    int columns = 64;              // columns read of each row
+    qint64 fileBytes = 256 << 20;  // the file, and each unpacked entry of a workbook
+    qint64 stringBytes = 128 << 20; // the shared strings together
+    int cellChars = 32767;         // one cell's text
+};
+
+struct Sheet
+{
+    bool readable = false;
+    QList<Row> rows; // sheet row 1 first; rows past the last one holding anything are dropped
+};
+
+Sheet read(const QString &path, const Limits &limits = {});
+// The same over bytes in memory; `name` decides only whether plain text is read as CSV.
+Sheet readBytes(const QByteArray &bytes, const QString &name, const Limits &limits = {});
+
+// A cell of a text column: texts trimmed; a whole number below 10^15 as plain digits, another
+// number in its shortest form; a date as "yyyy-MM-dd".
+QString asText(const Cell &c);
+// A cell of a number column: a number, or a text that reads wholly as a decimal number. An
+// empty cell reads as 0 and is true.
+bool asNumber(const Cell &c, double *out);
+// A cell of a date column: a date, or a text "yyyy-M-d" with "-", "/" or "." and an optional
+// time. An empty cell is true with an invalid date.
+bool asDate(const Cell &c, QDateTime *out);
+// The cell of row `r` (0-based, sheet row r + 1), column `c` (0-based); empty past the end.
+const Cell &cell(const Sheet &s, int r, int c);
+
+} // namespace Spreadsheet
