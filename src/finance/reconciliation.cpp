@@ -4,6 +4,20 @@
 
 namespace Reconciliation {
 
+namespace {
+// The documents in date order (the date index delivers them so), then "合计" over the same
+// selection. The first column `ord` tells the total.
+QPair<QString, QVariantList> withTotal(const QString &columns, const QString &from, const SqlFilter &w, const QString &stamp,
+                                       const QString &total)
+{
+    QVariantList values = w.values();
+    values << w.values();
+    return {QStringLiteral("SELECT * FROM (SELECT 0 AS ord, %1 FROM %2%3 ORDER BY %4) a UNION ALL SELECT 1, %5 FROM %2%3")
+                .arg(columns, from, w.where(), stamp, total),
+            values};
+}
+} // namespace
+
 QPair<QString, QVariantList> receiptsQuery(const Filter &f)
 {
     SqlFilter w;
@@ -13,14 +27,11 @@ QPair<QString, QVariantList> receiptsQuery(const Filter &f)
     w.days(QStringLiteral("s.rk_date"), f.from, f.to);
     if (f.kfcode != 0)
         w.add(QStringLiteral("s.kfcode = ?"), {f.kfcode});
-    return {QStringLiteral("WITH r AS (SELECT s.rk_no, s.gname, s.fplb, s.shl, s.hjjine, s.she, s.hjjine_hs, s.rk_date, "
-                           "(SELECT max(p.kfname) FROM depot p WHERE p.kfcode = s.kfcode) AS kfname, s.cg_name, s.czy, s.rkremark "
-                           "FROM rkmxsum s") +
-                w.where() +
-                QStringLiteral(") SELECT 0 AS ord, r.* FROM r UNION ALL SELECT 1, '合计', '记录共计：' || count(*) || '条', NULL, 0, "
-                               "round2(sum(hjjine)), round2(sum(she)), round2(sum(hjjine_hs)), NULL, NULL, NULL, NULL, NULL FROM r "
-                               "ORDER BY 1, 9, 2"),
-            w.values()};
+    return withTotal(QStringLiteral("s.rk_no, s.gname, s.fplb, s.shl, s.hjjine, s.she, s.hjjine_hs, s.rk_date, "
+                                    "(SELECT max(p.kfname) FROM depot p WHERE p.kfcode = s.kfcode) AS kfname, s.cg_name, s.czy, s.rkremark"),
+                     QStringLiteral("rkmxsum s"), w, QStringLiteral("s.rk_date"),
+                     QStringLiteral("'合计', '记录共计：' || count(*) || '条', NULL, 0, round2(sum(s.hjjine)), round2(sum(s.she)), "
+                                    "round2(sum(s.hjjine_hs)), NULL, NULL, NULL, NULL, NULL"));
 }
 
 QPair<QString, QVariantList> salesQuery(const Filter &f)
@@ -30,13 +41,11 @@ QPair<QString, QVariantList> salesQuery(const Filter &f)
     w.contains(QStringLiteral("s.khmc"), f.party);
     w.contains(QStringLiteral("s.fplx"), f.invoiceType);
     w.days(QStringLiteral("s.xs_date"), f.from, f.to);
-    return {QStringLiteral("WITH r AS (SELECT s.xs_no, s.khmc, s.fplx, s.shl, s.xscbe, s.xsdjine, s.she, s.xsdjine_hs, s.xs_date, "
-                           "s.jbr, s.czy FROM pjxsmxsum s") +
-                w.where() +
-                QStringLiteral(") SELECT 0 AS ord, r.* FROM r UNION ALL SELECT 1, '合计', '记录共计：' || count(*) || '条', NULL, 0, "
-                               "round2(sum(CASE WHEN xsdjine < 0 THEN -abs(xscbe) ELSE xscbe END)), round2(sum(xsdjine)), "
-                               "round2(sum(she)), round2(sum(xsdjine_hs)), NULL, NULL, NULL FROM r ORDER BY 1, 10, 2"),
-            w.values()};
+    return withTotal(QStringLiteral("s.xs_no, s.khmc, s.fplx, s.shl, s.xscbe, s.xsdjine, s.she, s.xsdjine_hs, s.xs_date, s.jbr, s.czy"),
+                     QStringLiteral("pjxsmxsum s"), w, QStringLiteral("s.xs_date"),
+                     QStringLiteral("'合计', '记录共计：' || count(*) || '条', NULL, 0, "
+                                    "round2(sum(CASE WHEN s.xsdjine < 0 THEN -abs(s.xscbe) ELSE s.xscbe END)), round2(sum(s.xsdjine)), "
+                                    "round2(sum(s.she)), round2(sum(s.xsdjine_hs)), NULL, NULL, NULL"));
 }
 
 QPair<QString, QVariantList> ordersQuery(const QDate &from, const QDate &to, const QString &khmc, const QString &wxNo,
