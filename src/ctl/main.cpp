@@ -5,6 +5,9 @@
 #include "exchange/gridexport.h"
 #include "admin/integrity.h"
 #include "core/lists.h"
+#include "exchange/spreadsheet.h"
+#include "masterdata/imports.h"
+#include "purchasing/inboundimport.h"
 #include "printing/paint/reportpainter.h"
 #include "printing/printing.h"
 #include "admin/databasesetup.h"
@@ -189,6 +192,71 @@ int exportList(const QString &name, const QString &file)
     return 0;
 }
 
+// A sample sheet: the titles of a layout in row 1, nothing else.
+int writeSample(const QStringList &titles, const QString &file)
+{
+    QList<RowsModel::Column> columns;
+    QStringList fields;
+    for (int i = 0; i < titles.size(); ++i) {
+        fields << QStringLiteral("c%1").arg(i);
+        columns.append(RowsModel::Column{fields.last(), titles.at(i)});
+    }
+    const GridExport::Result r = GridExport::writeFile(file, columns, RowStore(fields));
+    if (!r.ok)
+        return fail(r.message);
+    out() << "wrote the sample " << file << Qt::endl;
+    return 0;
+}
+
+int import(const QString &kindName, const QString &file, bool checkOnly, const QString &sample)
+{
+    static const QHash<QString, Imports::Kind> kinds = {{QStringLiteral("customers"), Imports::Kind::Customers},
+                                                        {QStringLiteral("vehicles"), Imports::Kind::Vehicles},
+                                                        {QStringLiteral("suppliers"), Imports::Kind::Suppliers},
+                                                        {QStringLiteral("parts"), Imports::Kind::Parts}};
+    if (!sample.isEmpty() && kindName == QLatin1String("inbound"))
+        return writeSample(InboundImport::titles(), sample);
+    if (!kinds.contains(kindName))
+        return fail(QStringLiteral("--kind takes customers, vehicles, suppliers or parts (inbound for --sample), not \"%1\"").arg(kindName));
+    const Imports::Kind kind = kinds.value(kindName);
+    if (!sample.isEmpty()) {
+        QStringList titles;
+        for (const Imports::Column &c : Imports::layout(kind))
+            titles << c.title;
+        return writeSample(titles, sample);
+    }
+    if (file.isEmpty())
+        return fail(QStringLiteral("import needs --file F (or --sample F)"));
+    const Spreadsheet::Sheet sheet = Spreadsheet::read(file);
+    if (!sheet.readable) {
+        err() << "garagectl: " << file << ": unreadable (.xls, .xlsx or .csv expected)" << Qt::endl;
+        return 2;
+    }
+    QString error;
+    if (!Connection::open(AppSettings::connection(), &error))
+        return fail(error);
+    Imports::Result r;
+    {
+        Progress progress("rows");
+        r = Imports::run(Connection::database(), kind, sheet, QDateTime::currentDateTime(), checkOnly,
+                         [&](int done, int total) { progress(done, total); });
+    }
+    if (!r.ok) {
+        for (const QString &e : std::as_const(r.errors))
+            err() << e << Qt::endl;
+        if (r.errors.isEmpty())
+            err() << "garagectl: the import failed; nothing was stored" << Qt::endl;
+        return 2;
+    }
+    out() << (checkOnly ? "sound, would store " : "stored ") << r.stored << " rows, skipped " << r.skipped << " without a name";
+    if (!r.duplicates.isEmpty())
+        out() << ", " << r.duplicates.size() << " parts already in the catalog";
+    out() << Qt::endl;
+    for (const QStringList &d : std::as_const(r.duplicates))
+        out() << "duplicate: " << d.join(QLatin1Char('\t')) << Qt::endl;
+    return 0;
+}
+
 int check(bool full)
 {
     QString error;
@@ -336,7 +404,10 @@ int main(int argc, char *argv[])
         "  check  [--full]: a damaged file (SQLite quick_check; --full: integrity_check), then broken\n"
         "         invariants (torn documents, party totals, entries, stock rows); exit 3 when any\n"
         "  backup --out FILE: an online copy of the SQLite database, checked, put in place whole\n"
-        "  demo   --size small|large [--seed N]: fill an empty database with a made-up shop"));
+        "  demo   --size small|large [--seed N]: fill an empty database with a made-up shop\n"
+        "  import --kind customers|vehicles|suppliers|parts --file F [--check]: master data from a\n"
+        "         spreadsheet (.xls, .xlsx, .csv); row errors on stderr, exit 2, nothing stored;\n"
+        "         --check validates only; --sample F writes the kind's sample (also --kind inbound)"));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("dir"),
                       QStringLiteral("the program folder (data file and garagedesk.ini)"),
@@ -347,8 +418,12 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("out"), QStringLiteral("file to write (export, backup)"), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("full"), QStringLiteral("check: the full integrity check")});
     parser.addOption({QStringLiteral("size"), QStringLiteral("demo shop size"), QStringLiteral("small|large"), QStringLiteral("small")});
+    parser.addOption({QStringLiteral("kind"), QStringLiteral("import: what the file holds"), QStringLiteral("KIND")});
+    parser.addOption({QStringLiteral("file"), QStringLiteral("import: the spreadsheet"), QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("check"), QStringLiteral("import: validate only")});
+    parser.addOption({QStringLiteral("sample"), QStringLiteral("import: write the kind's sample"), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("seed"), QStringLiteral("demo shop seed"), QStringLiteral("N"), QStringLiteral("20130506")});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | info | settings | print | export | check | demo"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | info | settings | print | export | check | demo | import"));
     parser.process(app);
     if (parser.isSet(QStringLiteral("dir")))
         AppSettings::setProgramDir(QFileInfo(parser.value(QStringLiteral("dir"))).absoluteFilePath());
@@ -374,6 +449,9 @@ int main(int argc, char *argv[])
         return check(parser.isSet(QStringLiteral("full")));
     if (command == QLatin1String("export"))
         return exportList(parser.value(QStringLiteral("query")), parser.value(QStringLiteral("out")));
+    if (command == QLatin1String("import"))
+        return import(parser.value(QStringLiteral("kind")), parser.value(QStringLiteral("file")), parser.isSet(QStringLiteral("check")),
+                      parser.value(QStringLiteral("sample")));
     if (command == QLatin1String("print"))
         return print(parser.value(QStringLiteral("template")), parser.value(QStringLiteral("pdf")));
     parser.showHelp(2);

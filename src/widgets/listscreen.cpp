@@ -86,7 +86,7 @@ void ListScreen::addCloseTool()
     addTool("tbexit", QStringLiteral("退出"), [this] { close(); })->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 }
 
-void ListScreen::addRecordTools(std::function<void(int)> open, std::function<void()> remove)
+void ListScreen::addRecordTools(std::function<void(int)> open, std::function<void()> remove, std::function<void()> import)
 {
     addTool("tbquery", QStringLiteral("查询"), [this] { refresh(); });
     addTool("tbadd", QStringLiteral("新增"), [open] { open(0); });
@@ -95,7 +95,11 @@ void ListScreen::addRecordTools(std::function<void(int)> open, std::function<voi
     addTool("tbdel", QStringLiteral("删除"), std::move(remove));
     addRefreshTool();
     addExportTool();
-    addTool("tbimport", QStringLiteral("导入"), [] {})->setEnabled(false); // the spreadsheet import comes later
+    QAction *importTool = addTool("tbimport", QStringLiteral("导入"), [import] {
+        if (import)
+            import();
+    });
+    importTool->setEnabled(bool(import));
     addCloseTool();
     setActivate([open] { open(1); });
 }

@@ -25,9 +25,9 @@ public:
     void addRefreshTool();
     void addExportTool();
     void addCloseTool();
-    // The tools of a master-data list: 查询, 新增, 修改, 详情, 删除, 刷新, 导出, 导入 (disabled until the
-    // import exists), 退出; Enter or a double click modifies. `open` takes 0 add, 1 modify, 2 view.
-    void addRecordTools(std::function<void(int)> open, std::function<void()> remove);
+    // The tools of a master-data list: 查询, 新增, 修改, 详情, 删除, 刷新, 导出, 导入 (disabled without
+    // `import`), 退出; Enter or a double click modifies. `open` takes 0 add, 1 modify, 2 view.
+    void addRecordTools(std::function<void(int)> open, std::function<void()> remove, std::function<void()> import = {});
     QHBoxLayout *filters() const { return m_filters; }
     // Filtered query (text and parameters); the definition's own query when not set.
     void setQuery(std::function<QPair<QString, QVariantList>()> query) { m_query = std::move(query); }

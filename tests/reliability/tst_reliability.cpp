@@ -97,6 +97,7 @@ private Q_SLOTS:
     void twoWritersOnTheSameParts();
     void backupUnderAWriterFinishes();
     void lockWaitsEnd();
+    void importCommand();
 
 private:
     bool onSqlite() const { return TestEngine::current() == Engine::Sqlite; }
@@ -312,6 +313,46 @@ void TestReliability::lockWaitsEnd()
     QCOMPARE(c.message, QString("提交失败。"));
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(contents(Log::path()).contains("sale: ")); // the reason, for whoever looks into it
+}
+
+void TestReliability::importCommand()
+{
+    if (!onSqlite())
+        QSKIP("the command line works on the shop's file here");
+    QTemporaryDir dir;
+    QCOMPARE(run(program("garagectl"), {"init", "--dir", dir.path()}).exitCode, 0);
+    const QString good = dir.filePath("c.csv"), bad = dir.filePath("v.csv");
+    QFile f(good);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("客户名称,地址\n张三,北京\n,无名\n李四,\n");
+    f.close();
+    QFile g(bad);
+    QVERIFY(g.open(QIODevice::WriteOnly));
+    g.write("客户名称,车牌号,a,b,c,d,e,f,g,里程\n张三,京Q1,,,,,,,,很多\n");
+    g.close();
+    const auto customers = [&] {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "imported");
+        db.setDatabaseName(dir.filePath("VEVevuve.zid"));
+        db.open();
+        const int n = Sql::value(db, "SELECT count(*) FROM khinfo").toInt();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("imported");
+        return n;
+    };
+    Run r = run(program("garagectl"), {"import", "--kind", "customers", "--file", good, "--check", "--dir", dir.path()});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.contains("sound, would store 2 rows, skipped 1"), qPrintable(r.out));
+    QCOMPARE(customers(), 0);
+    r = run(program("garagectl"), {"import", "--kind", "customers", "--file", good, "--dir", dir.path()});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(customers(), 2);
+    r = run(program("garagectl"), {"import", "--kind", "vehicles", "--file", bad, "--dir", dir.path()});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.out.contains("第2行第10列（行驶里程）：不是数值。"), qPrintable(r.out));
+    QCOMPARE(customers(), 2);
+    QCOMPARE(run(program("garagectl"), {"import", "--kind", "boats", "--file", good, "--dir", dir.path()}).exitCode, 1);
+    sound(dir.path());
 }
 
 GARAGE_CORE_TEST_MAIN(TestReliability)

@@ -1,5 +1,6 @@
 #include "masterdata/ui/partscreens.h"
 
+#include "masterdata/ui/importdialogs.h"
 #include "core/connection.h"
 #include "core/prompt.h"
 #include "masterdata/parts.h"
@@ -168,7 +169,8 @@ TJB_pjzlFrm::TJB_pjzlFrm(QWidget *parent) : ListScreen(Parts::list(), parent)
     filters()->addWidget(m_all);
     filters()->addStretch();
 
-    addRecordTools([this](int mode) { openEditor(RecordEditor::Mode(mode)); }, [this] { removeCurrent(); });
+    addRecordTools([this](int mode) { openEditor(RecordEditor::Mode(mode)); }, [this] { removeCurrent(); },
+                   [this] { openImport(Imports::Kind::Parts, this, [this] { refresh(); }); });
     setQuery([this] {
         return Parts::query(m_code->text(), m_name->text(), m_series->currentText(), m_model->currentText(),
                             m_origin->currentText(), m_all->isChecked());

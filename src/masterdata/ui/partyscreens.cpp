@@ -1,5 +1,6 @@
 #include "masterdata/ui/partyscreens.h"
 
+#include "masterdata/ui/importdialogs.h"
 #include "widgets/busyload.h"
 
 #include "core/connection.h"
@@ -130,7 +131,8 @@ PartyList::PartyList(const PartyKind &kind, QWidget *parent) : ListScreen(kind.l
     m_address = filter("edtaddress", QStringLiteral("地址："));
     filters()->addStretch();
 
-    addRecordTools([this](int mode) { openEditor(RecordEditor::Mode(mode)); }, [this] { removeCurrent(); });
+    addRecordTools([this](int mode) { openEditor(RecordEditor::Mode(mode)); }, [this] { removeCurrent(); },
+                   [this] { openImport(m_kind.table == QLatin1String("khinfo") ? Imports::Kind::Customers : Imports::Kind::Suppliers, this, [this] { refresh(); }); });
 
     auto *chat = new QAction(QStringLiteral("QQ联系"), this);
     chat->setObjectName(QStringLiteral("mnchat"));

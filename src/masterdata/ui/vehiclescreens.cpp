@@ -1,5 +1,6 @@
 #include "masterdata/ui/vehiclescreens.h"
 
+#include "masterdata/ui/importdialogs.h"
 #include "core/connection.h"
 #include "core/datetimefmt.h"
 #include "core/prompt.h"
@@ -249,7 +250,8 @@ TJB_carFrm::TJB_carFrm(QWidget *parent) : ListScreen(Vehicles::list(), parent)
     m_vin = filter("edtvin", QStringLiteral("底盘号码："));
     m_driver = filter("edtdriver", QStringLiteral("司机姓名："));
     filters()->addStretch();
-    addRecordTools([this](int mode) { openEditor(RecordEditor::Mode(mode)); }, [this] { removeCurrent(); });
+    addRecordTools([this](int mode) { openEditor(RecordEditor::Mode(mode)); }, [this] { removeCurrent(); },
+                   [this] { openImport(Imports::Kind::Vehicles, this, [this] { refresh(); }); });
     setQuery([this] { return Vehicles::query(m_plate->text(), m_name->text(), m_vin->text(), m_driver->text()); });
     refresh();
 }

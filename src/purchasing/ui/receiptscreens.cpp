@@ -1,5 +1,8 @@
 #include "purchasing/ui/receiptscreens.h"
 
+#include "purchasing/inboundimport.h"
+#include "widgets/importdialog.h"
+
 #include "purchasing/purchaseorders.h"
 #include <QDateEdit>
 #include "widgets/busyload.h"
@@ -495,7 +498,7 @@ TJH_rkFrm::TJH_rkFrm(QWidget *parent) : DocumentScreen(QStringLiteral("确定作
     GridView::addTool(tools, "tbopen", QStringLiteral("单据打开"), [this] { openDocument(); });
     GridView::addTool(tools, "tbnewpart", QStringLiteral("新增配件"), [this] { addPart(); });
     GridView::addTool(tools, "tbdelete", QStringLiteral("入错删除"), [this] { removeLine(); });
-    GridView::addTool(tools, "tbimport", QStringLiteral("数据导入"), [] {})->setEnabled(false);
+    GridView::addTool(tools, "tbimport", QStringLiteral("数据导入"), [this] { importLines(); });
     QAction *complete = GridView::addTool(tools, "tbcomplete", QStringLiteral("完成入库"), [this] { completeReceipt(); });
     complete->setShortcut(QKeySequence(Qt::Key_F12));
     complete->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -656,6 +659,46 @@ void TJH_rkFrm::loadHeld(const QString &rkNo)
     setLines(held);
     // The receipt's warehouse, whose bands price the lines again.
     m_search->chooseWarehouse(h.at(7).toInt());
+}
+
+void TJH_rkFrm::importLines()
+{
+    if (m_search->kfcode() == 0) {
+        Prompt::information(QStringLiteral("请选择仓库。"));
+        return;
+    }
+    ImportDialog::Setup s;
+    s.name = "TJH_rkdrFrm";
+    s.title = QStringLiteral("入库数据导入");
+    s.instructions = {QStringLiteral("要导入的信息文件必须为Excel电子表格格式（.xls、.xlsx）或.csv文件。"),
+                      QStringLiteral("将要导入的Excel文件的列标题编辑为软件要求格式，标题顺序与样本必须一致。"),
+                      QStringLiteral("配件编号、配件名称、产地不能为空；数量和各价格必须为数值，无用的价格可设置为0。"),
+                      QStringLiteral("选择编辑完的Excel文件位置。")};
+    s.sample = InboundImport::sampleName();
+    s.question = QStringLiteral("存在 配件编号 和 产地 完全相同的配件，\r\r成本价为先出现的配件价格，数量累加，确定导入吗？");
+    s.run = [this](ImportDialog *d, const QString &path) {
+        const InboundImport::Result r = InboundImport::run(Connection::database(), Spreadsheet::read(path),
+                                                           [d](int done, int total) { d->setProgress(done, total); });
+        if (!r.ok) {
+            if (r.message.startsWith(QStringLiteral("数据导入失败")))
+                Prompt::error(r.message);
+            else
+                Prompt::information(r.message, QStringLiteral("提示信息"));
+            return; // nothing reached the pending list
+        }
+        takeImported(r.lines);
+        Prompt::information(QStringLiteral("数据导入成功!"));
+        d->accept();
+    };
+    ImportDialog dialog(s, this);
+    dialog.exec();
+}
+
+void TJH_rkFrm::takeImported(const QList<InboundImport::Line> &imported)
+{
+    setLines(InboundImport::merge(lines(), imported));
+    reprice();
+    m_search->search();
 }
 
 void TJH_rkFrm::reprice()

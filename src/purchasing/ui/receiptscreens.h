@@ -1,5 +1,7 @@
 #pragma once
 
+#include "purchasing/inboundimport.h"
+
 #include "widgets/documentdialog.h"
 #include "widgets/documentscreen.h"
 #include "purchasing/receipts.h"
@@ -120,6 +122,11 @@ public:
     // What is still to come of a purchase order, as a new receipt (mode CG).
     void takeOrder(const QString &cgNo);
     void reset();
+    // 数据导入: the lines of a spreadsheet file, once their parts are in the catalog.
+    void importLines();
+    // The imported lines join the pending ones (same code and origin: quantities summed, the
+    // first price kept), priced from the warehouse's bands.
+    void takeImported(const QList<InboundImport::Line> &imported);
     LinesModel *pending() const { return m_pending; }
     PartyCombo *suppliers() const { return m_suppliers; }
     StockSearchPanel *search() const { return m_search; }
