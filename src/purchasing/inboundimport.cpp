@@ -63,7 +63,7 @@ Result run(const QSqlDatabase &db, const Spreadsheet::Sheet &sheet, const std::f
         l.cost = values[6];
         r.lines << l;
     }
-    const auto listed = [](const QString &heading, const QStringList &where) {
+    const auto listed = [](const QString &heading, const QStringList &where) -> QString {
         return heading + QStringLiteral("\r\r") + QStringList(where.mid(0, 20)).join(QStringLiteral("、")) +
                (where.size() > 20 ? QStringLiteral("……共%1处。").arg(where.size()) : QStringLiteral("。"));
     };

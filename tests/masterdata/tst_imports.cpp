@@ -1,6 +1,19 @@
 #include "admin/integrity.h"
 #include "core/connection.h"
 #include "masterdata/imports.h"
+#include "masterdata/ui/partyscreens.h"
+#include "purchasing/inboundimport.h"
+#include "purchasing/ui/receiptscreens.h"
+#include "support/modal.h"
+#include "support/scriptedprompt.h"
+#include "widgets/filedialogs.h"
+#include "widgets/linesmodel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include "support/guardedmain.h"
 #include "support/testdb.h"
 
@@ -31,6 +44,16 @@ void noProblems(const QSqlDatabase &db)
     QVERIFY2(p.isEmpty(), qPrintable(p.join('\n')));
 }
 
+const QString kInboundTitles = "配件编号,配件名称,产地,数量,单位,参考价,成本价,零售价,领料价,批发价,代理价,品牌,车系,车型,货位";
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QStringList &lines)
+{
+    QFile f(dir.filePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(lines.join("\r\n").toUtf8());
+    return f.fileName();
+}
+
 const QString kCarTitles = "客户名称,车牌号,VIN码,发动机号,司机,证件号码,品牌,车型,颜色,行驶里程,出厂编号,出厂日期,首保日期,首保里程,登记日期";
 } // namespace
 
@@ -45,6 +68,11 @@ private Q_SLOTS:
     void vehicles();
     void partsAndDuplicates();
     void allOrNothing();
+    void inboundChecks_data();
+    void inboundChecks();
+    void inboundMerge();
+    void customerListImport();
+    void receiptImport();
 };
 
 void TestImports::customersInBatches()
@@ -165,6 +193,114 @@ void TestImports::allOrNothing()
     // --check writes nothing either.
     QVERIFY(Imports::run(t.db(), Kind::Customers, sheet(lines), kNow, true).ok);
     QCOMPARE(Sql::value(t.db(), "SELECT count(*) FROM khinfo").toInt(), 0);
+}
+
+void TestImports::inboundChecks_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("14 columns") << QStringList{"配件编号,配件名称,产地,数量,单位,参考价,成本价,零售价,领料价,批发价,代理价,品牌,车系,车型", "P1,机滤,国产,1,个,1,1,1,1,1,1"}
+                                << "列信息必须与样表一致（列数：15列，标题不能存在空格），请核对。";
+    QTest::newRow("a title with a space") << QStringList{QString(kInboundTitles).replace("成本价", "成本 价")}
+                                          << "列信息必须与样表一致（列数：15列，标题不能存在空格），请核对。";
+    QTest::newRow("required") << QStringList{kInboundTitles, "P1,机滤,国产,1,个,1,1,1,1,1,1", "P2,,国产,1,个,1,1,1,1,1,1"}
+                              << "需导入的表中配件编号、配件名称、产地不能为空，请补充完整。\r\r第3行。";
+    QTest::newRow("numbers") << QStringList{kInboundTitles, "P1,机滤,国产,1,个,1,1,1,1,1,", "P2,空滤,国产,x,个,1,1,1,1,1,1"}
+                             << "数值类信息（如：价格、数量）不能为空，且必须为数值类型，无用的价格可设置为0，请核对。\r\r第2行第11列（代理价）、第3行第4列（数量）。";
+}
+
+void TestImports::inboundChecks()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, message);
+    TestDb t;
+    const InboundImport::Result r = InboundImport::run(t.db(), sheet(lines));
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, message);
+    QVERIFY(r.lines.isEmpty());
+    QCOMPARE(Sql::value(t.db(), "SELECT count(*) FROM pjdata").toInt(), 0);
+}
+
+void TestImports::inboundMerge()
+{
+    TestDb t;
+    Sql::exec(t.db(), "INSERT INTO pjdata (pjcode, parea, pjname, costprice, useys) VALUES ('P1', '国产', '机滤', 0, '否')");
+    const InboundImport::Result r = InboundImport::run(
+        t.db(), sheet({kInboundTitles, "P1,机滤,国产,2,个,9,8,0,0,0,0", "P2,空滤,进口,3,个,20,18,0,0,0,0,博世,大众,捷达,A1",
+                       "P2,空滤,进口,4,个,20,25,0,0,0,0", ",,,,,,,,,,,,,,"}));
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.added, 1);
+    QCOMPARE(Sql::rows(t.db(), "SELECT useys, sastock, costprice, wdprice, pinpai, hplace FROM pjdata WHERE pjcode = 'P2'").value(0),
+             (QVariantList{"是", 0.0, 18.0, 20.0, "博世", "A1"}));
+    // Against a line already pending: quantities summed, the first price kept.
+    ReceiptLine pending;
+    pending.pjcode = "P1";
+    pending.parea = "国产";
+    pending.rkqty = 1;
+    pending.rkdj = 7.5;
+    const QList<ReceiptLine> merged = InboundImport::merge({pending}, r.lines);
+    QCOMPARE(merged.size(), 2);
+    QCOMPARE(merged.at(0).rkqty, 3.0);
+    QCOMPARE(merged.at(0).rkdj, 7.5);
+    QCOMPARE(merged.at(1).rkqty, 7.0);
+    QCOMPARE(merged.at(1).rkdj, 18.0);
+    noProblems(t.db());
+}
+
+void TestImports::customerListImport()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, "客户.csv", {"客户名称,地址", "张三,北京", "李四,上海"});
+    FileDialogs::setHook([&](const QString &caption, const QString &) {
+        return caption == "请选择相应的Excel文件" ? file : QString();
+    });
+    TJB_khFrm list;
+    QVERIFY(list.findChild<QAction *>("tbimport")->isEnabled());
+    onNextModal([&](QWidget *m) {
+        QCOMPARE(m->objectName(), QString("TJB_khdrFrm"));
+        m->findChild<QPushButton *>("btnok")->click(); // no file yet
+        m->findChild<QPushButton *>("btnchoose")->click();
+        QCOMPARE(m->findChild<QLineEdit *>("edtpath")->text(), file);
+        m->findChild<QPushButton *>("btnok")->click();
+    });
+    list.findChild<QAction *>("tbimport")->trigger();
+    FileDialogs::setHook({});
+    const QString question = "客户信息导入，编号为自编号方式，不进行重复记录验证，\r\r客户名称为空的信息不导入，确定导入吗？";
+    QCOMPARE(prompt.texts(), (QStringList{question, "请选择需导入文件路径。", question, "数据导入成功!\r\r共导入2条。"}));
+    QCOMPARE(prompt.shown().at(1).caption, QString("警告"));
+    QCOMPARE(list.model()->rowCount(), 2); // the list shows them at once
+}
+
+void TestImports::receiptImport()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    Sql::exec(t.db(), "INSERT INTO depot (kfcode, kfname, ks_je, js_je, xsjjv, pfjjv, lljjv, dljjv) VALUES (1, '总库', 0, 999999, 1.5, 1.3, 1.2, 1.1)");
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, "入库.csv", {kInboundTitles, "P7,刹车片,国产,2,套,90,80,0,0,0,0"});
+    FileDialogs::setHook([&](const QString &, const QString &) { return file; });
+    TJH_rkFrm screen;
+    screen.importLines();
+    QCOMPARE(prompt.last(), QString("请选择仓库。"));
+    auto *warehouses = screen.findChild<QComboBox *>("cbck");
+    warehouses->setCurrentIndex(warehouses->findText("总库"));
+    Q_EMIT warehouses->activated(warehouses->currentIndex());
+    onNextModal([](QWidget *m) {
+        QCOMPARE(m->objectName(), QString("TJH_rkdrFrm"));
+        m->findChild<QPushButton *>("btnchoose")->click();
+        m->findChild<QPushButton *>("btnok")->click();
+    });
+    screen.importLines();
+    FileDialogs::setHook({});
+    QCOMPARE(prompt.last(), QString("数据导入成功!"));
+    QCOMPARE(screen.pending()->rowCount(), 1);
+    const QVariantMap line = screen.pending()->row(0);
+    QCOMPARE(line.value("rkqty").toDouble(), 2.0);
+    QCOMPARE(line.value("rkdj").toDouble(), 80.0);
+    QCOMPARE(line.value("xsprice").toDouble(), 120.0); // priced from the warehouse's band
+    QCOMPARE(Sql::value(t.db(), "SELECT count(*) FROM pjdata WHERE pjcode = 'P7'").toInt(), 1);
 }
 
 GARAGE_GUARDED_TEST_MAIN(TestImports)
