@@ -152,7 +152,7 @@ Sheet readCompound(const QString &path, const Limits &limits)
         ~Closer() { freexl_close(h); }
     } closer{handle};
     unsigned int password = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &password) != FREEXL_OK || password != 0)
+    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &password) != FREEXL_OK || password == FREEXL_BIFF_OBFUSCATED)
         throw Unreadable();
     if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK)
         throw Unreadable();

@@ -111,9 +111,17 @@ QByteArray gbk(const QByteArray &utf8)
     return out;
 }
 
+// A BIFF8 workbook in a compound file, made by data/make-xls.py.
+QByteArray compound()
+{
+    QFile f(QStringLiteral(FIXTURE_DIR "/sheet.xls"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QList<QPair<QByteArray, QString>> forms()
 {
-    return {{xlsx(false), "a.xlsx"},
+    return {{compound(), "g.xls"},
+            {xlsx(false), "a.xlsx"},
             {xlsx(true), "b.xls"}, // the name does not decide
             {exported(), "c.xls"},
             {QByteArray(kCsv), "d.csv"},
