@@ -26,6 +26,7 @@
 #include "workshop/ledger.h"
 #include "workshop/repairorders.h"
 
+#include "imports.h"
 #include "procstatus.h"
 
 #include <QBuffer>
@@ -244,6 +245,8 @@ int main(int argc, char *argv[])
     Areas::registerAll();
     const QStringList args = app.arguments();
     const QString dir = args.value(args.indexOf("--dir") + 1);
+    if (args.contains("--reader-memory"))
+        return ImportBench::readerMemory(args.value(args.indexOf("--reader-memory") + 1));
     if (args.contains("--memory")) {
         // A process of its own: load the parts list as the catalog screen does, report the peak.
         AppSettings::setProgramDir(dir);
@@ -278,6 +281,10 @@ int main(int argc, char *argv[])
         rounds = 3;
 
     out << "| benchmark | ours | limit | ours / limit |" << Qt::endl << "|---|---|---|---|" << Qt::endl;
+    if (args.contains("--imports-only")) {
+        ImportBench::run(out, rounds, QCoreApplication::applicationFilePath());
+        return 0;
+    }
 
     // Sales of 5 lines: completion vs the bare statements.
     {
@@ -458,6 +465,8 @@ int main(int argc, char *argv[])
         const auto [recordSql, recordValues] = Cashier::recordsQuery({}, {}, {}, QDate::currentDate().addYears(-1), QDate::currentDate());
         compareQuery(db, QStringLiteral("cashier records, a year"), recordSql, recordValues, "lists/s");
     }
+    // The spreadsheet imports, on files of their own.
+    ImportBench::run(out, rounds, QCoreApplication::applicationFilePath());
     if (!args.contains("--quick")) {
         // Stock for every writer's sales.
         Sql::exec(db, "UPDATE pjkctabx SET qty = qty + 100000 WHERE kfcode = 1");

@@ -1,6 +1,8 @@
 #include "exchange/spreadsheet.h"
 
 #include <QBuffer>
+#include <QDataStream>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QLocale>
@@ -15,6 +17,12 @@
 
 #include <freexl.h>
 #include <iconv.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cmath>
 #include <cstring>
@@ -205,6 +213,114 @@ Sheet readCompound(const QString &path, const Limits &limits)
             }
             b.put(r, c, cell);
         }
+    return b.finish();
+}
+
+// libfreexl trusts a damaged workbook more than it should (a stack underflow was seen under
+// AddressSanitizer): it runs in a child process of its own, which hands the cells back through a
+// pipe. Whatever happens to the child, this process reads "unreadable" at worst.
+Sheet readCompoundApart(const QString &path, const Limits &limits)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        throw Unreadable();
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        throw Unreadable();
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            try {
+                const Sheet s = readCompound(path, limits);
+                out << quint8(1) << qint32(s.rows.size());
+                for (const Row &r : s.rows) {
+                    out << qint32(r.size());
+                    for (const Cell &c : r)
+                        out << quint8(c.kind) << c.text << c.number << c.date;
+                }
+            } catch (...) {
+                out << quint8(0);
+            }
+        }
+        const char *data = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fds[1], data, size_t(left));
+            if (n <= 0)
+                break;
+            data += n;
+            left -= n;
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray bytes;
+    char chunk[1 << 16];
+    QElapsedTimer clock;
+    clock.start();
+    bool timedOut = false;
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, 1000);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (clock.elapsed() > 60000 || ready < 0) {
+            timedOut = true;
+            break;
+        }
+        if (ready == 0)
+            continue;
+        const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        bytes.append(chunk, qsizetype(n));
+        if (bytes.size() > limits.fileBytes * 4) {
+            timedOut = true;
+            break;
+        }
+    }
+    ::close(fds[0]);
+    if (timedOut)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw Unreadable();
+    QDataStream in(bytes);
+    quint8 ok = 0;
+    qint32 rows = 0;
+    in >> ok;
+    if (ok != 1)
+        throw Unreadable();
+    in >> rows;
+    if (rows < 0 || rows > limits.rows)
+        throw Unreadable();
+    Builder b(limits);
+    for (qint32 r = 0; r < rows && in.status() == QDataStream::Ok; ++r) {
+        qint32 cells = 0;
+        in >> cells;
+        if (cells < 0 || cells > limits.columns)
+            throw Unreadable();
+        for (qint32 c = 0; c < cells; ++c) {
+            quint8 kind = 0;
+            Cell cell;
+            in >> kind >> cell.text >> cell.number >> cell.date;
+            if (kind > Cell::Date)
+                throw Unreadable();
+            cell.kind = Cell::Kind(kind);
+            b.put(r, c, cell);
+        }
+    }
+    if (in.status() != QDataStream::Ok)
+        throw Unreadable();
     return b.finish();
 }
 
@@ -667,11 +783,11 @@ Sheet readAny(const QByteArray &bytes, const QString &name, const QString &path,
         throw Unreadable();
     if (isCompound(bytes)) {
         if (!path.isEmpty())
-            return readCompound(path, limits);
+            return readCompoundApart(path, limits);
         QTemporaryFile file;
         if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
             throw Unreadable();
-        return readCompound(file.fileName(), limits);
+        return readCompoundApart(file.fileName(), limits);
     }
     if (bytes.startsWith("PK\x03\x04"))
         return readXlsx(bytes, limits);
