@@ -1,0 +1,121 @@
+#include "core/connection.h"
+#include "reports/outflow.h"
+#include "support/testdb.h"
+
+#include <QtTest>
+
+using Outflow::Way;
+
+namespace {
+// Warehouse 1 in March 2026: sales to 张三 (one line at a loss, one returned), a sale at 23:59:59 on
+// the last day and one at 00:00:00 the next, a sale of another warehouse, a part sold and fully
+// returned to 王五, requisitions for 张三 and a free one (warranty) for 赵六.
+void shop(const QSqlDatabase &db)
+{
+    Sql::exec(db, "INSERT INTO pjxsmxsum (xs_no, xs_date, khmc) VALUES ('XS1', '2026-03-02 10:00:00', '张三'), "
+                  "('XS2', '2026-03-31 23:59:59', '张三'), ('XS3', '2026-04-01 00:00:00', '张三'), ('XS4', '2026-03-05 10:00:00', '张三'), "
+                  "('XS5', '2026-03-06 10:00:00', '李四'), ('XS6', '2026-03-07 10:00:00', '王五'), ('XS7', '2026-03-08 10:00:00', '王五')");
+    Sql::exec(db, "INSERT INTO pjxsmx (xs_no, kfcode, pjcode, parea, pjname, chexi, xsqty, costprice, xsjine) VALUES "
+                  "('XS1', 1, 'P1', '国产', '机滤', '大众', 2, 10, 30), ('XS1', 1, 'P2', '国产', '空滤', NULL, 1, 5, 4), "
+                  "('XS2', 1, 'P1', '国产', '机滤', '大众', 1, 10, 15), ('XS3', 1, 'P1', '国产', '机滤', '大众', 1, 10, 15), "
+                  "('XS4', 1, 'P1', '国产', '机滤', '大众', -1, 10, -15), ('XS5', 2, 'P1', '国产', '机滤', '大众', 1, 10, 15), "
+                  "('XS6', 1, 'P3', '国产', '火花塞', '丰田', 1, 8, 12), ('XS7', 1, 'P3', '国产', '火花塞', '丰田', -1, 8, -12)");
+    Sql::exec(db, "INSERT INTO pjllmxsum (ll_no, ll_date, khmc) VALUES ('LL1', '2026-03-03 10:00:00', '张三'), ('LL2', '2026-03-04 10:00:00', '赵六')");
+    Sql::exec(db, "INSERT INTO pjllmx (ll_no, kfcode, pjcode, parea, pjname, chexi, llqty, costprice, lljine) VALUES "
+                  "('LL1', 1, 'P1', '国产', '机滤', '大众', 1, 10, 14), ('LL2', 1, 'P4', '国产', '刹车片', '大众', 2, 3, 0)");
+}
+
+// Report rows by their key (the first text columns), figures as numbers; NULL as -999.
+QMap<QString, QList<double>> rows(const QPair<QString, QVariantList> &q, int keys)
+{
+    QMap<QString, QList<double>> out;
+    for (const QVariantList &r : Sql::rows(Connection::database(), q.first, q.second)) {
+        QStringList key;
+        for (int i = 1; i <= keys; ++i)
+            key << r.at(i).toString();
+        QList<double> figures;
+        for (int i = keys + 1; i < r.size(); ++i)
+            figures << (r.at(i).isNull() ? -999 : r.at(i).toDouble());
+        out.insert(key.join('/'), figures);
+    }
+    return out;
+}
+
+using Figures = QMap<QString, QList<double>>;
+} // namespace
+
+class TestReports : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void byCustomer_data();
+    void byCustomer();
+    void byPart_data();
+    void byPart();
+};
+
+void TestReports::byCustomer_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<Figures>("expected");
+    // sl, cb, je, lr, lrl
+    QTest::newRow("sales and requisitions") << int(Way::Both) << QDate(2026, 3, 31)
+                                            << Figures{{"张三", {4, 35, 48, 13, 27.08}},
+                                                       {"王五", {0, 0, 0, 0, 0}}, // returned in full: margin 0
+                                                       {"赵六", {2, 6, 0, -6, 0}},
+                                                       {"合计", {-999, 41, 48, 7, 15}}};
+    QTest::newRow("sales") << int(Way::Sales) << QDate(2026, 3, 31)
+                           << Figures{{"张三", {3, 25, 34, 9, 26.47}}, {"王五", {0, 0, 0, 0, 0}}, {"合计", {-999, 25, 34, 9, 26}}};
+    QTest::newRow("requisitions") << int(Way::Requisitions) << QDate(2026, 3, 31)
+                                  << Figures{{"张三", {1, 10, 14, 4, 28.57}}, {"赵六", {2, 6, 0, -6, 0}}, {"合计", {-999, 16, 14, -2, -14}}};
+    QTest::newRow("nothing moved") << int(Way::Both) << QDate(2026, 2, 28) << Figures{{"合计", {-999, -999, -999, -999, -999}}};
+}
+
+void TestReports::byCustomer()
+{
+    QFETCH(int, way);
+    QFETCH(QDate, to);
+    QFETCH(Figures, expected);
+    TestDb t;
+    shop(t.db());
+    Outflow::Filter f;
+    f.kfcode = 1;
+    f.from = QDate(2026, 3, 1);
+    f.to = to;
+    f.way = Way(way);
+    if (to < f.from)
+        f.from = to.addDays(-27);
+    const auto q = Outflow::byCustomer(f);
+    QCOMPARE(rows(q, 1), expected);
+    // "合计" comes last.
+    QCOMPARE(Sql::rows(t.db(), q.first, q.second).last().at(1).toString(), QString("合计"));
+}
+
+void TestReports::byPart_data()
+{
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<Figures>("expected");
+    // sl, cb, je, lr, lrl; P3 was returned in full and is absent; P4 went out free and keeps its cost.
+    QTest::newRow("all") << QString() << Figures{{"P1/机滤/国产", {3, 30, 44, 14, 31.82}}, {"P2/空滤/国产", {1, 5, 4, -1, -25}},
+                                                 {"P4/刹车片/国产", {2, 6, 0, -6, 0}}, {"合计//", {-999, 41, 48, 7, 15}}};
+    QTest::newRow("one series") << QString("大众") << Figures{{"P1/机滤/国产", {3, 30, 44, 14, 31.82}}, {"P4/刹车片/国产", {2, 6, 0, -6, 0}},
+                                                          {"合计//", {-999, 36, 44, 8, 18}}};
+}
+
+void TestReports::byPart()
+{
+    QFETCH(QString, series);
+    QFETCH(Figures, expected);
+    TestDb t;
+    shop(t.db());
+    Outflow::Filter f;
+    f.kfcode = 1;
+    f.from = QDate(2026, 3, 1);
+    f.to = QDate(2026, 3, 31);
+    f.series = series;
+    QCOMPARE(rows(Outflow::byPart(f), 3), expected);
+}
+
+GARAGE_CORE_TEST_MAIN(TestReports)
+#include "tst_reports.moc"
