@@ -6,6 +6,7 @@
 #include "masterdata/ui/masterdatascreens.h"
 #include "printing/ui/templatedialog.h"
 #include "purchasing/ui/purchasingscreens.h"
+#include "reports/ui/reportscreens.h"
 #include "widgets/screenregistry.h"
 #include "workshop/ui/workshopscreens.h"
 
@@ -21,6 +22,7 @@ void registerAll()
     InventoryScreens::registerAll();
     PurchasingScreens::registerAll();
     WorkshopScreens::registerAll();
+    ReportsScreens::registerAll();
 }
 
 } // namespace Screens

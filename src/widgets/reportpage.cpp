@@ -1,0 +1,123 @@
+#include "widgets/reportpage.h"
+
+#include "core/prompt.h"
+#include "core/rowsmodel.h"
+#include "widgets/gridview.h"
+
+#include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTableView>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+ReportPage::ReportPage(Setup setup, QWidget *parent) : ListScreen(setup.list, parent), m_setup(std::move(setup))
+{
+    GridView::colourTotals(model(), m_setup.totalKey);
+    m_chart = new QChartView;
+    m_chart->setObjectName(QStringLiteral("chart"));
+    m_chart->setRenderHint(QPainter::Antialiasing);
+    m_chart->setMinimumWidth(280);
+    // The chart beside the grid, in a splitter.
+    auto *split = new QSplitter;
+    grid()->parentWidget()->layout()->replaceWidget(grid(), split);
+    split->addWidget(grid());
+    split->addWidget(m_chart);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    split->setSizes({720, 480});
+
+    addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
+    addTool("tbprint", QStringLiteral("数据打印"), [this] { print(); });
+    addExportTool();
+    QAction *showChart = addTool("tbchart", QStringLiteral("图表"), [] {});
+    showChart->setCheckable(true);
+    showChart->setChecked(true);
+    connect(showChart, &QAction::toggled, m_chart, &QWidget::setVisible);
+    addTool("tbexit", QStringLiteral("退出查询"), [this] { close(); });
+    connect(this, &ListScreen::refreshed, this, &ReportPage::redrawChart);
+    redrawChart();
+}
+
+void ReportPage::redrawChart()
+{
+    // The figures' columns as wide as their content: a last column stretched while the page was
+    // wider would push its figures out of sight beside the chart.
+    grid()->resizeColumnsToContents();
+    m_chartData = {};
+    const RowsModel *m = model();
+    struct Row
+    {
+        QString label;
+        QList<double> values;
+    };
+    QList<Row> rows;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const QVariantMap v = m->rowValues(r);
+        if (v.value(m_setup.totalKey).toString().trimmed() == QStringLiteral("合计"))
+            continue;
+        Row row;
+        QStringList label;
+        for (const QString &f : std::as_const(m_setup.labelFields))
+            label << v.value(f).toString().trimmed();
+        row.label = label.join(QLatin1Char(' ')).trimmed();
+        for (const auto &[field, caption] : std::as_const(m_setup.bars))
+            row.values << v.value(field).toDouble();
+        rows << row;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.values.value(0) > b.values.value(0); });
+    m_chartData.values = QList<QList<double>>(m_setup.bars.size());
+    for (int i = 0; i < rows.size() && i < 15; ++i) {
+        m_chartData.categories << rows.at(i).label;
+        for (int b = 0; b < m_setup.bars.size(); ++b)
+            m_chartData.values[b] << rows.at(i).values.value(b);
+    }
+    if (rows.size() > 15) {
+        m_chartData.categories << QStringLiteral("其他");
+        for (int b = 0; b < m_setup.bars.size(); ++b) {
+            double rest = 0;
+            for (int i = 15; i < rows.size(); ++i)
+                rest += rows.at(i).values.value(b);
+            m_chartData.values[b] << rest;
+        }
+    }
+
+    auto *chart = new QChart;
+    chart->setAnimationOptions(QChart::NoAnimation);
+    if (!m_chartData.categories.isEmpty()) {
+        auto *series = new QBarSeries;
+        for (int b = 0; b < m_setup.bars.size(); ++b) {
+            auto *set = new QBarSet(m_setup.bars.at(b).second);
+            for (double v : std::as_const(m_chartData.values.at(b)))
+                *set << v;
+            series->append(set);
+        }
+        chart->addSeries(series);
+        auto *x = new QBarCategoryAxis;
+        x->append(m_chartData.categories);
+        x->setLabelsAngle(-60);
+        chart->addAxis(x, Qt::AlignBottom);
+        series->attachAxis(x);
+        auto *y = new QValueAxis;
+        chart->addAxis(y, Qt::AlignLeft);
+        series->attachAxis(y);
+        chart->legend()->setAlignment(Qt::AlignTop);
+    } else {
+        chart->legend()->hide();
+    }
+    QChart *old = m_chart->chart();
+    m_chart->setChart(chart);
+    delete old;
+}
+
+void ReportPage::print()
+{
+    Prompt::information(QStringLiteral("打印失败。"));
+}

@@ -1,0 +1,63 @@
+#include "core/connection.h"
+#include "core/rowsmodel.h"
+#include "reports/ui/reportscreens.h"
+#include "support/guardedmain.h"
+#include "support/scriptedprompt.h"
+#include "support/testdb.h"
+
+#include <QAction>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QtTest>
+
+class TestReportPages : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void businessReportThroughThePage();
+};
+
+void TestReportPages::businessReportThroughThePage()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    Sql::exec(t.db(), "INSERT INTO depot (kfcode, kfname) VALUES (1, '总库')");
+    // 18 customers, customer i buying for 10·i at cost 5·i.
+    for (int i = 1; i <= 18; ++i) {
+        const QString no = QString("XS%1").arg(i);
+        Sql::exec(t.db(), "INSERT INTO pjxsmxsum (xs_no, xs_date, khmc) VALUES (?, '2026-03-02 10:00:00', ?)", {no, QString("客户%1").arg(i, 2, 10, QChar('0'))});
+        Sql::exec(t.db(), "INSERT INTO pjxsmx (xs_no, kfcode, pjcode, parea, xsqty, costprice, xsjine) VALUES (?, 1, 'P1', '国产', 1, ?, ?)",
+                  {no, 5.0 * i, 10.0 * i});
+    }
+    TBB_jybbFrm page;
+    page.findChild<QAction *>("tbquery")->trigger();
+    QCOMPARE(prompt.last(), QString("请选择仓库和日期段。"));
+    auto *warehouse = page.findChild<QComboBox *>("cbck");
+    warehouse->setCurrentIndex(warehouse->findText("总库"));
+    page.findChild<QDateEdit *>("dtpfrom")->setDate(QDate(2026, 3, 1));
+    page.findChild<QDateEdit *>("dtpto")->setDate(QDate(2026, 3, 31));
+    page.findChild<QAction *>("tbquery")->trigger();
+    QCOMPARE(page.model()->rowCount(), 19);
+    QCOMPARE(page.model()->value(18, "khmc").toString(), QString("合计"));
+    QCOMPARE(page.model()->value(18, "je").toDouble(), 1710.0);
+    QCOMPARE(page.model()->data(page.model()->index(18, 1), RowsModel::ColourRole).toInt(), 0x800000);
+    // The chart: the 15 largest by amount, then 其他 with the rest; 合计 is not plotted.
+    const ReportPage::ChartData &c = page.chartData();
+    QCOMPARE(c.categories.size(), 16);
+    QCOMPARE(c.categories.first(), QString("客户18"));
+    QCOMPARE(c.categories.last(), QString("其他"));
+    QCOMPARE(c.values.at(0).first(), 180.0);
+    QCOMPARE(c.values.at(0).last(), 10.0 + 20 + 30);
+    QCOMPARE(c.values.at(1).last(), 5.0 + 10 + 15); // profit of the rest
+    QCOMPARE(page.chart()->chart()->series().size(), 1);
+    // A new query draws anew.
+    page.findChild<QDateEdit *>("dtpto")->setDate(QDate(2026, 3, 1));
+    page.findChild<QAction *>("tbquery")->trigger();
+    QCOMPARE(page.model()->rowCount(), 1);
+    QVERIFY(page.chartData().categories.isEmpty());
+    QCOMPARE(page.chart()->chart()->series().size(), 0);
+}
+
+GARAGE_GUARDED_TEST_MAIN(TestReportPages)
+#include "tst_reportpages.moc"
