@@ -337,6 +337,58 @@ Template stocktake()
 
 } // namespace
 
+Template listTemplate(QList<ListColumn> columns, bool chart)
+{
+    Template t;
+    double total = 0;
+    for (const ListColumn &c : columns)
+        total += c.width;
+    if (total > kWidth) { // landscape
+        t.pageWidth = 297;
+        t.pageHeight = 210;
+    }
+    const double width = t.pageWidth - t.marginLeft - t.marginRight;
+    if (total > width)
+        for (ListColumn &c : columns)
+            c.width = c.width * width / total;
+    Band title;
+    title.kind = Band::Kind::ReportTitle;
+    title.items << text(0, 0, width, 8, QStringLiteral("[frxgsxx.\"qymc\"]"), 12, Align::Center, true);
+    title.items << named(text(0, 8, width, 10, QString(), 16, Align::Center, true), QStringLiteral("Memo1"));
+    title.items << named(text(0, 19, width, 6, QString(), 9), QStringLiteral("Memo2"));
+    title.height = 27;
+    if (chart) {
+        Item picture;
+        picture.kind = Item::Kind::Picture;
+        picture.name = QStringLiteral("Chart");
+        picture.rect = QRectF(0, 27, width, 70);
+        title.items << picture;
+        title.height = 100;
+    }
+    Band header, rows, sum, footer;
+    header.kind = Band::Kind::ColumnHeader;
+    header.height = 7;
+    rows.kind = Band::Kind::MasterData;
+    rows.dataset = QStringLiteral("frxlist");
+    rows.height = 6;
+    sum.kind = Band::Kind::Summary;
+    sum.height = 6;
+    double x = 0;
+    for (const ListColumn &c : std::as_const(columns)) {
+        const Align align = c.number || c.decimals >= 0 ? Align::Right : Align::Left;
+        header.items << text(x, 0, c.width, 7, c.title, 9, Align::Center, true, true);
+        rows.items << text(x, 0, c.width, 6, QStringLiteral("[frxlist.\"%1\"]").arg(c.field), 9, align, false, true, c.decimals);
+        sum.items << text(x, 0, c.width, 6, QStringLiteral("[frxtotal.\"%1\"]").arg(c.field), 9, align, true, true, c.decimals);
+        x += c.width;
+    }
+    footer.kind = Band::Kind::PageFooter;
+    footer.height = 7;
+    footer.items << text(0, 1, 80, 6, QStringLiteral("打印日期：[Date]"), 8);
+    footer.items << text(width - 60, 1, 60, 6, QStringLiteral("第 [Page#] 页 共 [TotalPages#] 页"), 8, Align::Right);
+    t.bands << title << header << rows << sum << footer;
+    return t;
+}
+
 QList<QPair<QString, Template>> baseTemplates()
 {
     return {

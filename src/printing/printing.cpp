@@ -68,6 +68,17 @@ Job prepare(const QSqlDatabase &db, const QString &templateName, const Report::D
     return job;
 }
 
+Job prepare(const QSqlDatabase &db, const Report::Template &t, const Report::DataSets &document, const QHash<QString, QString> &texts)
+{
+    Job job;
+    job.found = true;
+    job.layoutTemplate = t;
+    job.data = document;
+    job.data.insert(QStringLiteral("frxgsxx"), company(db));
+    job.options.texts = texts;
+    return job;
+}
+
 QString invoiceTemplate(const QString &base, double taxRate)
 {
     return base + (taxRate > 0 ? QStringLiteral("（增值票）") : QStringLiteral("（普通票）"));

@@ -24,6 +24,9 @@ struct Job
 Job prepare(const QSqlDatabase &db, const QString &templateName, const Report::DataSets &document,
             const QHash<QString, QString> &texts);
 
+// A template of the program's own (a report page's), with the company data set and named texts.
+Job prepare(const QSqlDatabase &db, const Report::Template &t, const Report::DataSets &document, const QHash<QString, QString> &texts);
+
 // "销售单" + tax rate → "销售单（增值票）" above 0, else "销售单（普通票）".
 QString invoiceTemplate(const QString &base, double taxRate);
 // Memo28: "※" and the total's absolute value in capitals.

@@ -142,6 +142,8 @@ QList<Page> layout(const Template &t, const DataSets &data, const LayoutOptions 
             p.align = item.align;
             p.frame = item.frame;
             p.lineWidth = item.lineWidth;
+            if (item.kind == Item::Kind::Picture)
+                p.picture = options.pictures.value(item.name);
             if (item.kind == Item::Kind::Text) {
                 const auto named = options.texts.constFind(item.name);
                 p.text = !item.name.isEmpty() && named != options.texts.constEnd()

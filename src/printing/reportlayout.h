@@ -38,6 +38,7 @@ struct PageItem
     Align align = Align::Left;
     bool frame = false;
     double lineWidth = 0.2;
+    QByteArray picture; // Picture: the image file's bytes (PNG)
 };
 
 struct Page
@@ -51,6 +52,7 @@ struct LayoutOptions
     bool endless = false;            // one page as long as the content
     QHash<QString, QString> texts;   // named text objects set by the printing screen
     QString today;                   // [Date]; empty: the current date
+    QHash<QString, QByteArray> pictures; // named picture items set by the printing screen (PNG)
 };
 
 QList<Page> layout(const Template &t, const DataSets &data, const LayoutOptions &options = {});

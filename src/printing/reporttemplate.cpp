@@ -27,7 +27,10 @@ QString alignName(Align a)
 
 QString itemKindName(Item::Kind k)
 {
-    return k == Item::Kind::Line ? QStringLiteral("line") : k == Item::Kind::Rect ? QStringLiteral("rect") : QStringLiteral("text");
+    return k == Item::Kind::Line      ? QStringLiteral("line")
+           : k == Item::Kind::Rect    ? QStringLiteral("rect")
+           : k == Item::Kind::Picture ? QStringLiteral("picture")
+                                      : QStringLiteral("text");
 }
 
 QJsonObject itemToJson(const Item &i)
@@ -87,6 +90,8 @@ public:
             out->kind = Item::Kind::Line;
         else if (type == QLatin1String("rect"))
             out->kind = Item::Kind::Rect;
+        else if (type == QLatin1String("picture"))
+            out->kind = Item::Kind::Picture;
         else
             return fail(path + QStringLiteral(".type：未知的类型“") + type + QStringLiteral("”"));
         double x = 0, y = 0, w = 0, h = 0;

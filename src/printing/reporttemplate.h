@@ -20,7 +20,8 @@ struct Font
 
 struct Item
 {
-    enum class Kind { Text, Line, Rect };
+    // Picture: a picture the printing screen sets by name (a chart), drawn to fit the rectangle.
+    enum class Kind { Text, Line, Rect, Picture };
     Kind kind = Kind::Text;
     QString name;    // "Memo1": a text object the printing screen may set
     QRectF rect;     // within the band; a line runs from the top-left to the bottom-right corner

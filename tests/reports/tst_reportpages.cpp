@@ -1,5 +1,7 @@
 #include "core/connection.h"
 #include "core/rowsmodel.h"
+#include "printing/basetemplates.h"
+#include "printing/ui/documentprinter.h"
 #include "reports/ui/reportscreens.h"
 #include "support/guardedmain.h"
 #include "support/scriptedprompt.h"
@@ -51,6 +53,37 @@ void TestReportPages::businessReportThroughThePage()
     QCOMPARE(c.values.at(0).last(), 10.0 + 20 + 30);
     QCOMPARE(c.values.at(1).last(), 5.0 + 10 + 15); // profit of the rest
     QCOMPARE(page.chart()->chart()->series().size(), 1);
+    // 数据打印: title, filters, column titles, rows and 合计 (bold), the chart on page 1.
+    page.show();
+    QList<Report::Page> pages;
+    QString name;
+    DocumentPrinter::setSink([&](const QString &n, const QList<Report::Page> &p) {
+        name = n;
+        pages = p;
+    });
+    page.findChild<QAction *>("tbprint")->trigger();
+    DocumentPrinter::setSink({});
+    QCOMPARE(name, QString("配件经营报表"));
+    QVERIFY(!pages.isEmpty());
+    QStringList texts;
+    bool chart = false, boldTotal = false;
+    for (const Report::PageItem &i : pages.first().items) {
+        texts << i.text;
+        chart = chart || (i.kind == Report::Item::Kind::Picture && !i.picture.isEmpty());
+    }
+    for (const Report::Page &p : pages)
+        for (const Report::PageItem &i : p.items)
+            boldTotal = boldTotal || (i.text == "1710.00" && i.font.bold);
+    QVERIFY(chart);
+    QVERIFY(boldTotal);
+    QVERIFY(texts.contains("配件经营报表") && texts.contains("出库金额") && texts.contains("客户01"));
+    QVERIFY(texts.contains("仓库：总库  出库日期：2026-03-01 至 2026-03-31  方式：销售+领料"));
+    // A wide report turns the page.
+    QList<Report::ListColumn> wide;
+    for (int i = 0; i < 12; ++i)
+        wide << Report::ListColumn{"列", "c", 20, 2};
+    QCOMPARE(Report::listTemplate(wide, false).pageWidth, 297.0);
+    QCOMPARE(Report::listTemplate(wide.mid(0, 5), false).pageWidth, 210.0);
     // A new query draws anew.
     page.findChild<QDateEdit *>("dtpto")->setDate(QDate(2026, 3, 1));
     page.findChild<QAction *>("tbquery")->trigger();

@@ -1,5 +1,7 @@
 #include "printing/paint/reportpainter.h"
 
+#include <QImage>
+
 #include <QFile>
 #include <QPageSize>
 #include <QPainter>
@@ -34,6 +36,14 @@ void paintPage(QPainter &painter, const Report::Page &page, double dotsPerMm)
         case Report::Item::Kind::Rect:
             painter.drawRect(r);
             break;
+        case Report::Item::Kind::Picture: {
+            const QImage image = QImage::fromData(item.picture);
+            if (!image.isNull()) {
+                const QSizeF fitted = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                painter.drawImage(QRectF(r.topLeft() + QPointF((r.width() - fitted.width()) / 2, 0), fitted), image);
+            }
+            break;
+        }
         case Report::Item::Kind::Text: {
             if (item.frame) {
                 QPen thin(Qt::black);

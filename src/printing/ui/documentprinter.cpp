@@ -60,6 +60,15 @@ Outcome print(const QString &templateName, const Report::DataSets &data, const Q
     }
 }
 
+Outcome preview(const QString &name, const QList<Report::Page> &pages, QWidget *parent)
+{
+    if (sink()) {
+        sink()(name, pages);
+        return {true, {}};
+    }
+    return output(pages, parent, Target::Preview);
+}
+
 bool printOrOfferPreview(const QString &templateName, const Report::DataSets &data,
                          const QHash<QString, QString> &texts, QWidget *parent)
 {

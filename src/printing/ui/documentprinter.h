@@ -21,6 +21,9 @@ Outcome print(const QString &templateName, const Report::DataSets &data, const Q
 bool printOrOfferPreview(const QString &templateName, const Report::DataSets &data,
                          const QHash<QString, QString> &texts, QWidget *parent);
 Outcome output(const QList<Report::Page> &pages, QWidget *parent, Target target);
+// Pages of the program's own (a report page's) in the preview, from which they print; to the
+// tests' sink while one is set.
+Outcome preview(const QString &name, const QList<Report::Page> &pages, QWidget *parent);
 
 // Tests: pages go here instead of a printer while set.
 void setSink(std::function<void(const QString &templateName, const QList<Report::Page> &)> sink);
