@@ -121,6 +121,10 @@ const QList<Step> &steps()
              Sql::exec(db, QStringLiteral("CREATE INDEX ix_dbmx_from ON dbmx (ykfcode, db_date)"));
              Sql::exec(db, QStringLiteral("CREATE INDEX ix_dbmx_to ON dbmx (xkfcode, db_date)"));
          }},
+        // The reports read settlements by their date.
+        {10, [](const QSqlDatabase &db) {
+             Sql::exec(db, QStringLiteral("CREATE INDEX ix_wx_expense_date ON wx_expense (js_date)"));
+         }},
     };
     return all;
 }

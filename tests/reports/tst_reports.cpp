@@ -1,5 +1,6 @@
 #include "core/connection.h"
 #include "reports/outflow.h"
+#include "reports/repairs.h"
 #include "support/testdb.h"
 
 #include <QtTest>
@@ -42,6 +43,26 @@ QMap<QString, QList<double>> rows(const QPair<QString, QVariantList> &q, int key
 }
 
 using Figures = QMap<QString, QList<double>>;
+
+// March 2026: W1 (保养) settled with labour by two mechanics, W2 (保养) settled in April, W3 (事故)
+// handed to the cashier, not paid, with a requisition; W4 settled without a category; W5 (事故)
+// in repair, its requisition returned in full; W6 (保养) void with a requisition.
+void workshop(const QSqlDatabase &db)
+{
+    Sql::exec(db, "INSERT INTO wx_receive (wx_no, flmc, wxjd, cpcode) VALUES ('W1', '保养', '已结', '京A1'), ('W2', '保养', '已结', '京A2'), "
+                  "('W3', '事故', '待结', '京A3'), ('W4', NULL, '已结', '京A4'), ('W5', '事故', '在修', '京A5'), ('W6', '保养', '作废', '京A6')");
+    Sql::exec(db, "INSERT INTO wx_expense (wx_no, jszt, js_date, gsf, llf, wjgf, qtfy, she, yhjine, sum_jine, cbe, sjjine) VALUES "
+                  "('W1', '已结', '2026-03-10 10:00:00', 100, 50, 0, 10, 0, 5, 155, 30, 155), "
+                  "('W2', '已结', '2026-04-02 10:00:00', 70, 0, 0, 0, 0, 0, 70, 0, 70), "
+                  "('W3', '未结', '2026-03-11 10:00:00', 80, 20, 0, 0, 0, 0, 100, 12, 0), "
+                  "('W4', '已结', '2026-03-31 23:59:59', 20, 0, 0, 0, 0, 0, 20, 0, 20)");
+    Sql::exec(db, "INSERT INTO pjllmxsum (ll_no, ll_date, wx_no) VALUES ('LL1', '2026-03-05 10:00:00', 'W3'), ('LL2', '2026-03-06 10:00:00', 'W5'), "
+                  "('LL3', '2026-03-07 10:00:00', 'W5'), ('LL4', '2026-03-08 10:00:00', 'W6'), ('LL5', '2026-03-09 10:00:00', 'W1')");
+    Sql::exec(db, "INSERT INTO pjllmx (ll_no, llqty, llprice, costprice) VALUES ('LL1', 2, 10, 6), ('LL2', 1, 8, 5), ('LL3', -1, 8, 5), "
+                  "('LL4', 1, 9, 4), ('LL5', 1, 50, 30)");
+    Sql::exec(db, "INSERT INTO wx_xmtab (wx_no, xmdm, wx_man, man_haur, wxgsjine) VALUES ('W1', 'A', '张师傅', 2, 40), ('W1', 'B', '张师傅', 1, 20), "
+                  "('W1', 'C', '李师傅', 1, 40), ('W4', 'D', '张师傅', 0.5, 20), ('W3', 'E', '张师傅', 3, 60), ('W2', 'F', '李师傅', 1, 70)");
+}
 } // namespace
 
 class TestReports : public QObject
@@ -52,6 +73,8 @@ private Q_SLOTS:
     void byCustomer();
     void byPart_data();
     void byPart();
+    void repairCategories();
+    void mechanics();
 };
 
 void TestReports::byCustomer_data()
@@ -115,6 +138,40 @@ void TestReports::byPart()
     f.to = QDate(2026, 3, 31);
     f.series = series;
     QCOMPARE(rows(Outflow::byPart(f), 3), expected);
+}
+
+void TestReports::repairCategories()
+{
+    TestDb t;
+    workshop(t.db());
+    const QDate from(2026, 3, 1), to(2026, 3, 31);
+    // lc, gsf, llf, wjgf, qtfy, she, yhjine, ysjine, cbe, ssjine: only orders paid in the range.
+    QCOMPARE(rows(RepairReports::settled(from, to), 1), (Figures{{"保养", {1, 100, 50, 0, 10, 0, 5, 155, 30, 155}},
+                                                                 {"", {1, 20, 0, 0, 0, 0, 0, 20, 0, 20}},
+                                                                 {"合计", {2, 120, 50, 0, 10, 0, 5, 175, 30, 175}}}));
+    // Open: the unpaid order and the one whose parts came back; not the settled nor the void one.
+    QCOMPARE(rows(RepairReports::open(from, to), 1), (Figures{{"事故", {2, 20, 12}}, {"合计", {2, 20, 12}}}));
+    const auto orders = [&](const QPair<QString, QVariantList> &q) {
+        QStringList out;
+        for (const QVariantList &r : Sql::rows(t.db(), q.first, q.second))
+            out << r.at(0).toString();
+        return out;
+    };
+    QCOMPARE(orders(RepairReports::settledOrders("保养", from, to)), QStringList{"W1"});
+    QCOMPARE(orders(RepairReports::settledOrders("", from, to)), QStringList{"W4"});
+    QCOMPARE(orders(RepairReports::openOrders("事故", from, to)), (QStringList{"W3", "W5"}));
+    QVERIFY(orders(RepairReports::settledOrders("合计", from, to)).isEmpty());
+}
+
+void TestReports::mechanics()
+{
+    TestDb t;
+    workshop(t.db());
+    const QDate from(2026, 3, 1), to(2026, 3, 31);
+    // gshj, gsfhj, wxtc: two items of one order count once; 合计 counts mechanic–order pairs.
+    QCOMPARE(rows(RepairReports::mechanics(from, to), 1),
+             (Figures{{"张师傅", {3.5, 80, 2}}, {"李师傅", {1, 40, 1}}, {"合计", {4.5, 120, 3}}}));
+    QCOMPARE(Sql::rows(t.db(), RepairReports::mechanicItems("张师傅", from, to).first, RepairReports::mechanicItems("张师傅", from, to).second).size(), 3);
 }
 
 GARAGE_CORE_TEST_MAIN(TestReports)

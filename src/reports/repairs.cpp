@@ -1,0 +1,110 @@
+#include "reports/repairs.h"
+
+#include "core/sqlfilters.h"
+
+namespace RepairReports {
+
+namespace {
+// The settled orders of the range as `o`: the order's columns and its charges.
+QPair<QString, QVariantList> settledOrdersCte(const QDate &from, const QDate &to, const QString &more = {}, const QVariantList &moreValues = {})
+{
+    SqlFilter w;
+    w.add(QStringLiteral("e.jszt = '已结'"));
+    w.days(QStringLiteral("e.js_date"), from, to);
+    if (!more.isEmpty())
+        w.add(more, moreValues);
+    return {QStringLiteral("o AS (SELECT r.wx_no, coalesce(r.flmc, '') AS flmc, r.cpcode, r.khmc, r.model, r.wx_date, r.recname, e.js_date, "
+                           "e.gsf, e.llf, e.wjgf, e.qtfy, e.she, e.yhjine, e.sum_jine, e.cbe, e.sjjine FROM wx_receive r "
+                           "JOIN wx_expense e ON e.wx_no = r.wx_no") +
+                w.where() + QLatin1Char(')'),
+            w.values()};
+}
+
+// Per open order, its requisitions of the range as `o`.
+QPair<QString, QVariantList> openOrdersCte(const QDate &from, const QDate &to, const QString &more = {}, const QVariantList &moreValues = {})
+{
+    SqlFilter lines;
+    lines.days(QStringLiteral("s.ll_date"), from, to);
+    SqlFilter orders;
+    orders.add(QStringLiteral("coalesce(r.wxjd, '') NOT IN ('已结', '作废')"));
+    if (!more.isEmpty())
+        orders.add(more, moreValues);
+    QVariantList values = lines.values();
+    values << orders.values();
+    return {QStringLiteral("l AS (SELECT s.wx_no, round2(sum(m.llqty * m.llprice)) AS llje, round2(sum(m.llqty * m.costprice)) AS llcb "
+                           "FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no") +
+                lines.where() +
+                QStringLiteral(" GROUP BY s.wx_no), o AS (SELECT r.wx_no, coalesce(r.flmc, '') AS flmc, r.cpcode, r.khmc, r.model, r.wx_date, "
+                               "r.recname, l.llje, l.llcb FROM l JOIN wx_receive r ON r.wx_no = l.wx_no") +
+                orders.where() + QLatin1Char(')'),
+            values};
+}
+
+const char *kSettledSums = "round2(sum(gsf)), round2(sum(llf)), round2(sum(wjgf)), round2(sum(qtfy)), round2(sum(she)), "
+                           "round2(sum(yhjine)), round2(sum(sum_jine)), round2(sum(cbe)), round2(sum(sjjine))";
+} // namespace
+
+QPair<QString, QVariantList> settled(const QDate &from, const QDate &to)
+{
+    const auto [cte, values] = settledOrdersCte(from, to);
+    const QString sums = QLatin1String(kSettledSums);
+    return {QStringLiteral("WITH %1 SELECT 0 AS ord, flmc, count(*) AS lc, round2(sum(gsf)) AS gsf, round2(sum(llf)) AS llf, "
+                           "round2(sum(wjgf)) AS wjgf, round2(sum(qtfy)) AS qtfy, round2(sum(she)) AS she, round2(sum(yhjine)) AS yhjine, "
+                           "round2(sum(sum_jine)) AS ysjine, round2(sum(cbe)) AS cbe, round2(sum(sjjine)) AS ssjine FROM o GROUP BY flmc "
+                           "UNION ALL SELECT 1, '合计', count(*), %2 FROM o ORDER BY 1, 2")
+                .arg(cte, sums),
+            values};
+}
+
+QPair<QString, QVariantList> open(const QDate &from, const QDate &to)
+{
+    const auto [cte, values] = openOrdersCte(from, to);
+    return {QStringLiteral("WITH %1 SELECT 0 AS ord, flmc, count(*) AS lc, round2(sum(llje)) AS llf, round2(sum(llcb)) AS cbe FROM o "
+                           "GROUP BY flmc UNION ALL SELECT 1, '合计', count(*), round2(sum(llje)), round2(sum(llcb)) FROM o ORDER BY 1, 2")
+                .arg(cte),
+            values};
+}
+
+QPair<QString, QVariantList> settledOrders(const QString &flmc, const QDate &from, const QDate &to)
+{
+    const auto [cte, values] = settledOrdersCte(from, to, QStringLiteral("coalesce(r.flmc, '') = ?"), {flmc.trimmed()});
+    return {QStringLiteral("WITH %1 SELECT wx_no, cpcode, khmc, model, wx_date, recname, js_date, gsf, llf, wjgf, qtfy, she, "
+                           "sum_jine AS ysjine, yhjine, sjjine AS ssjine, cbe FROM o ORDER BY wx_no")
+                .arg(cte),
+            values};
+}
+
+QPair<QString, QVariantList> openOrders(const QString &flmc, const QDate &from, const QDate &to)
+{
+    const auto [cte, values] = openOrdersCte(from, to, QStringLiteral("coalesce(r.flmc, '') = ?"), {flmc.trimmed()});
+    return {QStringLiteral("WITH %1 SELECT wx_no, cpcode, khmc, model, wx_date, recname, llje AS llf, llcb AS cbe FROM o ORDER BY wx_no").arg(cte),
+            values};
+}
+
+QPair<QString, QVariantList> mechanics(const QDate &from, const QDate &to)
+{
+    SqlFilter w;
+    w.add(QStringLiteral("e.jszt = '已结'"));
+    w.days(QStringLiteral("e.js_date"), from, to);
+    return {QStringLiteral("WITH i AS (SELECT coalesce(x.wx_man, '') AS xm, x.wx_no, sum(x.man_haur) AS h, sum(x.wxgsjine) AS f "
+                           "FROM wx_xmtab x JOIN wx_expense e ON e.wx_no = x.wx_no") +
+                w.where() +
+                QStringLiteral(" GROUP BY coalesce(x.wx_man, ''), x.wx_no) "
+                               "SELECT 0 AS ord, xm, round2(sum(h)) AS gshj, round2(sum(f)) AS gsfhj, count(*) AS wxtc FROM i GROUP BY xm "
+                               "UNION ALL SELECT 1, '合计', round2(sum(h)), round2(sum(f)), count(*) FROM i ORDER BY 1, 2"),
+            w.values()};
+}
+
+QPair<QString, QVariantList> mechanicItems(const QString &name, const QDate &from, const QDate &to)
+{
+    SqlFilter w;
+    w.add(QStringLiteral("coalesce(x.wx_man, '') = ?"), {name.trimmed()});
+    w.add(QStringLiteral("e.jszt = '已结'"));
+    w.days(QStringLiteral("e.js_date"), from, to);
+    return {QStringLiteral("SELECT x.xmdm, x.xmmc, x.man_haur, x.wxgsjine, x.wxwg_date, x.wx_no, r.cpcode FROM wx_xmtab x "
+                           "JOIN wx_expense e ON e.wx_no = x.wx_no JOIN wx_receive r ON r.wx_no = x.wx_no") +
+                w.where() + QStringLiteral(" ORDER BY x.wx_no, x.id"),
+            w.values()};
+}
+
+} // namespace RepairReports
