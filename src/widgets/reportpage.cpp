@@ -41,7 +41,7 @@ ReportPage::ReportPage(Setup setup, QWidget *parent) : ListScreen(setup.list, pa
 
     addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
     addTool("tbprint", QStringLiteral("数据打印"), [this] { print(); });
-    addExportTool();
+    addTool("tbexport", QStringLiteral("数据导出"), [this] { exportCurrent(); });
     QAction *showChart = addTool("tbchart", QStringLiteral("图表"), [] {});
     showChart->setCheckable(true);
     showChart->setChecked(true);

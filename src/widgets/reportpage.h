@@ -33,6 +33,8 @@ public:
     virtual void search() = 0;
     // The filters as printed under the caption ("仓库：总库  出库日期：…").
     virtual QString filterLine() const { return {}; }
+    // 数据导出: the grid (a page with more than one grid exports the one in use).
+    virtual void exportCurrent() { exportRows(); }
 
     const ChartData &chartData() const { return m_chartData; }
     QChartView *chart() const { return m_chart; }

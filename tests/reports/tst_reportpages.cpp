@@ -4,6 +4,7 @@
 #include "printing/ui/documentprinter.h"
 #include "reports/ui/reportscreens.h"
 #include "support/guardedmain.h"
+#include "support/modal.h"
 #include "support/scriptedprompt.h"
 #include "support/testdb.h"
 
@@ -11,6 +12,8 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
+#include <QTableView>
 #include <QtTest>
 
 class TestReportPages : public QObject
@@ -18,6 +21,7 @@ class TestReportPages : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void businessReportThroughThePage();
+    void categoriesAndMechanics();
 };
 
 void TestReportPages::businessReportThroughThePage()
@@ -90,6 +94,44 @@ void TestReportPages::businessReportThroughThePage()
     QCOMPARE(page.model()->rowCount(), 1);
     QVERIFY(page.chartData().categories.isEmpty());
     QCOMPARE(page.chart()->chart()->series().size(), 0);
+}
+
+void TestReportPages::categoriesAndMechanics()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    Sql::exec(t.db(), "INSERT INTO wx_receive (wx_no, flmc, wxjd, cpcode) VALUES ('W1', '保养', '已结', '京A1'), ('W2', '保养', '已结', '京A2')");
+    Sql::exec(t.db(), "INSERT INTO wx_expense (wx_no, jszt, js_date, gsf, sum_jine, sjjine) VALUES ('W1', '已结', '2026-03-10 10:00:00', 100, 100, 100), "
+                      "('W2', '已结', '2026-03-11 10:00:00', 50, 50, 50)");
+    Sql::exec(t.db(), "INSERT INTO wx_xmtab (wx_no, xmdm, wx_man, man_haur, wxgsjine) VALUES ('W1', 'A', '张师傅', 2, 100), ('W2', 'B', '张师傅', 1, 50)");
+    TBB_wxflFrm categories;
+    DatedReport *settled = categories.page(false);
+    settled->search();
+    QCOMPARE(prompt.last(), QString("请选择日期段。"));
+    settled->fromField()->setDate(QDate(2026, 3, 1));
+    settled->toField()->setDate(QDate(2026, 3, 31));
+    settled->search();
+    QCOMPARE(settled->model()->rowCount(), 2);
+    // 查看明细: the category's orders; their figures add up to its row.
+    double shown = 0;
+    onNextModal([&](QWidget *m) {
+        auto *grid = m->findChild<QTableView *>("dbgmx");
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            shown += static_cast<RowsModel *>(grid->model())->value(r, "ysjine").toDouble();
+        static_cast<QDialog *>(m)->reject();
+    });
+    settled->grid()->selectRow(0);
+    categories.showDetail();
+    QCOMPARE(shown, settled->model()->value(0, "ysjine").toDouble());
+
+    TBB_wxgFrm mechanics;
+    mechanics.fromField()->setDate(QDate(2026, 3, 1));
+    mechanics.toField()->setDate(QDate(2026, 3, 31));
+    mechanics.search();
+    QCOMPARE(mechanics.model()->value(0, "wxtc").toInt(), 2);
+    QCOMPARE(mechanics.items()->rowCount(), 2); // the first mechanic's items below
+    mechanics.grid()->selectRow(1);             // 合计 lists nothing
+    QCOMPARE(mechanics.items()->rowCount(), 0);
 }
 
 GARAGE_GUARDED_TEST_MAIN(TestReportPages)

@@ -3,10 +3,20 @@
 #include "core/connection.h"
 #include "core/prompt.h"
 #include "masterdata/warehouses.h"
+#include "reports/repairs.h"
+#include "widgets/exportrunner.h"
+#include "widgets/gridview.h"
 #include "widgets/formgrid.h"
 #include "widgets/screenregistry.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDialog>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -132,12 +142,210 @@ QString OutflowPage::filterLine() const
     return parts.join(QStringLiteral("  "));
 }
 
+// ---- reports over a day range ----
+
+DatedReport::DatedReport(Setup setup, const QString &fromCaption, const QString &toCaption, Query query, QWidget *parent)
+    : ReportPage(std::move(setup), parent), m_query(std::move(query)), m_fromCaption(fromCaption)
+{
+    m_from = FormGrid::optionalDayField("dtpfrom");
+    m_to = FormGrid::optionalDayField("dtpto");
+    filters()->addWidget(new QLabel(fromCaption));
+    filters()->addWidget(m_from);
+    filters()->addWidget(new QLabel(toCaption));
+    filters()->addWidget(m_to);
+    filters()->addStretch();
+}
+
+QDate DatedReport::from() const { return FormGrid::dayOf(m_from); }
+QDate DatedReport::to() const { return FormGrid::dayOf(m_to); }
+
+void DatedReport::search()
+{
+    const QDate a = from(), b = to();
+    if (!a.isValid() || !b.isValid()) {
+        Prompt::information(QStringLiteral("请选择日期段。"));
+        return;
+    }
+    const Query q = m_query;
+    setQuery([q, a, b] { return q(a, b); });
+    refresh();
+}
+
+QString DatedReport::filterLine() const
+{
+    return QStringLiteral("%1%2 至 %3").arg(m_fromCaption, from().toString(QStringLiteral("yyyy-MM-dd")), to().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+// ---- 维修派单分类报表 ----
+
+namespace {
+ReportPage::Setup categorySetup(bool open)
+{
+    ReportPage::Setup s;
+    s.title = QStringLiteral("维修派单分类报表");
+    s.totalKey = QStringLiteral("flmc");
+    s.labelFields = {QStringLiteral("flmc")};
+    if (open) {
+        s.list = {QStringLiteral("open orders by category"), QStringLiteral("查询到记录数："),
+                  {{"ord", QString(), false}, {"flmc", "维修单分类"}, {"lc", "辆次", true, F::Quantity},
+                   {"llf", "日期段内材料费", true, F::Money}, {"cbe", "日期段内材料成本", true, F::Money}},
+                  QString()};
+        s.bars = {{QStringLiteral("llf"), QStringLiteral("材料费")}, {QStringLiteral("cbe"), QStringLiteral("材料成本")}};
+    } else {
+        s.list = {QStringLiteral("settled orders by category"), QStringLiteral("查询到记录数："),
+                  {{"ord", QString(), false}, {"flmc", "维修单分类"}, {"lc", "辆次", true, F::Quantity}, {"gsf", "工时费", true, F::Money},
+                   {"llf", "材料费", true, F::Money}, {"wjgf", "外加工费", true, F::Money}, {"qtfy", "其他费用", true, F::Money},
+                   {"she", "税额", true, F::Money}, {"yhjine", "优惠额", true, F::Money}, {"ysjine", "应收金额", true, F::Money},
+                   {"cbe", "成本额", true, F::Money}, {"ssjine", "实收金额", true, F::Money}},
+                  QString()};
+        s.bars = {{QStringLiteral("ysjine"), QStringLiteral("应收金额")}, {QStringLiteral("cbe"), QStringLiteral("成本额")},
+                  {QStringLiteral("ssjine"), QStringLiteral("实收金额")}};
+    }
+    return s;
+}
+} // namespace
+
+TBB_wxflFrm::TBB_wxflFrm(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TBB_wxflFrm"));
+    m_settled = new DatedReport(categorySetup(false), QStringLiteral("结算日期："), QStringLiteral("至"), &RepairReports::settled);
+    m_open = new DatedReport(categorySetup(true), QStringLiteral("领料日期："), QStringLiteral("至"), &RepairReports::open);
+    m_pages = new QTabWidget;
+    m_pages->addTab(m_settled, QStringLiteral("        已结维修单查询        "));
+    m_pages->addTab(m_open, QStringLiteral("        未结维修单查询        "));
+    for (DatedReport *p : {m_settled, m_open}) {
+        p->addTool("tbdetail", QStringLiteral("查看明细"), [this] { showDetail(); });
+    }
+    // 退出查询 on a tab closes the page.
+    for (DatedReport *p : {m_settled, m_open})
+        if (QAction *exit = p->findChild<QAction *>(QStringLiteral("tbexit"))) {
+            exit->disconnect();
+            connect(exit, &QAction::triggered, this, &QWidget::close);
+        }
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pages);
+}
+
+void TBB_wxflFrm::showDetail()
+{
+    const bool open = m_pages->currentWidget() == m_open;
+    DatedReport *page = open ? m_open : m_settled;
+    if (page->currentRow() < 0)
+        return;
+    const QString flmc = page->current(QStringLiteral("flmc")).toString().trimmed();
+    if (page->current(QStringLiteral("ord")).toInt() != 0)
+        return; // 合计 finds no orders
+    const QList<RowsModel::Column> columns =
+        open ? QList<RowsModel::Column>{{"wx_no", "维修单号"}, {"cpcode", "车牌号"}, {"khmc", "客户名称"}, {"model", "车型"}, {"wx_date", "接待日期"},
+                                        {"recname", "接待人员"}, {"llf", "材料费", true, F::Money}, {"cbe", "成本额", true, F::Money}}
+             : QList<RowsModel::Column>{{"wx_no", "维修单号"},   {"cpcode", "车牌号"},  {"khmc", "客户名称"},   {"model", "车型"},
+                                        {"wx_date", "接待日期"}, {"recname", "接待人员"}, {"js_date", "结算日期"},
+                                        {"gsf", "工时费", true, F::Money}, {"llf", "材料费", true, F::Money}, {"wjgf", "外加工费", true, F::Money},
+                                        {"qtfy", "其它费用", true, F::Money}, {"she", "税额", true, F::Money}, {"ysjine", "应收金额", true, F::Money},
+                                        {"yhjine", "优惠金额", true, F::Money}, {"ssjine", "实收金额", true, F::Money}, {"cbe", "成本额", true, F::Money}};
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("TBB_wxflmxFrm"));
+    dialog.setWindowTitle(QStringLiteral("维修分类明细"));
+    dialog.resize(1000, 480);
+    auto *rows = new RowsModel(columns, &dialog);
+    try {
+        const auto [sql, values] = open ? RepairReports::openOrders(flmc, page->from(), page->to())
+                                        : RepairReports::settledOrders(flmc, page->from(), page->to());
+        rows->load(Connection::database(), sql, values);
+    } catch (const SqlError &) {
+        Prompt::information(QStringLiteral("查询失败。"));
+        return;
+    }
+    if (rows->rowCount() == 0)
+        return;
+    auto *grid = new QTableView;
+    grid->setObjectName(QStringLiteral("dbgmx"));
+    GridView::setup(grid, rows);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *head = new QHBoxLayout;
+    head->addWidget(new QLabel(QStringLiteral("维修单分类名称：")));
+    head->addWidget(FormGrid::readOnly(flmc, "edtflmc"));
+    head->addStretch();
+    auto *exportButton = new QPushButton(QStringLiteral("导出"));
+    exportButton->setObjectName(QStringLiteral("btnexport"));
+    auto *close = new QPushButton(QStringLiteral("退出"));
+    close->setObjectName(QStringLiteral("btnclose"));
+    head->addWidget(exportButton);
+    head->addWidget(close);
+    connect(exportButton, &QPushButton::clicked, &dialog, [&dialog, rows] { ExportRunner::run(&dialog, *rows); });
+    connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
+    layout->addLayout(head);
+    layout->addWidget(grid, 1);
+    dialog.exec();
+}
+
+// ---- 维修工统计 ----
+
+namespace {
+ReportPage::Setup mechanicSetup()
+{
+    ReportPage::Setup s;
+    s.title = QStringLiteral("维修工统计");
+    s.totalKey = QStringLiteral("xm");
+    s.labelFields = {QStringLiteral("xm")};
+    s.list = {QStringLiteral("mechanics"), QStringLiteral("查询到记录数："),
+              {{"ord", QString(), false}, {"xm", "姓名"}, {"gshj", "工时合计", true, F::Quantity}, {"gsfhj", "工时费合计", true, F::Money},
+               {"wxtc", "维修台次", true, F::Quantity}},
+              QString()};
+    s.bars = {{QStringLiteral("gsfhj"), QStringLiteral("工时费合计")}};
+    return s;
+}
+} // namespace
+
+TBB_wxgFrm::TBB_wxgFrm(QWidget *parent)
+    : DatedReport(mechanicSetup(), QStringLiteral("起始日期："), QStringLiteral("截止日期："), &RepairReports::mechanics, parent)
+{
+    setObjectName(QStringLiteral("TBB_wxgFrm"));
+    if (QAction *query = findChild<QAction *>(QStringLiteral("tbquery")))
+        query->setText(QStringLiteral("开始汇总"));
+    if (QAction *exit = findChild<QAction *>(QStringLiteral("tbexit")))
+        exit->setText(QStringLiteral("退出汇总"));
+    m_items = new RowsModel({{"xmdm", "维修项目编号"}, {"xmmc", "维修项目名称"}, {"man_haur", "工时", true, F::Quantity},
+                             {"wxgsjine", "工时费", true, F::Money}, {"wxwg_date", "完工时间"}, {"wx_no", "维修单号"}, {"cpcode", "车牌号"}},
+                            this);
+    m_itemGrid = new QTableView;
+    m_itemGrid->setObjectName(QStringLiteral("dbgmx"));
+    GridView::setup(m_itemGrid, m_items);
+    addPanel(m_itemGrid);
+    connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TBB_wxgFrm::showItems);
+    connect(this, &ListScreen::refreshed, this, &TBB_wxgFrm::showItems);
+}
+
+void TBB_wxgFrm::showItems()
+{
+    m_items->clear();
+    if (currentRow() < 0 || current(QStringLiteral("ord")).toInt() != 0)
+        return; // 合计 lists nothing
+    try {
+        const auto [sql, values] = RepairReports::mechanicItems(current(QStringLiteral("xm")).toString(), from(), to());
+        m_items->load(Connection::database(), sql, values);
+    } catch (const SqlError &) {
+        Prompt::information(QStringLiteral("查询失败。"));
+    }
+}
+
+void TBB_wxgFrm::exportCurrent()
+{
+    if (m_itemGrid->hasFocus())
+        ExportRunner::run(this, *m_items);
+    else
+        exportRows();
+}
+
 namespace ReportsScreens {
 
 void registerAll()
 {
     Screens::add(QStringLiteral("TBB_jybbFrm"), [](QWidget *p) { return new TBB_jybbFrm(p); });
     Screens::add(QStringLiteral("TBB_xslrFrm"), [](QWidget *p) { return new TBB_xslrFrm(p); });
+    Screens::add(QStringLiteral("TBB_wxflFrm"), [](QWidget *p) { return new TBB_wxflFrm(p); });
+    Screens::add(QStringLiteral("TBB_wxgFrm"), [](QWidget *p) { return new TBB_wxgFrm(p); });
 }
 
 } // namespace ReportsScreens

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "reports/outflow.h"
+
+#include <functional>
 #include "widgets/reportpage.h"
 
 class QComboBox;
@@ -38,6 +40,58 @@ class TBB_xslrFrm : public OutflowPage
     Q_OBJECT
 public:
     explicit TBB_xslrFrm(QWidget *parent = nullptr) : OutflowPage(By::Part, parent) {}
+};
+
+
+// A report over a day range: "请选择日期段。" without both days, then the query of the two days.
+class DatedReport : public ReportPage
+{
+    Q_OBJECT
+public:
+    using Query = std::function<QPair<QString, QVariantList>(const QDate &, const QDate &)>;
+    DatedReport(Setup setup, const QString &fromCaption, const QString &toCaption, Query query, QWidget *parent = nullptr);
+    void search() override;
+    QString filterLine() const override;
+    QDate from() const;
+    QDate to() const;
+    QDateEdit *fromField() const { return m_from; }
+    QDateEdit *toField() const { return m_to; }
+
+private:
+    Query m_query;
+    QString m_fromCaption;
+    QDateEdit *m_from, *m_to;
+};
+
+// 维修派单分类报表: settled and open orders by category, with the orders behind a category.
+class TBB_wxflFrm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TBB_wxflFrm(QWidget *parent = nullptr);
+    DatedReport *page(bool open) const { return open ? m_open : m_settled; }
+    class QTabWidget *pages() const { return m_pages; }
+    // 查看明细 of the current category on the tab shown.
+    void showDetail();
+
+private:
+    class QTabWidget *m_pages;
+    DatedReport *m_settled, *m_open;
+};
+
+// 维修工统计: mechanics' labour on settled orders; the items of the current mechanic below.
+class TBB_wxgFrm : public DatedReport
+{
+    Q_OBJECT
+public:
+    explicit TBB_wxgFrm(QWidget *parent = nullptr);
+    RowsModel *items() const { return m_items; }
+    void showItems();
+    void exportCurrent() override;
+
+private:
+    RowsModel *m_items;
+    class QTableView *m_itemGrid;
 };
 
 namespace ReportsScreens {
