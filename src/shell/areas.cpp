@@ -6,6 +6,7 @@
 #include "masterdata/masterdata.h"
 #include "purchasing/purchaseorders.h"
 #include "purchasing/receipts.h"
+#include "reports/summaries.h"
 #include "sales/requisitions.h"
 #include "sales/quotations.h"
 #include "sales/sales.h"
@@ -30,6 +31,7 @@ void registerAll()
         Requisitions::registerAll();
         RepairOrders::registerAll();
         Settlement::registerAll();
+        Summaries::registerAll();
         return true;
     }();
     Q_UNUSED(done);

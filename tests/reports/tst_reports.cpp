@@ -1,6 +1,8 @@
 #include "core/connection.h"
 #include "reports/outflow.h"
 #include "reports/repairs.h"
+#include "reports/summaries.h"
+#include "shell/areas.h"
 #include "support/testdb.h"
 
 #include <QtTest>
@@ -75,6 +77,8 @@ private Q_SLOTS:
     void byPart();
     void repairCategories();
     void mechanics();
+    void salespeople();
+    void partsSummary();
 };
 
 void TestReports::byCustomer_data()
@@ -172,6 +176,52 @@ void TestReports::mechanics()
     QCOMPARE(rows(RepairReports::mechanics(from, to), 1),
              (Figures{{"张师傅", {3.5, 80, 2}}, {"李师傅", {1, 40, 1}}, {"合计", {4.5, 120, 3}}}));
     QCOMPARE(Sql::rows(t.db(), RepairReports::mechanicItems("张师傅", from, to).first, RepairReports::mechanicItems("张师傅", from, to).second).size(), 3);
+}
+
+void TestReports::salespeople()
+{
+    TestDb t;
+    Areas::registerAll();
+    Sql::exec(t.db(), "INSERT INTO pjxsmxsum (xs_no, xs_date, jbr) VALUES ('XS1', '2026-03-02 10:00:00', '小王'), "
+                      "('XS2', '2026-03-03 10:00:00', '小王'), ('XS3', '2026-03-04 10:00:00', '老李'), ('XS4', '2026-04-04 10:00:00', '小王')");
+    Sql::exec(t.db(), "INSERT INTO pjxsmx (xs_no, kfcode, chexi, chexing, xsqty, costprice, xsjine) VALUES "
+                      "('XS1', 1, '大众', '捷达', 2, 10, 30), ('XS1', 1, '丰田', '卡罗拉', 1, 20, 25), ('XS2', 1, '大众', '捷达', -1, 10, -15), "
+                      "('XS3', 1, '大众', '宝来', 1, 8, 8), ('XS4', 1, '大众', '捷达', 5, 10, 80)");
+    Sql::exec(t.db(), "INSERT INTO pjllmxsum (ll_no, ll_date, khmc) VALUES ('LL1', '2026-03-05 10:00:00', 'x')");
+    Sql::exec(t.db(), "INSERT INTO pjllmx (ll_no, kfcode, llqty, costprice, lljine) VALUES ('LL1', 1, 1, 100, 200)");
+    const QDate from(2026, 3, 1), to(2026, 3, 31);
+    // xscb, xsje, lr, lrl: returns netted, requisitions left out.
+    QCOMPARE(rows(Summaries::salespeople("", from, to), 1),
+             (Figures{{"小王", {30, 40, 10, 25}}, {"老李", {8, 8, 0, 0}}, {"合计", {38, 48, 10, 20.83}}}));
+    QCOMPARE(rows(Summaries::salespeople("王", from, to), 1).size(), 2);
+    // The breakdown adds up to its salesperson.
+    QCOMPARE(rows(Summaries::salespersonBreakdown("小王", false, from, to), 2),
+             (Figures{{"丰田/丰田", {20, 25, 5, 20}}, {"大众/大众", {10, 15, 5, 33.33}}, {"合计/", {30, 40, 10, 25}}}));
+    QCOMPARE(rows(Summaries::salespersonBreakdown("小王", true, from, to), 2).value("捷达/捷达"), (QList<double>{10, 15, 5, 33.33}));
+}
+
+void TestReports::partsSummary()
+{
+    TestDb t;
+    Areas::registerAll();
+    Sql::exec(t.db(), "INSERT INTO depot (kfcode, kfname) VALUES (1, '总库'), (1, '总库'), (2, '分库')");
+    // A posted receipt, a held one (left out), a supplier return; a sale and a requisition.
+    Sql::exec(t.db(), "INSERT INTO rkmxsum (rk_no, rk_date, kfcode, rkjd) VALUES ('RK1', '2026-03-02 10:00:00', 1, 0), "
+                      "('RK2', '2026-03-03 10:00:00', 1, 1), ('RK3', '2026-03-04 10:00:00', 1, 0), ('RK4', '2026-03-04 10:00:00', 2, 0)");
+    Sql::exec(t.db(), "INSERT INTO rkmx (rk_no, chexi, chexing, rkjine) VALUES ('RK1', '大众', '捷达', 100), ('RK2', '大众', '捷达', 50), "
+                      "('RK3', '大众', '捷达', -20), ('RK4', '丰田', '卡罗拉', 30)");
+    Sql::exec(t.db(), "INSERT INTO pjxsmxsum (xs_no, xs_date) VALUES ('XS1', '2026-03-05 10:00:00')");
+    Sql::exec(t.db(), "INSERT INTO pjxsmx (xs_no, kfcode, chexi, chexing, xsqty, costprice, xsjine) VALUES ('XS1', 1, '大众', '捷达', 2, 10, 30)");
+    Sql::exec(t.db(), "INSERT INTO pjllmxsum (ll_no, ll_date) VALUES ('LL1', '2026-03-06 10:00:00')");
+    Sql::exec(t.db(), "INSERT INTO pjllmx (ll_no, kfcode, chexi, chexing, llqty, costprice, lljine) VALUES ('LL1', 1, '丰田', '卡罗拉', 1, 5, 10)");
+    const QDate from(2026, 3, 1), to(2026, 3, 31);
+    // kfcode, rkcb, xscb, xsje, llcb, llje, lr, lrl
+    QCOMPARE(rows(Summaries::parts(Summaries::By::Warehouse, 0, from, to), 1),
+             (Figures{{"总库", {1, 80, 20, 30, 5, 10, 15, 37.5}}, {"分库", {2, 30, 0, 0, 0, 0, 0, 0}}, {"合计", {-999, 110, 20, 30, 5, 10, 15, 37.5}}}));
+    // rkcb, xscb, xsje, llcb, llje, lr, lrl of warehouse 1 by series.
+    QCOMPARE(rows(Summaries::parts(Summaries::By::Series, 1, from, to), 1),
+             (Figures{{"大众", {80, 20, 30, 0, 0, 10, 33.33}}, {"丰田", {0, 0, 0, 5, 10, 5, 50}}, {"合计", {80, 20, 30, 5, 10, 15, 37.5}}}));
+    QCOMPARE(rows(Summaries::parts(Summaries::By::Model, 1, from, to), 1).value("卡罗拉"), (QList<double>{0, 0, 0, 5, 10, 5, 50}));
 }
 
 GARAGE_CORE_TEST_MAIN(TestReports)
