@@ -3,6 +3,7 @@
 #include "printing/basetemplates.h"
 #include "printing/ui/documentprinter.h"
 #include "reports/ui/reportscreens.h"
+#include "shell/areas.h"
 #include "support/guardedmain.h"
 #include "support/modal.h"
 #include "support/scriptedprompt.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
 
@@ -22,6 +24,7 @@ class TestReportPages : public QObject
 private Q_SLOTS:
     void businessReportThroughThePage();
     void categoriesAndMechanics();
+    void partsSummaryTabs();
 };
 
 void TestReportPages::businessReportThroughThePage()
@@ -132,6 +135,54 @@ void TestReportPages::categoriesAndMechanics()
     QCOMPARE(mechanics.items()->rowCount(), 2); // the first mechanic's items below
     mechanics.grid()->selectRow(1);             // 合计 lists nothing
     QCOMPARE(mechanics.items()->rowCount(), 0);
+}
+
+void TestReportPages::partsSummaryTabs()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    Areas::registerAll();
+    Sql::exec(t.db(), "INSERT INTO depot (kfcode, kfname) VALUES (1, '总库'), (2, '分库')");
+    Sql::exec(t.db(), "INSERT INTO pjxsmxsum (xs_no, xs_date, jbr) VALUES ('XS1', '2026-03-05 10:00:00', '小王')");
+    Sql::exec(t.db(), "INSERT INTO pjxsmx (xs_no, kfcode, chexi, chexing, xsqty, costprice, xsjine) VALUES "
+                      "('XS1', 1, '大众', '捷达', 2, 10, 30), ('XS1', 2, '丰田', '卡罗拉', 1, 5, 9)");
+    TBB_pjfxFrm page;
+    page.tabs()->setCurrentIndex(1); // before any query
+    QCOMPARE(prompt.last(), QString("请选择仓库。"));
+    QCOMPARE(page.tabs()->currentIndex(), 0);
+    page.page(0)->fromField()->setDate(QDate(2026, 3, 1));
+    page.page(0)->toField()->setDate(QDate(2026, 3, 31));
+    page.search();
+    QCOMPARE(page.page(0)->model()->rowCount(), 3);
+    // The breakdowns follow the current warehouse row, on every change of tab.
+    page.page(0)->grid()->selectRow(page.page(0)->model()->value(0, "ckmc").toString() == "分库" ? 0 : 1);
+    page.tabs()->setCurrentIndex(1);
+    QCOMPARE(page.page(1)->model()->value(0, "cx").toString(), QString("丰田"));
+    QVERIFY(!page.page(1)->findChild<QAction *>("tbquery")->isEnabled());
+    page.tabs()->setCurrentIndex(0);
+    QVERIFY(page.page(0)->findChild<QAction *>("tbquery")->isEnabled()); // a second query is possible
+    page.page(0)->grid()->selectRow(page.page(0)->model()->value(0, "ckmc").toString() == "总库" ? 0 : 1);
+    page.tabs()->setCurrentIndex(2);
+    QCOMPARE(page.page(2)->model()->value(0, "cxing").toString(), QString("捷达"));
+    page.tabs()->setCurrentIndex(0);
+    page.page(0)->grid()->selectRow(2); // 合计 counts as no warehouse
+    page.tabs()->setCurrentIndex(1);
+    QCOMPARE(page.tabs()->currentIndex(), 0);
+
+    // 配件业务员销售报表 › 车系查看: the salesperson's series.
+    TBB_ywyFrm people;
+    people.fromField()->setDate(QDate(2026, 3, 1));
+    people.toField()->setDate(QDate(2026, 3, 31));
+    people.search();
+    QCOMPARE(people.model()->rowCount(), 2);
+    int series = 0;
+    onNextModal([&](QWidget *m) {
+        series = m->findChild<ReportPage *>()->model()->rowCount();
+        static_cast<QDialog *>(m)->reject();
+    });
+    people.grid()->selectRow(0);
+    people.showBreakdown(false);
+    QCOMPARE(series, 3); // 大众, 丰田, 合计
 }
 
 GARAGE_GUARDED_TEST_MAIN(TestReportPages)

@@ -129,8 +129,8 @@ void TestAppUi::commandsWithoutScreensAreDisabled()
     w.applyPermissions(Permissions::codes());
     QVERIFY(w.item("H03")->isEnabled()); // 操作员信息管理 is built
     QVERIFY(w.item("N97")->isEnabled());
-    QVERIFY(!w.item("F11")->isEnabled()); // 配件业务员销售报表 arrives later: present, disabled
-    QVERIFY(w.item("F11")->isVisible());
+    QVERIFY(!w.item("X02")->isEnabled()); // 客户回访查询 arrives later: present, disabled
+    QVERIFY(w.item("X02")->isVisible());
     QVERIFY(w.item("B04")->isEnabled()); // 配件退货 with its tool button
     QVERIFY(w.item("tobth")->isEnabled());
     QVERIFY(!w.item("X01")->isEnabled());

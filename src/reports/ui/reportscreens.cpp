@@ -4,6 +4,7 @@
 #include "core/prompt.h"
 #include "masterdata/warehouses.h"
 #include "reports/repairs.h"
+#include "reports/summaries.h"
 #include "widgets/exportrunner.h"
 #include "widgets/gridview.h"
 #include "widgets/formgrid.h"
@@ -166,6 +167,8 @@ void DatedReport::search()
         Prompt::information(QStringLiteral("请选择日期段。"));
         return;
     }
+    if (!m_query)
+        return;
     const Query q = m_query;
     setQuery([q, a, b] { return q(a, b); });
     refresh();
@@ -338,6 +341,178 @@ void TBB_wxgFrm::exportCurrent()
         exportRows();
 }
 
+// ---- 配件业务员销售报表 ----
+
+namespace {
+const QList<RowsModel::Column> kSalesFigures = {{"xscb", "销售成本", true, F::Money}, {"xsje", "销售金额", true, F::Money},
+                                                {"lr", "利润", true, F::Money}, {"lrl", "利润率%", true, F::Quantity}};
+
+ReportPage::Setup salespeopleSetup()
+{
+    ReportPage::Setup s;
+    s.title = QStringLiteral("配件业务员销售报表");
+    s.totalKey = QStringLiteral("jbr");
+    s.labelFields = {QStringLiteral("jbr")};
+    s.list = {QStringLiteral("salespeople"), QStringLiteral("查询到记录数："), {{"ord", QString(), false}, {"jbr", "业务员"}}, QString()};
+    s.list.columns << kSalesFigures;
+    s.bars = {{QStringLiteral("xsje"), QStringLiteral("销售金额")}, {QStringLiteral("lr"), QStringLiteral("利润")}};
+    return s;
+}
+} // namespace
+
+TBB_ywyFrm::TBB_ywyFrm(QWidget *parent)
+    : DatedReport(salespeopleSetup(), QStringLiteral("起始日期："), QStringLiteral("结束日期："),
+                  [this](const QDate &a, const QDate &b) { return Summaries::salespeople(m_name->currentText(), a, b); }, parent)
+{
+    setObjectName(QStringLiteral("TBB_ywyFrm"));
+    m_name = new QComboBox;
+    m_name->setObjectName(QStringLiteral("cbywy"));
+    m_name->setEditable(true);
+    m_name->setMinimumWidth(110);
+    m_name->addItem(QString());
+    m_name->addItems(FormGrid::choices(QStringLiteral("SELECT ryname FROM employee ORDER BY id")));
+    m_name->setCurrentIndex(0);
+    filters()->insertWidget(filters()->count() - 1, new QLabel(QStringLiteral("业务员：")));
+    filters()->insertWidget(filters()->count() - 1, m_name);
+    addTool("tbchexi", QStringLiteral("车系查看"), [this] { showBreakdown(false); });
+    addTool("tbchexing", QStringLiteral("车型查看"), [this] { showBreakdown(true); });
+}
+
+void TBB_ywyFrm::showBreakdown(bool byModel)
+{
+    if (model()->rowCount() <= 1 || currentRow() < 0 || current(QStringLiteral("ord")).toInt() != 0)
+        return; // nothing, or 合计
+    const QString jbr = current(QStringLiteral("jbr")).toString();
+    ReportPage::Setup s;
+    s.title = byModel ? QStringLiteral("业务员车型销售") : QStringLiteral("业务员车系销售");
+    s.totalKey = byModel ? QStringLiteral("chexing") : QStringLiteral("chexi");
+    s.labelFields = {s.totalKey};
+    s.list = {QStringLiteral("salesperson breakdown"), QStringLiteral("查询到记录数："),
+              {{"ord", QString(), false}, {"chexi", "车系", !byModel}, {"chexing", "车型", byModel}},
+              QString()};
+    s.list.columns << kSalesFigures;
+    s.bars = {{QStringLiteral("xsje"), QStringLiteral("销售金额")}, {QStringLiteral("lr"), QStringLiteral("利润")}};
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("TBB_ywyckFrm"));
+    dialog.setWindowTitle(QStringLiteral("业务员查看"));
+    dialog.resize(1000, 520);
+    const QDate a = from(), b = to();
+    auto *page = new DatedReport(s, QString(), QString(), {}, &dialog);
+    page->fromField()->hide();
+    page->toField()->hide();
+    page->filters()->insertWidget(0, new QLabel(QStringLiteral("业务员姓名：")));
+    page->filters()->insertWidget(1, FormGrid::readOnly(jbr, "edtywy"));
+    for (const char *name : {"tbquery", "tbchart"})
+        if (QAction *a = page->findChild<QAction *>(QString::fromLatin1(name)))
+            a->setVisible(false);
+    if (QAction *e = page->findChild<QAction *>(QStringLiteral("tbexport")))
+        e->setText(QStringLiteral("导出"));
+    if (QAction *x = page->findChild<QAction *>(QStringLiteral("tbexit"))) {
+        x->setText(QStringLiteral("退出"));
+        x->disconnect();
+        connect(x, &QAction::triggered, &dialog, &QDialog::reject);
+    }
+    page->setQuery([jbr, byModel, a, b] { return Summaries::salespersonBreakdown(jbr, byModel, a, b); });
+    page->refresh();
+    (new QVBoxLayout(&dialog))->addWidget(page);
+    dialog.exec();
+}
+
+// ---- 配件汇总分析报表 ----
+
+namespace {
+ReportPage::Setup partsSetup(Summaries::By by)
+{
+    ReportPage::Setup s;
+    s.title = QStringLiteral("配件汇总分析报表");
+    const char *key = by == Summaries::By::Warehouse ? "ckmc" : by == Summaries::By::Series ? "cx" : "cxing";
+    const char *caption = by == Summaries::By::Warehouse ? "仓库名称" : by == Summaries::By::Series ? "车系名称" : "车型名称";
+    s.totalKey = QString::fromLatin1(key);
+    s.labelFields = {s.totalKey};
+    s.list = {QStringLiteral("parts summary"), QStringLiteral("查询到记录数："),
+              {{"ord", QString(), false}, {key, caption}, {"kfcode", QString(), false}, {"rkcb", "入库金额", true, F::Money},
+               {"xscb", "销售成本", true, F::Money}, {"xsje", "销售金额", true, F::Money}, {"llcb", "领料成本", true, F::Money},
+               {"llje", "领料金额", true, F::Money}, {"lr", "利润", true, F::Money}, {"lrl", "利润率%", true, F::Quantity}},
+              QString()};
+    s.bars = {{QStringLiteral("xsje"), QStringLiteral("销售金额")}, {QStringLiteral("llje"), QStringLiteral("领料金额")},
+              {QStringLiteral("lr"), QStringLiteral("利润")}};
+    return s;
+}
+} // namespace
+
+TBB_pjfxFrm::TBB_pjfxFrm(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TBB_pjfxFrm"));
+    m_tabs = new QTabWidget;
+    const QStringList captions = {QStringLiteral("        按仓库汇总        "), QStringLiteral("        按车系汇总        "),
+                                  QStringLiteral("        按车型汇总        ")};
+    for (Summaries::By by : {Summaries::By::Warehouse, Summaries::By::Series, Summaries::By::Model}) {
+        auto *page = new DatedReport(partsSetup(by), QStringLiteral("经营日期从："), QStringLiteral("至"), {});
+        if (by != Summaries::By::Warehouse) {
+            // One range for all three: the warehouse tab's.
+            page->fromField()->setEnabled(false);
+            page->toField()->setEnabled(false);
+        }
+        if (QAction *q = page->findChild<QAction *>(QStringLiteral("tbquery"))) {
+            q->setText(QStringLiteral("查询汇总"));
+            q->disconnect();
+            connect(q, &QAction::triggered, this, &TBB_pjfxFrm::search);
+        }
+        if (QAction *p = page->findChild<QAction *>(QStringLiteral("tbprint")))
+            p->setText(QStringLiteral("打印报表"));
+        if (QAction *x = page->findChild<QAction *>(QStringLiteral("tbexit"))) {
+            x->setText(QStringLiteral("退出汇总"));
+            x->disconnect();
+            connect(x, &QAction::triggered, this, &QWidget::close);
+        }
+        m_pages << page;
+        m_tabs->addTab(page, captions.at(int(by)));
+    }
+    connect(m_tabs, &QTabWidget::currentChanged, this, &TBB_pjfxFrm::tabShown);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_tabs);
+}
+
+void TBB_pjfxFrm::search()
+{
+    DatedReport *warehouses = m_pages.first();
+    const QDate a = warehouses->from(), b = warehouses->to();
+    if (!a.isValid() || !b.isValid()) {
+        Prompt::information(QStringLiteral("请选择日期段。"));
+        return;
+    }
+    warehouses->setQuery([a, b] { return Summaries::parts(Summaries::By::Warehouse, 0, a, b); });
+    warehouses->refresh();
+}
+
+void TBB_pjfxFrm::tabShown(int index)
+{
+    DatedReport *warehouses = m_pages.first();
+    // 查询汇总 is live whenever the warehouse tab shows.
+    for (int i = 0; i < m_pages.size(); ++i)
+        if (QAction *q = m_pages.at(i)->findChild<QAction *>(QStringLiteral("tbquery")))
+            q->setEnabled(i == 0);
+    if (index == 0)
+        return;
+    const int kfcode = warehouses->currentRow() < 0 || warehouses->current(QStringLiteral("ord")).toInt() != 0
+                           ? 0
+                           : warehouses->current(QStringLiteral("kfcode")).toInt();
+    if (kfcode == 0) {
+        m_tabs->setCurrentIndex(0);
+        Prompt::information(QStringLiteral("请选择仓库。"));
+        return;
+    }
+    const QDate a = warehouses->from(), b = warehouses->to();
+    for (int i = 1; i < m_pages.size(); ++i) {
+        m_pages.at(i)->fromField()->setDate(a);
+        m_pages.at(i)->toField()->setDate(b);
+        const Summaries::By by = i == 1 ? Summaries::By::Series : Summaries::By::Model;
+        m_pages.at(i)->setQuery([by, kfcode, a, b] { return Summaries::parts(by, kfcode, a, b); });
+        m_pages.at(i)->refresh();
+    }
+}
+
 namespace ReportsScreens {
 
 void registerAll()
@@ -346,6 +521,8 @@ void registerAll()
     Screens::add(QStringLiteral("TBB_xslrFrm"), [](QWidget *p) { return new TBB_xslrFrm(p); });
     Screens::add(QStringLiteral("TBB_wxflFrm"), [](QWidget *p) { return new TBB_wxflFrm(p); });
     Screens::add(QStringLiteral("TBB_wxgFrm"), [](QWidget *p) { return new TBB_wxgFrm(p); });
+    Screens::add(QStringLiteral("TBB_ywyFrm"), [](QWidget *p) { return new TBB_ywyFrm(p); });
+    Screens::add(QStringLiteral("TBB_pjfxFrm"), [](QWidget *p) { return new TBB_pjfxFrm(p); });
 }
 
 } // namespace ReportsScreens

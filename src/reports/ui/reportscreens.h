@@ -94,6 +94,36 @@ private:
     class QTableView *m_itemGrid;
 };
 
+// 配件业务员销售报表: sales per salesperson; 车系查看 / 车型查看 in 业务员查看 (TBB_ywyckFrm).
+class TBB_ywyFrm : public DatedReport
+{
+    Q_OBJECT
+public:
+    explicit TBB_ywyFrm(QWidget *parent = nullptr);
+    void showBreakdown(bool byModel);
+    QComboBox *salesperson() const { return m_name; }
+
+private:
+    QComboBox *m_name;
+};
+
+// 配件汇总分析报表: by warehouse, and the current warehouse by series and by model.
+class TBB_pjfxFrm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TBB_pjfxFrm(QWidget *parent = nullptr);
+    DatedReport *page(int i) const { return m_pages.at(i); }
+    class QTabWidget *tabs() const { return m_tabs; }
+    void search();
+    // A tab shown: the breakdowns follow the current warehouse row.
+    void tabShown(int index);
+
+private:
+    class QTabWidget *m_tabs;
+    QList<DatedReport *> m_pages;
+};
+
 namespace ReportsScreens {
 void registerAll();
 }
