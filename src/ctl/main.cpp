@@ -8,6 +8,8 @@
 #include "exchange/spreadsheet.h"
 #include "masterdata/imports.h"
 #include "purchasing/inboundimport.h"
+#include "printing/basetemplates.h"
+#include "reports/catalog.h"
 #include "printing/paint/reportpainter.h"
 #include "printing/printing.h"
 #include "admin/databasesetup.h"
@@ -186,6 +188,70 @@ int exportList(const QString &name, const QString &file)
         if (!r.ok)
             return fail(r.message);
         out() << "wrote " << model.rowCount() << " rows to " << file << Qt::endl;
+    } catch (const SqlError &e) {
+        return fail(QString::fromStdString(e.what()));
+    }
+    return 0;
+}
+
+int report(const QString &name, const QString &fromText, const QString &toText, const QString &warehouse, const QString &xls, const QString &pdf)
+{
+    const ReportDefinition *def = ReportCatalog::find(name);
+    if (!def) {
+        QStringList names;
+        for (const ReportDefinition &r : ReportCatalog::all())
+            names << r.command;
+        return fail(QStringLiteral("no report named \"%1\"; reports: %2").arg(name, names.join(QStringLiteral(", "))));
+    }
+    const QDate from = QDate::fromString(fromText, Qt::ISODate), to = QDate::fromString(toText, Qt::ISODate);
+    if (!from.isValid() || !to.isValid())
+        return fail(QStringLiteral("report needs --from and --to as yyyy-MM-dd"));
+    bool ok = true;
+    const int kfcode = warehouse.isEmpty() ? 0 : warehouse.toInt(&ok);
+    if (!ok || (def->warehouse && kfcode == 0))
+        return fail(QStringLiteral("%1 needs --warehouse CODE (a warehouse's number)").arg(name));
+    if (xls.isEmpty() == pdf.isEmpty())
+        return fail(QStringLiteral("report needs either --out FILE.xls or --pdf FILE"));
+    for (const QString &file : {xls, pdf})
+        if (!file.isEmpty() && SafeFile::namesDatabase(file))
+            return fail(QStringLiteral("the output names the shop's own database; choose another file"));
+    QString error;
+    if (!Connection::open(AppSettings::connection(), &error))
+        return fail(error);
+    try {
+        RowsModel model(def->columns);
+        const auto [sql, values] = def->query(from, to, kfcode);
+        model.load(Connection::database(), sql, values);
+        if (!xls.isEmpty()) {
+            const GridExport::Result r = GridExport::writeFile(GridExport::withXlsSuffix(xls), model);
+            if (!r.ok)
+                return fail(r.message);
+            out() << "wrote " << model.rowCount() << " rows to " << GridExport::withXlsSuffix(xls) << Qt::endl;
+            return 0;
+        }
+        QList<Report::ListColumn> columns;
+        for (const RowsModel::Column &c : def->columns)
+            if (c.visible)
+                columns << Report::ListColumn{c.title, c.field, c.format == RowsModel::Format::Auto ? 32.0 : 22.0,
+                                              c.format == RowsModel::Format::Money ? 2 : -1, c.format != RowsModel::Format::Auto};
+        Report::DataSet rows, total;
+        rows.fields = total.fields = model.store().fields();
+        for (int r = 0; r < model.rowCount(); ++r) {
+            QVariantList v;
+            for (int f = 0; f < model.store().fields().size(); ++f)
+                v << model.store().value(r, f);
+            (model.value(r, QStringLiteral("ord")).toInt() == 1 ? total : rows).rows << v;
+        }
+        QString filters = QStringLiteral("%1 至 %2").arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
+        if (kfcode != 0)
+            filters = QStringLiteral("仓库：%1  ").arg(Sql::value(Connection::database(), QStringLiteral("SELECT max(kfname) FROM depot WHERE kfcode = ?"),
+                                                               {kfcode}).toString().trimmed()) + filters;
+        const Printing::Job job = Printing::prepare(Connection::database(), Report::listTemplate(columns, false),
+                                                    {{QStringLiteral("frxlist"), rows}, {QStringLiteral("frxtotal"), total}},
+                                                    {{QStringLiteral("Memo1"), def->title}, {QStringLiteral("Memo2"), filters}});
+        if (!ReportPainter::writePdf(pdf, job.pages(), &error))
+            return fail(error);
+        out() << "wrote " << def->title << " (" << rows.rows.size() << " rows) to " << pdf << Qt::endl;
     } catch (const SqlError &e) {
         return fail(QString::fromStdString(e.what()));
     }
@@ -405,6 +471,8 @@ int main(int argc, char *argv[])
         "         invariants (torn documents, party totals, entries, stock rows); exit 3 when any\n"
         "  backup --out FILE: an online copy of the SQLite database, checked, put in place whole\n"
         "  demo   --size small|large [--seed N]: fill an empty database with a made-up shop\n"
+        "  report NAME --from DATE --to DATE [--warehouse CODE] (--out FILE.xls | --pdf FILE): a report's\n"
+        "         grid (jyrb, pjxslrfx, wxywflbb, wxgbb, pjxsywy, pjfx) as a spreadsheet or printed to PDF\n"
         "  import --kind customers|vehicles|suppliers|parts --file F [--check]: master data from a\n"
         "         spreadsheet (.xls, .xlsx, .csv); row errors on stderr, exit 2, nothing stored;\n"
         "         --check validates only; --sample F writes the kind's sample (also --kind inbound)"));
@@ -418,12 +486,15 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("out"), QStringLiteral("file to write (export, backup)"), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("full"), QStringLiteral("check: the full integrity check")});
     parser.addOption({QStringLiteral("size"), QStringLiteral("demo shop size"), QStringLiteral("small|large"), QStringLiteral("small")});
+    parser.addOption({QStringLiteral("from"), QStringLiteral("report: the first day"), QStringLiteral("DATE")});
+    parser.addOption({QStringLiteral("to"), QStringLiteral("report: the last day"), QStringLiteral("DATE")});
+    parser.addOption({QStringLiteral("warehouse"), QStringLiteral("report: the warehouse's code"), QStringLiteral("CODE")});
     parser.addOption({QStringLiteral("kind"), QStringLiteral("import: what the file holds"), QStringLiteral("KIND")});
     parser.addOption({QStringLiteral("file"), QStringLiteral("import: the spreadsheet"), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("check"), QStringLiteral("import: validate only")});
     parser.addOption({QStringLiteral("sample"), QStringLiteral("import: write the kind's sample"), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("seed"), QStringLiteral("demo shop seed"), QStringLiteral("N"), QStringLiteral("20130506")});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | info | settings | print | export | check | demo | import"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | info | settings | print | export | check | demo | import | report"));
     parser.process(app);
     if (parser.isSet(QStringLiteral("dir")))
         AppSettings::setProgramDir(QFileInfo(parser.value(QStringLiteral("dir"))).absoluteFilePath());
@@ -449,6 +520,9 @@ int main(int argc, char *argv[])
         return check(parser.isSet(QStringLiteral("full")));
     if (command == QLatin1String("export"))
         return exportList(parser.value(QStringLiteral("query")), parser.value(QStringLiteral("out")));
+    if (command == QLatin1String("report"))
+        return report(args.value(1), parser.value(QStringLiteral("from")), parser.value(QStringLiteral("to")),
+                      parser.value(QStringLiteral("warehouse")), parser.value(QStringLiteral("out")), parser.value(QStringLiteral("pdf")));
     if (command == QLatin1String("import"))
         return import(parser.value(QStringLiteral("kind")), parser.value(QStringLiteral("file")), parser.isSet(QStringLiteral("check")),
                       parser.value(QStringLiteral("sample")));

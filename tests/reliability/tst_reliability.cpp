@@ -98,6 +98,7 @@ private Q_SLOTS:
     void backupUnderAWriterFinishes();
     void lockWaitsEnd();
     void importCommand();
+    void reportCommand();
 
 private:
     bool onSqlite() const { return TestEngine::current() == Engine::Sqlite; }
@@ -353,6 +354,38 @@ void TestReliability::importCommand()
     QCOMPARE(customers(), 2);
     QCOMPARE(run(program("garagectl"), {"import", "--kind", "boats", "--file", good, "--dir", dir.path()}).exitCode, 1);
     sound(dir.path());
+}
+
+void TestReliability::reportCommand()
+{
+    if (!onSqlite())
+        QSKIP("the command line works on the shop's file here");
+    QTemporaryDir dir;
+    QCOMPARE(run(program("garagectl"), {"init", "--dir", dir.path()}).exitCode, 0);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "report");
+        db.setDatabaseName(dir.filePath("VEVevuve.zid"));
+        db.open();
+        Sql::exec(db, "INSERT INTO depot (kfcode, kfname) VALUES (1, '总库')");
+        Sql::exec(db, "INSERT INTO pjxsmxsum (xs_no, xs_date, khmc) VALUES ('XS1', '2026-03-02 10:00:00', '张三')");
+        Sql::exec(db, "INSERT INTO pjxsmx (xs_no, kfcode, pjcode, parea, xsqty, costprice, xsjine) VALUES ('XS1', 1, 'P1', '国产', 2, 10, 34271.92)");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("report");
+    const QString pdf = dir.filePath("jyrb.pdf");
+    Run r = run(program("garagectl"), {"report", "jyrb", "--from", "2026-03-01", "--to", "2026-03-31", "--pdf", pdf, "--dir", dir.path()});
+    QCOMPARE(r.exitCode, 1); // a warehouse is needed
+    r = run(program("garagectl"), {"report", "jyrb", "--from", "2026-03-01", "--to", "2026-03-31", "--warehouse", "1", "--pdf", pdf,
+                                   "--dir", dir.path()});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.out));
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    QVERIFY(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains("合计") && printed.contains("34271.92") && printed.contains("34251.92"), qPrintable(printed));
+    r = run(program("garagectl"), {"report", "wxgbb", "--from", "2026-03-01", "--to", "2026-03-31", "--out", dir.filePath("m"), "--dir", dir.path()});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(QFile::exists(dir.filePath("m.xls")));
 }
 
 GARAGE_CORE_TEST_MAIN(TestReliability)

@@ -3,6 +3,7 @@
 #include "core/connection.h"
 #include "core/prompt.h"
 #include "masterdata/warehouses.h"
+#include "reports/catalog.h"
 #include "reports/repairs.h"
 #include "reports/summaries.h"
 #include "widgets/exportrunner.h"
@@ -28,23 +29,13 @@ using F = RowsModel::Format;
 
 ReportPage::Setup outflowSetup(OutflowPage::By by)
 {
+    const ReportDefinition *d = ReportCatalog::find(by == OutflowPage::By::Customer ? QStringLiteral("jyrb") : QStringLiteral("pjxslrfx"));
     ReportPage::Setup s;
-    const QList<RowsModel::Column> figures = {{"cb", "出库成本", true, F::Money}, {"je", "出库金额", true, F::Money},
-                                              {"lr", "利润", true, F::Money}, {"lrl", "利润率%", true, F::Quantity}};
-    if (by == OutflowPage::By::Customer) {
-        s.list = {QStringLiteral("parts business"), QStringLiteral("查询到记录数："), {{"ord", QString(), false}, {"khmc", "客户名称"}, {"sl", QString(), false}}, QString()};
-        s.title = QStringLiteral("配件经营报表");
-        s.totalKey = QStringLiteral("khmc");
-        s.labelFields = {QStringLiteral("khmc")};
-    } else {
-        s.list = {QStringLiteral("sales profit"), QStringLiteral("查询到记录数："),
-                  {{"ord", QString(), false}, {"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"parea", "产地"}, {"sl", "数量", true, F::Quantity}},
-                  QString()};
-        s.title = QStringLiteral("配件销售利润分析");
-        s.totalKey = QStringLiteral("pjcode");
-        s.labelFields = {QStringLiteral("pjcode"), QStringLiteral("pjname")};
-    }
-    s.list.columns << figures;
+    s.list = {by == OutflowPage::By::Customer ? QStringLiteral("parts business") : QStringLiteral("sales profit"), QStringLiteral("查询到记录数："),
+              d->columns, QString()};
+    s.title = d->title;
+    s.totalKey = by == OutflowPage::By::Customer ? QStringLiteral("khmc") : QStringLiteral("pjcode");
+    s.labelFields = by == OutflowPage::By::Customer ? QStringList{QStringLiteral("khmc")} : QStringList{QStringLiteral("pjcode"), QStringLiteral("pjname")};
     s.bars = {{QStringLiteral("je"), QStringLiteral("出库金额")}, {QStringLiteral("lr"), QStringLiteral("利润")}};
     return s;
 }
@@ -195,11 +186,7 @@ ReportPage::Setup categorySetup(bool open)
                   QString()};
         s.bars = {{QStringLiteral("llf"), QStringLiteral("材料费")}, {QStringLiteral("cbe"), QStringLiteral("材料成本")}};
     } else {
-        s.list = {QStringLiteral("settled orders by category"), QStringLiteral("查询到记录数："),
-                  {{"ord", QString(), false}, {"flmc", "维修单分类"}, {"lc", "辆次", true, F::Quantity}, {"gsf", "工时费", true, F::Money},
-                   {"llf", "材料费", true, F::Money}, {"wjgf", "外加工费", true, F::Money}, {"qtfy", "其他费用", true, F::Money},
-                   {"she", "税额", true, F::Money}, {"yhjine", "优惠额", true, F::Money}, {"ysjine", "应收金额", true, F::Money},
-                   {"cbe", "成本额", true, F::Money}, {"ssjine", "实收金额", true, F::Money}},
+        s.list = {QStringLiteral("settled orders by category"), QStringLiteral("查询到记录数："), ReportCatalog::find(QStringLiteral("wxywflbb"))->columns,
                   QString()};
         s.bars = {{QStringLiteral("ysjine"), QStringLiteral("应收金额")}, {QStringLiteral("cbe"), QStringLiteral("成本额")},
                   {QStringLiteral("ssjine"), QStringLiteral("实收金额")}};
@@ -292,10 +279,7 @@ ReportPage::Setup mechanicSetup()
     s.title = QStringLiteral("维修工统计");
     s.totalKey = QStringLiteral("xm");
     s.labelFields = {QStringLiteral("xm")};
-    s.list = {QStringLiteral("mechanics"), QStringLiteral("查询到记录数："),
-              {{"ord", QString(), false}, {"xm", "姓名"}, {"gshj", "工时合计", true, F::Quantity}, {"gsfhj", "工时费合计", true, F::Money},
-               {"wxtc", "维修台次", true, F::Quantity}},
-              QString()};
+    s.list = {QStringLiteral("mechanics"), QStringLiteral("查询到记录数："), ReportCatalog::find(QStringLiteral("wxgbb"))->columns, QString()};
     s.bars = {{QStringLiteral("gsfhj"), QStringLiteral("工时费合计")}};
     return s;
 }
@@ -353,8 +337,7 @@ ReportPage::Setup salespeopleSetup()
     s.title = QStringLiteral("配件业务员销售报表");
     s.totalKey = QStringLiteral("jbr");
     s.labelFields = {QStringLiteral("jbr")};
-    s.list = {QStringLiteral("salespeople"), QStringLiteral("查询到记录数："), {{"ord", QString(), false}, {"jbr", "业务员"}}, QString()};
-    s.list.columns << kSalesFigures;
+    s.list = {QStringLiteral("salespeople"), QStringLiteral("查询到记录数："), ReportCatalog::find(QStringLiteral("pjxsywy"))->columns, QString()};
     s.bars = {{QStringLiteral("xsje"), QStringLiteral("销售金额")}, {QStringLiteral("lr"), QStringLiteral("利润")}};
     return s;
 }
