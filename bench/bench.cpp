@@ -13,6 +13,9 @@
 #include "core/texthelpers.h"
 #include "finance/reconciliation.h"
 #include "inventory/movements.h"
+#include "reports/outflow.h"
+#include "reports/repairs.h"
+#include "reports/summaries.h"
 #include "inventory/stockmaintenance.h"
 #include "inventory/stocksearch.h"
 #include "masterdata/parts.h"
@@ -455,6 +458,77 @@ int main(int argc, char *argv[])
             "sum(xsdjine), sum(she), sum(xsdjine_hs), NULL, NULL, NULL FROM pjxsmxsum WHERE xs_date >= ? AND xs_date < ?");
         const QString y = f.from.toString(Qt::ISODate);
         compareQuery(db, QStringLiteral("sales reconciliation, a year"), recSql, recValues, "lists/s", handSales, {y, b, y, b});
+    }
+    // The reports over the shop's whole period, each against one hand-written statement of the
+    // same figures.
+    {
+        const QDate from(2000, 1, 1), to = QDate::currentDate();
+        const QString a = from.toString(Qt::ISODate), b = to.addDays(1).toString(Qt::ISODate);
+        Outflow::Filter f;
+        f.kfcode = 1;
+        f.from = from;
+        f.to = to;
+        const auto [jySql, jyValues] = Outflow::byCustomer(f);
+        compareQuery(db, QStringLiteral("parts business by customer, warehouse 1"), jySql, jyValues, "lists/s",
+                     "SELECT khmc, sum(q), sum(c), sum(j) FROM (SELECT s.khmc, m.xsqty AS q, m.xsqty * m.costprice AS c, m.xsjine AS j "
+                     "FROM pjxsmx m JOIN pjxsmxsum s ON s.xs_no = m.xs_no WHERE m.kfcode = ? AND s.xs_date >= ? AND s.xs_date < ? "
+                     "UNION ALL SELECT s.khmc, m.llqty, m.llqty * m.costprice, m.lljine FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no "
+                     "WHERE m.kfcode = ? AND s.ll_date >= ? AND s.ll_date < ?) x GROUP BY khmc ORDER BY khmc",
+                     {1, a, b, 1, a, b});
+        const auto [lrSql, lrValues] = Outflow::byPart(f);
+        compareQuery(db, QStringLiteral("sales profit by part, warehouse 1"), lrSql, lrValues, "lists/s",
+                     "SELECT pjcode, parea, pjname, sum(q), sum(c), sum(j) FROM (SELECT m.pjcode, m.parea, m.pjname, m.xsqty AS q, "
+                     "m.xsqty * m.costprice AS c, m.xsjine AS j FROM pjxsmx m JOIN pjxsmxsum s ON s.xs_no = m.xs_no WHERE m.kfcode = ? "
+                     "AND s.xs_date >= ? AND s.xs_date < ? UNION ALL SELECT m.pjcode, m.parea, m.pjname, m.llqty, m.llqty * m.costprice, "
+                     "m.lljine FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no WHERE m.kfcode = ? AND s.ll_date >= ? AND s.ll_date < ?) x "
+                     "GROUP BY pjcode, parea, pjname ORDER BY pjcode",
+                     {1, a, b, 1, a, b});
+        const auto [stSql, stValues] = RepairReports::settled(from, to);
+        compareQuery(db, QStringLiteral("repair categories, settled"), stSql, stValues, "lists/s",
+                     "SELECT r.flmc, count(*), sum(e.gsf), sum(e.llf), sum(e.wjgf), sum(e.qtfy), sum(e.she), sum(e.yhjine), sum(e.sum_jine), "
+                     "sum(e.cbe), sum(e.sjjine) FROM wx_receive r JOIN wx_expense e ON e.wx_no = r.wx_no WHERE e.jszt = '已结' AND "
+                     "e.js_date >= ? AND e.js_date < ? GROUP BY r.flmc",
+                     {a, b});
+        const auto [opSql, opValues] = RepairReports::open(from, to);
+        compareQuery(db, QStringLiteral("repair categories, open"), opSql, opValues, "lists/s",
+                     "SELECT r.flmc, count(DISTINCT r.wx_no), sum(m.llqty * m.llprice), sum(m.llqty * m.costprice) FROM pjllmx m "
+                     "JOIN pjllmxsum s ON s.ll_no = m.ll_no JOIN wx_receive r ON r.wx_no = s.wx_no WHERE s.ll_date >= ? AND s.ll_date < ? "
+                     "AND r.wxjd NOT IN ('已结', '作废') GROUP BY r.flmc",
+                     {a, b});
+        const auto [meSql, meValues] = RepairReports::mechanics(from, to);
+        compareQuery(db, QStringLiteral("mechanics"), meSql, meValues, "lists/s",
+                     "SELECT x.wx_man, sum(x.man_haur), sum(x.wxgsjine), count(DISTINCT x.wx_no) FROM wx_xmtab x JOIN wx_expense e "
+                     "ON e.wx_no = x.wx_no WHERE e.jszt = '已结' AND e.js_date >= ? AND e.js_date < ? GROUP BY x.wx_man",
+                     {a, b});
+        const auto [ywSql, ywValues] = Summaries::salespeople(QString(), from, to);
+        compareQuery(db, QStringLiteral("salespeople"), ywSql, ywValues, "lists/s",
+                     "SELECT s.jbr, sum(m.xsqty * m.costprice), sum(m.xsjine) FROM pjxsmx m JOIN pjxsmxsum s ON s.xs_no = m.xs_no "
+                     "WHERE s.xs_date >= ? AND s.xs_date < ? GROUP BY s.jbr",
+                     {a, b});
+        const QString byKey = QStringLiteral(
+            "SELECT %1, sum(rk), sum(xc), sum(xj), sum(lc), sum(lj) FROM (SELECT s.kfcode, m.chexi, m.chexing, m.rkjine AS rk, 0 AS xc, "
+            "0 AS xj, 0 AS lc, 0 AS lj FROM rkmx m JOIN rkmxsum s ON s.rk_no = m.rk_no WHERE s.rkjd <> 1 AND %2 s.rk_date >= ? AND "
+            "s.rk_date < ? UNION ALL SELECT m.kfcode, m.chexi, m.chexing, 0, m.xsqty * m.costprice, m.xsjine, 0, 0 FROM pjxsmx m "
+            "JOIN pjxsmxsum s ON s.xs_no = m.xs_no WHERE %3 s.xs_date >= ? AND s.xs_date < ? UNION ALL SELECT m.kfcode, m.chexi, "
+            "m.chexing, 0, 0, 0, m.llqty * m.costprice, m.lljine FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no WHERE %3 "
+            "s.ll_date >= ? AND s.ll_date < ?) x GROUP BY %1");
+        for (const auto &[what, by, key] : std::initializer_list<std::tuple<const char *, Summaries::By, const char *>>{
+                 {"parts summary by warehouse", Summaries::By::Warehouse, "kfcode"},
+                 {"parts summary by series, warehouse 1", Summaries::By::Series, "chexi"},
+                 {"parts summary by model, warehouse 1", Summaries::By::Model, "chexing"}}) {
+            const bool all = by == Summaries::By::Warehouse;
+            const auto [pjSql, pjValues] = Summaries::parts(by, all ? 0 : 1, from, to);
+            QVariantList bare;
+            for (int i = 0; i < 3; ++i) {
+                if (!all)
+                    bare << 1;
+                bare << a << b;
+            }
+            compareQuery(db, QString::fromUtf8(what), pjSql, pjValues, "lists/s",
+                         byKey.arg(QLatin1String(key), all ? QString() : QStringLiteral("s.kfcode = ? AND"),
+                                   all ? QString() : QStringLiteral("m.kfcode = ? AND")),
+                         bare);
+        }
     }
     // The cashier's lists: orders waiting, settled orders over every date, the records of a year.
     {

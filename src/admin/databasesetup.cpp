@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTextStream>
 
 #include <functional>
@@ -44,7 +45,7 @@ void insertShippedRows(const QSqlDatabase &db)
                       "gz_je_lr, gz_je_gs, scsy, scgb, rjsm) VALUES (0, 0, 0, 0, 0, '', 30, "
                       "'clBlack', 'clBlue', 'clGreen', 'clPurple', 'clGray', 'clRed', 0, 0, '', 0, "
                       "0, 0, 0, 0, 0, 0, 0)"));
-    Sql::exec(db, QStringLiteral("INSERT INTO softcheck (kcbj, rksjfs, bylc) VALUES (1, 0, 5000)"));
+    Sql::exec(db, QStringLiteral("INSERT INTO softcheck (kcbj, rksjfs, bylc, gxtx) VALUES (1, 0, 5000, 1)"));
 
     QFile csv(QStringLiteral(":/data/c_city.csv"));
     if (!csv.open(QIODevice::ReadOnly))
@@ -124,6 +125,16 @@ const QList<Step> &steps()
         // The reports read settlements by their date.
         {10, [](const QSqlDatabase &db) {
              Sql::exec(db, QStringLiteral("CREATE INDEX ix_wx_expense_date ON wx_expense (js_date)"));
+         }},
+        // A visit records the appointment booked from it; the reminder at start-up can be
+        // switched off (on by default).
+        {11, [](const QSqlDatabase &db) {
+             if (!db.record(QStringLiteral("ureturn")).contains(QStringLiteral("yy_no")))
+                 Sql::exec(db, QStringLiteral("ALTER TABLE ureturn ADD COLUMN yy_no text"));
+             if (!db.record(QStringLiteral("softcheck")).contains(QStringLiteral("gxtx"))) {
+                 Sql::exec(db, QStringLiteral("ALTER TABLE softcheck ADD COLUMN gxtx integer"));
+                 Sql::exec(db, QStringLiteral("UPDATE softcheck SET gxtx = 1"));
+             }
          }},
     };
     return all;

@@ -28,7 +28,7 @@ const char *const kTables[] = {
     "softsetup: jhyfbj:I xsysbj:I jdjt:I jzrq:I tcbf:I bflj:T tzts:I dx:T zx:T jg:T dj:T yj:T "
     "zf:T pjdatasetup:I xtsl:R jsxxbz:T jsbzbj:I gz_cb_lr:I gz_cb_gs:I gz_je_lr:I gz_je_gs:I "
     "scsy:I scgb:I rjsm:I",
-    "softcheck: kcbj:I rksjfs:I bylc:I",
+    "softcheck: kcbj:I rksjfs:I bylc:I gxtx:I",
     "qyxx: xingh:T qymc:T qydz:T dh:T chz:T ybian:T lxr:T khh:T yhzh:T shh:T",
     "C_city: sheng:T shi:T",
     // lookup lists
@@ -115,7 +115,7 @@ const char *const kTables[] = {
     // customer care
     "ureturn: hf_no:T hf_date:D wx_no:T cpcode:T model:T khcode:T khmc:T lxr1:T lxphone1:T "
     "hfr:T khyj:T hfnr:T hfjg:T wx_date:D js_date:D sjjine:R recname:T myd:T vincode:T "
-    "fdjcode:T hfbj:I",
+    "fdjcode:T hfbj:I yy_no:T",
     "bylc: lc:I",
     "useryy: yy_no:T yy_date:D khmc:T lxr1:T lxphone1:T cpcode:T khcode:T hf_no:T yynr:T "
     "dz_date:D model:T wx_no:T yyr:T yybj:I sjdz_date:D",

@@ -1,5 +1,6 @@
 #include "shell/areas.h"
 
+#include "care/care.h"
 #include "finance/cashier.h"
 #include "finance/finance.h"
 #include "inventory/inventory.h"
@@ -32,6 +33,7 @@ void registerAll()
         RepairOrders::registerAll();
         Settlement::registerAll();
         Summaries::registerAll();
+        Care::registerAll();
         return true;
     }();
     Q_UNUSED(done);

@@ -1,0 +1,152 @@
+#include "care/care.h"
+
+#include "core/connection.h"
+#include "core/datetimefmt.h"
+#include "core/documentnumbers.h"
+#include "core/log.h"
+#include "core/savedqueries.h"
+#include "core/sqlfilters.h"
+
+namespace Care {
+
+namespace {
+QString day(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+QString text(const QVariantMap &row, const char *field) { return row.value(QString::fromLatin1(field)).toString().trimmed(); }
+} // namespace
+
+QPair<int, int> band(int milestone, int bandWidth)
+{
+    if (milestone < 0)
+        return {0, 999999999};
+    return {milestone - bandWidth, milestone};
+}
+
+QPair<QString, QVariantList> dueQuery(const VisitFilter &f)
+{
+    const auto [low, high] = band(f.milestone, f.bandWidth);
+    return SavedQueries::positional(QStringLiteral("wx_khhf;1"), {{QStringLiteral("@cph"), f.plate.trimmed()},
+                                                                  {QStringLiteral("@khm"), f.customer.trimmed()},
+                                                                  {QStringLiteral("@vin"), f.vin.trimmed()},
+                                                                  {QStringLiteral("@ksrq"), day(f.from)},
+                                                                  {QStringLiteral("@jsrq"), day(f.to)},
+                                                                  {QStringLiteral("@kslc"), low},
+                                                                  {QStringLiteral("@jslc"), high}});
+}
+
+bool late(const QDateTime &settled, const QDateTime &now) { return settled.isValid() && settled.addDays(3) < now; }
+
+Completion completeVisit(const QSqlDatabase &db, const Visit &v, const QDateTime &now)
+{
+    if (v.hfr.trimmed().isEmpty())
+        return {false, {}, QStringLiteral("回访人不能为空。"), true};
+    const Completion failed{false, {}, QStringLiteral("数据提交失败。"), false};
+    try {
+        WriteTransaction tx(db);
+        const QString number = DocumentNumbers::draw(db, QStringLiteral("HF"));
+        const QVariantMap &o = v.order;
+        Sql::change(db,
+                    QStringLiteral("INSERT INTO ureturn (hf_no, hf_date, wx_no, cpcode, model, khcode, khmc, lxr1, lxphone1, hfr, khyj, hfnr, "
+                                   "hfjg, wx_date, js_date, sjjine, recname, myd, vincode, fdjcode, hfbj, yy_no) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                    {number, DateFmt::stampOf(now), text(o, "wx_no"), text(o, "cpcode"), text(o, "model"), text(o, "khcode"), text(o, "khmc"),
+                     text(o, "lxr1"), text(o, "lxphone1"), v.hfr.trimmed(), v.khyj, v.hfnr, v.hfjg, text(o, "wx_date"), text(o, "js_date"),
+                     o.value(QStringLiteral("sjjine")).toDouble(), text(o, "recname"),
+                     v.satisfied ? QStringLiteral("满意") : QStringLiteral("不满意"), text(o, "vincode"), text(o, "fdjcode"),
+                     v.satisfied ? 0 : 1});
+        // Visited once: another workstation's visit of the same order finds it done.
+        if (Sql::change(db, QStringLiteral("UPDATE wx_receive SET hfbj = 0 WHERE wx_no = ? AND hfbj = 1"), {text(o, "wx_no")}) != 1)
+            return failed;
+        tx.commit();
+        return {true, number, {}, false};
+    } catch (const std::exception &e) {
+        Log::error(QStringLiteral("visit: ") + QString::fromStdString(e.what()));
+        return failed;
+    }
+}
+
+QPair<QString, QVariantList> visitsQuery(const QDate &from, const QDate &to, const QString &plate, const QString &customer,
+                                         const QString &satisfaction)
+{
+    SqlFilter w;
+    if (from.isValid() && to.isValid())
+        w.days(QStringLiteral("hf_date"), from, to);
+    w.contains(QStringLiteral("cpcode"), plate.trimmed());
+    w.contains(QStringLiteral("khmc"), customer.trimmed());
+    if (!satisfaction.trimmed().isEmpty())
+        w.add(QStringLiteral("myd = ?"), {satisfaction.trimmed()});
+    return {QStringLiteral("SELECT * FROM ureturn") + w.where() + QStringLiteral(" ORDER BY hf_date, hf_no"), w.values()};
+}
+
+Completion completeAppointment(const QSqlDatabase &db, const Appointment &a, const QDateTime &now)
+{
+    if (a.yynr.trimmed().isEmpty() || a.yyr.trimmed().isEmpty() || !a.dzDate.isValid())
+        return {false, {}, QStringLiteral("预约内容、预约人、预约来站日期不能空。"), true};
+    const Completion failed{false, {}, QStringLiteral("数据提交失败。"), false};
+    try {
+        WriteTransaction tx(db);
+        const QString number = DocumentNumbers::draw(db, QStringLiteral("YY"));
+        Sql::change(db,
+                    QStringLiteral("INSERT INTO useryy (yy_no, yy_date, khmc, lxr1, lxphone1, cpcode, khcode, hf_no, yynr, dz_date, model, wx_no, "
+                                   "yyr, yybj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                    {number, DateFmt::stampOf(now), a.khmc.trimmed(), a.lxr1.trimmed(), a.lxphone1.trimmed(), a.cpcode.trimmed(), a.khcode.trimmed(),
+                     a.hfNo.trimmed(), a.yynr.trimmed(), DateFmt::stampOf(QDateTime(a.dzDate, QTime(0, 0))), a.model.trimmed(), a.wxNo.trimmed(),
+                     a.yyr.trimmed()});
+        // Booked from a visit: the visit records it, once.
+        if (!a.hfNo.trimmed().isEmpty() &&
+            Sql::change(db, QStringLiteral("UPDATE ureturn SET hfbj = 0, yy_no = ? WHERE hf_no = ? AND coalesce(yy_no, '') = ''"),
+                        {number, a.hfNo.trimmed()}) != 1)
+            return failed;
+        tx.commit();
+        return {true, number, {}, false};
+    } catch (const std::exception &e) {
+        Log::error(QStringLiteral("appointment: ") + QString::fromStdString(e.what()));
+        return failed;
+    }
+}
+
+QPair<QString, QVariantList> appointmentsQuery(const AppointmentFilter &f)
+{
+    const bool days = f.from.isValid() && f.to.isValid();
+    return SavedQueries::positional(QStringLiteral("wx_yycx;1"), {{QStringLiteral("@yyh"), f.number.trimmed()},
+                                                                  {QStringLiteral("@khm"), f.customer.trimmed()},
+                                                                  {QStringLiteral("@cph"), f.plate.trimmed()},
+                                                                  {QStringLiteral("@rqbj"), days ? 0 : 1},
+                                                                  {QStringLiteral("@ksrq"), day(f.from)},
+                                                                  {QStringLiteral("@jsrq"), day(f.to)}});
+}
+
+QPair<QString, QVariantList> vehiclesQuery(const QString &plate)
+{
+    SqlFilter w;
+    w.contains(QStringLiteral("c.cpcode"), plate.trimmed());
+    return {QStringLiteral("SELECT c.cpcode, k.khmc, k.lxr1, k.lxphone1, c.model, c.vincode, c.fdjcode, c.khcode FROM carinfo c "
+                           "JOIN khinfo k ON k.khcode = c.khcode") +
+                w.where() + QStringLiteral(" ORDER BY c.cpcode"),
+            w.values()};
+}
+
+void registerAll()
+{
+    // Settled orders still due for a visit, by settlement day and odometer band.
+    SavedQueries::add(QStringLiteral("wx_khhf"),
+                      QStringLiteral("SELECT r.cpcode, r.model, r.khmc, r.lxr1, r.lxphone1, r.bclc, r.wx_date, r.wx_no, e.js_date, e.sjjine, r.recname, "
+                                     "r.vincode, r.fdjcode, r.khcode FROM wx_receive r JOIN wx_expense e ON e.wx_no = r.wx_no "
+                                     "WHERE r.hfbj = 1 AND r.wxjd = '已结' AND e.jszt = '已结' AND e.js_date >= CAST(:ksrq AS text) "
+                                     "AND e.js_date < CAST(:jsrq AS text) || '~' AND coalesce(r.bclc, 0) >= CAST(:kslc AS integer) "
+                                     "AND coalesce(r.bclc, 0) <= CAST(:jslc AS integer) AND coalesce(r.cpcode, '') LIKE '%' || CAST(:cph AS text) || '%' "
+                                     "AND coalesce(r.khmc, '') LIKE '%' || CAST(:khm AS text) || '%' "
+                                     "AND coalesce(r.vincode, '') LIKE '%' || CAST(:vin AS text) || '%' ORDER BY e.js_date, r.wx_no"));
+    // Appointments (by their day when @rqbj is 0), arrived when a repair order of the plate was
+    // received on or after the day the appointment was made.
+    SavedQueries::add(QStringLiteral("wx_yycx"),
+                      QStringLiteral("SELECT y.yy_no, y.khmc, y.lxr1, y.lxphone1, y.cpcode, y.model, y.yynr, y.yy_date, y.dz_date, "
+                                     "(SELECT min(w.wx_date) FROM wx_receive w WHERE w.cpcode = y.cpcode AND w.wx_date >= substr(y.yy_date, 1, 10)) "
+                                     "AS sjdz_date, y.hf_no, y.wx_no, y.khcode, y.yybj FROM useryy y "
+                                     "WHERE coalesce(y.yy_no, '') LIKE '%' || CAST(:yyh AS text) || '%' "
+                                     "AND coalesce(y.khmc, '') LIKE '%' || CAST(:khm AS text) || '%' "
+                                     "AND coalesce(y.cpcode, '') LIKE '%' || CAST(:cph AS text) || '%' "
+                                     "AND (CAST(:rqbj AS integer) = 1 OR (y.yy_date >= CAST(:ksrq AS text) AND y.yy_date < CAST(:jsrq AS text) || '~')) "
+                                     "ORDER BY y.yy_date, y.yy_no"));
+}
+
+} // namespace Care
