@@ -1,6 +1,7 @@
 #include "shell/ui/screens.h"
 
 #include "admin/ui/adminscreens.h"
+#include "care/ui/carescreens.h"
 #include "finance/ui/financescreens.h"
 #include "inventory/ui/inventoryscreens.h"
 #include "masterdata/ui/masterdatascreens.h"
@@ -23,6 +24,7 @@ void registerAll()
     PurchasingScreens::registerAll();
     WorkshopScreens::registerAll();
     ReportsScreens::registerAll();
+    CareScreens::registerAll();
 }
 
 } // namespace Screens

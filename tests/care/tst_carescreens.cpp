@@ -1,0 +1,70 @@
+#include "care/ui/carescreens.h"
+#include "core/connection.h"
+#include "core/rowsmodel.h"
+#include "shell/areas.h"
+#include "support/guardedmain.h"
+#include "support/modal.h"
+#include "support/scriptedprompt.h"
+#include "support/testdb.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class TestCareScreens : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Areas::registerAll(); }
+    void unhappyVisitBooksAnAppointment();
+};
+
+void TestCareScreens::unhappyVisitBooksAnAppointment()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    const QString settled = QDateTime::currentDateTime().addDays(-4).toString("yyyy-MM-dd HH:mm:ss");
+    Sql::exec(t.db(), "INSERT INTO wx_receive (wx_no, cpcode, khmc, khcode, lxr1, wxjd, hfbj, bclc) VALUES "
+                      "('W1', '京A1', '张三', 'KH_1', '张三', '已结', 1, 9000)");
+    Sql::exec(t.db(), "INSERT INTO wx_expense (wx_no, jszt, js_date, sjjine) VALUES ('W1', '已结', ?, 300)", {settled});
+    Sql::exec(t.db(), "INSERT INTO bylc (lc) VALUES (5000), (10000)");
+    TWX_hfFrm list;
+    QCOMPARE(list.model()->rowCount(), 1);
+    QCOMPARE(list.model()->data(list.model()->index(0, 0), RowsModel::ColourRole).toInt(), 0xFF0000); // four days: late
+    // Visit: not satisfied, then booked at once.
+    onNextModal([](QWidget *m) {
+        m->findChild<QLineEdit *>("edthfr")->clear();
+        m->findChild<QPushButton *>("btnok")->click(); // no visitor: refused
+        m->findChild<QLineEdit *>("edthfr")->setText("小刘");
+        m->findChild<QComboBox *>("cbmyd")->setCurrentIndex(1);
+        onNextModal([](QWidget *booking) {
+            QCOMPARE(booking->findChild<QLineEdit *>("edtcpcode")->text(), QString("京A1"));
+            QVERIFY(!booking->findChild<QPushButton *>("btnlookup")->isVisible());
+            booking->findChild<QPlainTextEdit *>("memyynr")->setPlainText("返修");
+            booking->findChild<QPushButton *>("btnok")->click(); // no arrival day: refused
+            booking->findChild<QDateEdit *>("dtpdz")->setDate(QDate::currentDate().addDays(2));
+            booking->findChild<QPushButton *>("btnok")->click();
+        });
+        m->findChild<QPushButton *>("btnok")->click();
+    });
+    list.findChild<QAction *>("tbvisit")->trigger();
+    QCOMPARE(prompt.texts(), (QStringList{"回访人不能为空。", "确定完成吗？", "回访客户不满意，是否同时预约？",
+                                          "预约内容、预约人、预约来站日期不能空。", "确定预约此客户吗？"}));
+    QCOMPARE(list.model()->rowCount(), 0); // visited: no longer due
+    const QList<QVariantList> booked = Sql::rows(t.db(), "SELECT y.wx_no, y.yyr, u.myd, u.yy_no = y.yy_no FROM useryy y JOIN ureturn u ON u.hf_no = y.hf_no");
+    QCOMPARE(booked.size(), 1);
+    QCOMPARE(booked.first().mid(0, 3), (QVariantList{"W1", "小刘", "不满意"}));
+    QVERIFY(booked.first().at(3).toBool());
+    // The appointment list shows it, not yet arrived.
+    TWX_khyyFrm appointments;
+    QCOMPARE(appointments.model()->rowCount(), 1);
+    QVERIFY(appointments.findChild<QLabel *>("status")->text().contains("未到站客户：1 个"));
+}
+
+GARAGE_GUARDED_TEST_MAIN(TestCareScreens)
+#include "tst_carescreens.moc"
