@@ -40,27 +40,29 @@ QPair<QString, QVariantList> openOrdersCte(const QDate &from, const QDate &to, c
             values};
 }
 
+const char *kSettledColumns = "round2(gsf) AS gsf, round2(llf) AS llf, round2(wjgf) AS wjgf, round2(qtfy) AS qtfy, round2(she) AS she, "
+                              "round2(yhjine) AS yhjine, round2(ysjine) AS ysjine, round2(cbe) AS cbe, round2(ssjine) AS ssjine";
 const char *kSettledSums = "round2(sum(gsf)), round2(sum(llf)), round2(sum(wjgf)), round2(sum(qtfy)), round2(sum(she)), "
-                           "round2(sum(yhjine)), round2(sum(sum_jine)), round2(sum(cbe)), round2(sum(sjjine))";
+                           "round2(sum(yhjine)), round2(sum(ysjine)), round2(sum(cbe)), round2(sum(ssjine))";
 } // namespace
 
 QPair<QString, QVariantList> settled(const QDate &from, const QDate &to)
 {
     const auto [cte, values] = settledOrdersCte(from, to);
-    const QString sums = QLatin1String(kSettledSums);
-    return {QStringLiteral("WITH %1 SELECT 0 AS ord, flmc, count(*) AS lc, round2(sum(gsf)) AS gsf, round2(sum(llf)) AS llf, "
-                           "round2(sum(wjgf)) AS wjgf, round2(sum(qtfy)) AS qtfy, round2(sum(she)) AS she, round2(sum(yhjine)) AS yhjine, "
-                           "round2(sum(sum_jine)) AS ysjine, round2(sum(cbe)) AS cbe, round2(sum(sjjine)) AS ssjine FROM o GROUP BY flmc "
-                           "UNION ALL SELECT 1, '合计', count(*), %2 FROM o ORDER BY 1, 2")
-                .arg(cte, sums),
+    // "合计" from the grouped rows: the orders are read once.
+    return {QStringLiteral("WITH %1, g AS (SELECT flmc, count(*) AS lc, sum(gsf) AS gsf, sum(llf) AS llf, sum(wjgf) AS wjgf, sum(qtfy) AS qtfy, "
+                           "sum(she) AS she, sum(yhjine) AS yhjine, sum(sum_jine) AS ysjine, sum(cbe) AS cbe, sum(sjjine) AS ssjine FROM o "
+                           "GROUP BY flmc) SELECT 0 AS ord, flmc, lc, %2 FROM g UNION ALL SELECT 1, '合计', sum(lc), %3 FROM g ORDER BY 1, 2")
+                .arg(cte, QLatin1String(kSettledColumns), QLatin1String(kSettledSums)),
             values};
 }
 
 QPair<QString, QVariantList> open(const QDate &from, const QDate &to)
 {
     const auto [cte, values] = openOrdersCte(from, to);
-    return {QStringLiteral("WITH %1 SELECT 0 AS ord, flmc, count(*) AS lc, round2(sum(llje)) AS llf, round2(sum(llcb)) AS cbe FROM o "
-                           "GROUP BY flmc UNION ALL SELECT 1, '合计', count(*), round2(sum(llje)), round2(sum(llcb)) FROM o ORDER BY 1, 2")
+    return {QStringLiteral("WITH %1, g AS (SELECT flmc, count(*) AS lc, sum(llje) AS llf, sum(llcb) AS cbe FROM o GROUP BY flmc) "
+                           "SELECT 0 AS ord, flmc, lc, round2(llf) AS llf, round2(cbe) AS cbe FROM g "
+                           "UNION ALL SELECT 1, '合计', sum(lc), round2(sum(llf)), round2(sum(cbe)) FROM g ORDER BY 1, 2")
                 .arg(cte),
             values};
 }
@@ -89,9 +91,10 @@ QPair<QString, QVariantList> mechanics(const QDate &from, const QDate &to)
     return {QStringLiteral("WITH i AS (SELECT coalesce(x.wx_man, '') AS xm, x.wx_no, sum(x.man_haur) AS h, sum(x.wxgsjine) AS f "
                            "FROM wx_xmtab x JOIN wx_expense e ON e.wx_no = x.wx_no") +
                 w.where() +
-                QStringLiteral(" GROUP BY coalesce(x.wx_man, ''), x.wx_no) "
-                               "SELECT 0 AS ord, xm, round2(sum(h)) AS gshj, round2(sum(f)) AS gsfhj, count(*) AS wxtc FROM i GROUP BY xm "
-                               "UNION ALL SELECT 1, '合计', round2(sum(h)), round2(sum(f)), count(*) FROM i ORDER BY 1, 2"),
+                QStringLiteral(" GROUP BY coalesce(x.wx_man, ''), x.wx_no), "
+                               "g AS (SELECT xm, sum(h) AS gshj, sum(f) AS gsfhj, count(*) AS wxtc FROM i GROUP BY xm) "
+                               "SELECT 0 AS ord, xm, round2(gshj) AS gshj, round2(gsfhj) AS gsfhj, wxtc FROM g "
+                               "UNION ALL SELECT 1, '合计', round2(sum(gshj)), round2(sum(gsfhj)), sum(wxtc) FROM g ORDER BY 1, 2"),
             w.values()};
 }
 
