@@ -125,8 +125,80 @@ QPair<QString, QVariantList> vehiclesQuery(const QString &plate)
             w.values()};
 }
 
+QPair<QString, QVariantList> complaintsQuery(const ComplaintFilter &f)
+{
+    return SavedQueries::positional(QStringLiteral("wx_khts;1"), {{QStringLiteral("@tsh"), f.number.trimmed()},
+                                                                  {QStringLiteral("@cph"), f.plate.trimmed()},
+                                                                  {QStringLiteral("@khm"), f.customer.trimmed()},
+                                                                  {QStringLiteral("@ksrq"), day(f.from)},
+                                                                  {QStringLiteral("@jsrq"), day(f.to)},
+                                                                  {QStringLiteral("@bj"), 1},
+                                                                  {QStringLiteral("@cxbj"), f.unprocessedOnly ? 1 : 0}});
+}
+
+QPair<QString, QVariantList> complaintOrdersQuery(const QString &plate)
+{
+    return SavedQueries::positional(QStringLiteral("wx_tsclcx;1"), {{QStringLiteral("@cph"), plate.trimmed()}});
+}
+
+Completion completeComplaint(const QSqlDatabase &db, const Complaint &c, const QDateTime &now)
+{
+    // Only the order picker fills the plate: no order picked, no complaint.
+    if (text(c.order, "cpcode").isEmpty() || text(c.order, "wx_no").isEmpty() || c.tsnr.trimmed().isEmpty())
+        return {false, {}, QStringLiteral("请选择车辆并输入投诉内容。"), true};
+    try {
+        WriteTransaction tx(db);
+        const QString number = DocumentNumbers::draw(db, QStringLiteral("TS"));
+        const QVariantMap &o = c.order;
+        Sql::change(db,
+                    QStringLiteral("INSERT INTO userts (ts_no, cpcode, model, vincode, fdjcode, khmc, lxr1, lxphone1, wx_no, wx_date, js_date, "
+                                   "sjjine, tsnr, ts_date, khcode, tsbj, tscl, tsremark) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, '', '')"),
+                    {number, text(o, "cpcode"), text(o, "model"), text(o, "vincode"), text(o, "fdjcode"), text(o, "khmc"), text(o, "lxr1"),
+                     text(o, "lxphone1"), text(o, "wx_no"), text(o, "wx_date"), text(o, "js_date"), o.value(QStringLiteral("sjjine")).toDouble(),
+                     c.tsnr.trimmed(), DateFmt::stampOf(now), text(o, "khcode")});
+        tx.commit();
+        return {true, number, {}, false};
+    } catch (const std::exception &e) {
+        Log::error(QStringLiteral("complaint: ") + QString::fromStdString(e.what()));
+        return {false, {}, QStringLiteral("提交失败。"), false};
+    }
+}
+
+Outcome processComplaint(const QSqlDatabase &db, const QString &tsNo, const QString &tscl, const QString &tsremark, const QDate &processed)
+{
+    if (tscl.trimmed().isEmpty())
+        return {false, QStringLiteral("请输入处理方案。")};
+    try {
+        WriteTransaction tx(db);
+        // Processed once: a second processing (another workstation, a stale list) changes nothing.
+        if (Sql::change(db, QStringLiteral("UPDATE userts SET tscl = ?, tsremark = ?, cl_date = ?, tsbj = 0 WHERE ts_no = ? AND tsbj = 1"),
+                        {tscl.trimmed(), tsremark.trimmed(), DateFmt::stampOf(QDateTime(processed, QTime(0, 0))), tsNo}) != 1)
+            return {false, QStringLiteral("处理失败。")};
+        tx.commit();
+        return {true, {}};
+    } catch (const std::exception &e) {
+        Log::error(QStringLiteral("complaint processing: ") + QString::fromStdString(e.what()));
+        return {false, QStringLiteral("处理失败。")};
+    }
+}
+
 void registerAll()
 {
+    // Complaints by number, plate, customer and day (@bj 1); @cxbj 1: the unprocessed only.
+    SavedQueries::add(QStringLiteral("wx_khts"),
+                      QStringLiteral("SELECT t.cpcode, t.model, t.khmc, t.lxr1, t.lxphone1, t.vincode, t.fdjcode, t.ts_no, t.ts_date, t.tsnr, t.wx_no, "
+                                     "t.wx_date, (SELECT max(r.recname) FROM wx_receive r WHERE r.wx_no = t.wx_no) AS recname, t.js_date, t.sjjine, "
+                                     "t.tscl, t.cl_date, t.tsremark, t.khcode, t.tsbj FROM userts t "
+                                     "WHERE coalesce(t.ts_no, '') LIKE '%' || CAST(:tsh AS text) || '%' "
+                                     "AND coalesce(t.cpcode, '') LIKE '%' || CAST(:cph AS text) || '%' "
+                                     "AND coalesce(t.khmc, '') LIKE '%' || CAST(:khm AS text) || '%' "
+                                     "AND (CAST(:bj AS integer) = 0 OR (t.ts_date >= CAST(:ksrq AS text) AND t.ts_date < CAST(:jsrq AS text) || '~')) "
+                                     "AND (CAST(:cxbj AS integer) = 0 OR t.tsbj = 1) ORDER BY t.ts_date, t.ts_no"));
+    // Settled orders of a plate, for a complaint.
+    SavedQueries::add(QStringLiteral("wx_tsclcx"),
+                      QStringLiteral("SELECT r.cpcode, r.khmc, r.wx_no, r.recname, e.js_date, e.sjjine, r.model, r.vincode, r.fdjcode, r.lxr1, r.lxphone1, "
+                                     "r.wx_date, r.khcode FROM wx_receive r JOIN wx_expense e ON e.wx_no = r.wx_no "
+                                     "WHERE r.wxjd = '已结' AND coalesce(r.cpcode, '') LIKE '%' || CAST(:cph AS text) || '%' ORDER BY e.js_date DESC"));
     // Settled orders still due for a visit, by settlement day and odometer band.
     SavedQueries::add(QStringLiteral("wx_khhf"),
                       QStringLiteral("SELECT r.cpcode, r.model, r.khmc, r.lxr1, r.lxphone1, r.bclc, r.wx_date, r.wx_no, e.js_date, e.sjjine, r.recname, "

@@ -62,6 +62,30 @@ QPair<QString, QVariantList> appointmentsQuery(const AppointmentFilter &f);
 // The vehicles whose plate contains the text, with their owner (the picker).
 QPair<QString, QVariantList> vehiclesQuery(const QString &plate);
 
+// ---- complaints ----
+
+struct ComplaintFilter
+{
+    QString number, plate, customer;
+    QDate from, to;
+    bool unprocessedOnly = false; // @cxbj 1
+};
+// wx_khts;1 with the order's receptionist; the counts are those of the rows.
+QPair<QString, QVariantList> complaintsQuery(const ComplaintFilter &f);
+// wx_tsclcx;1: settled orders whose plate contains the text.
+QPair<QString, QVariantList> complaintOrdersQuery(const QString &plate);
+
+struct Complaint
+{
+    QVariantMap order; // the picked order: wx_no, cpcode, model, vincode, fdjcode, khmc, lxr1, lxphone1, wx_date, js_date, sjjine, khcode
+    QString tsnr;
+};
+// "完成投诉": "请选择车辆并输入投诉内容。" without a picked order or a text; the number drawn inside
+// the transaction; "提交失败。".
+Completion completeComplaint(const QSqlDatabase &db, const Complaint &c, const QDateTime &now);
+// "完成处理": "请输入处理方案。"; only while the complaint is unprocessed ("处理失败。").
+Outcome processComplaint(const QSqlDatabase &db, const QString &tsNo, const QString &tscl, const QString &tsremark, const QDate &day);
+
 void registerAll();
 
 } // namespace Care

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void bands();
     void dueAndLate();
     void visitAndAppointment();
+    void complaints();
 };
 
 void TestCare::bands_data()
@@ -141,6 +142,37 @@ void TestCare::visitAndAppointment()
     af.to = kNow.date().addDays(1);
     const auto [none, noneValues] = Care::appointmentsQuery(af);
     QCOMPARE(Sql::rows(t.db(), none, noneValues).size(), 0);
+}
+
+void TestCare::complaints()
+{
+    TestDb t;
+    shop(t.db());
+    const auto orders = Care::complaintOrdersQuery("A1");
+    QSqlQuery q = Sql::exec(t.db(), orders.first, orders.second);
+    QVERIFY(q.next());
+    QVariantMap order;
+    for (int i = 0; i < q.record().count(); ++i)
+        order.insert(q.record().fieldName(i), q.value(i));
+    QCOMPARE(order.value("wx_no").toString(), QString("W1"));
+    Care::Complaint c;
+    c.tsnr = "异响未修好";
+    QCOMPARE(Care::completeComplaint(t.db(), c, kNow).message, QString("请选择车辆并输入投诉内容。")); // no order picked
+    c.order = order;
+    const Completion made = Care::completeComplaint(t.db(), c, kNow);
+    QVERIFY(made.ok && made.number.startsWith("TS"));
+    QVERIFY(Care::completeComplaint(t.db(), c, kNow).ok);
+    Care::ComplaintFilter f;
+    f.from = kNow.date();
+    f.to = kNow.date();
+    QCOMPARE(column(Care::complaintsQuery(f), 7).size(), 2);
+    QCOMPARE(Care::processComplaint(t.db(), made.number, "", "", kNow.date()).message, QString("请输入处理方案。"));
+    QVERIFY(Care::processComplaint(t.db(), made.number, "免费返修", "", kNow.date()).ok);
+    // Processed once: a second processing is refused and the first stands.
+    QCOMPARE(Care::processComplaint(t.open("other"), made.number, "退款", "", kNow.date()).message, QString("处理失败。"));
+    QCOMPARE(Sql::value(t.db(), "SELECT tscl FROM userts WHERE ts_no = ?", {made.number}).toString(), QString("免费返修"));
+    f.unprocessedOnly = true;
+    QCOMPARE(column(Care::complaintsQuery(f), 7).size(), 1);
 }
 
 GARAGE_CORE_TEST_MAIN(TestCare)
