@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 class TestCareScreens : public QObject
@@ -22,6 +23,7 @@ class TestCareScreens : public QObject
 private Q_SLOTS:
     void initTestCase() { Areas::registerAll(); }
     void unhappyVisitBooksAnAppointment();
+    void complaintThroughTheScreens();
 };
 
 void TestCareScreens::unhappyVisitBooksAnAppointment()
@@ -64,6 +66,44 @@ void TestCareScreens::unhappyVisitBooksAnAppointment()
     TWX_khyyFrm appointments;
     QCOMPARE(appointments.model()->rowCount(), 1);
     QVERIFY(appointments.findChild<QLabel *>("status")->text().contains("未到站客户：1 个"));
+}
+
+void TestCareScreens::complaintThroughTheScreens()
+{
+    TestDb t;
+    ScriptedPrompt prompt;
+    Sql::exec(t.db(), "INSERT INTO wx_receive (wx_no, cpcode, khmc, khcode, wxjd, wx_date) VALUES ('W1', '京A1', '张三', 'KH_1', '已结', '2026-03-01 08:00:00')");
+    Sql::exec(t.db(), "INSERT INTO wx_expense (wx_no, jszt, js_date, sjjine) VALUES ('W1', '已结', '2026-03-02 10:00:00', 300)");
+    TWX_khtsFrm list;
+    onNextModal([](QWidget *m) {
+        auto *dialog = static_cast<TWX_kstsFrm *>(m);
+        dialog->content()->setPlainText("异响");
+        m->findChild<QPushButton *>("btnok")->click(); // no order picked
+        onNextModal([](QWidget *picker) {
+            auto *grid = picker->findChild<QTableView *>("dbgwxd");
+            QCOMPARE(grid->model()->rowCount(), 1);
+            QTest::keyClick(grid, Qt::Key_Return);
+        });
+        dialog->lookUp();
+        QCOMPARE(dialog->field("wx_no")->text(), QString("W1"));
+        m->findChild<QPushButton *>("btnok")->click();
+    });
+    list.add();
+    QCOMPARE(prompt.texts(), (QStringList{"请选择车辆并输入投诉内容。", "确定完成投诉吗？"}));
+    QCOMPARE(list.model()->rowCount(), 1);
+    QVERIFY(list.findChild<QLabel *>("status")->text().contains("未处理：1 个"));
+    list.grid()->selectRow(0);
+    onNextModal([](QWidget *m) {
+        static_cast<TWX_tsclFrm *>(m)->solution()->setText("免费返修");
+        m->findChild<QPushButton *>("btnok")->click();
+    });
+    list.process();
+    QCOMPARE(Sql::value(t.db(), "SELECT tscl FROM userts").toString(), QString("免费返修"));
+    // Processed: 投诉处理 does nothing more.
+    prompt.clear();
+    list.grid()->selectRow(0);
+    list.process();
+    QVERIFY(prompt.texts().isEmpty());
 }
 
 GARAGE_GUARDED_TEST_MAIN(TestCareScreens)

@@ -129,7 +129,7 @@ void TestAppUi::commandsWithoutScreensAreDisabled()
     w.applyPermissions(Permissions::codes());
     QVERIFY(w.item("H03")->isEnabled()); // 操作员信息管理 is built
     QVERIFY(w.item("N97")->isEnabled());
-    QVERIFY(!w.item("X04")->isEnabled()); // 客户投诉管理 arrives later: present, disabled
+    QVERIFY(w.item("X04")->isEnabled()); // every command's screen is built now
     QVERIFY(w.item("X04")->isVisible());
     QVERIFY(w.item("B04")->isEnabled()); // 配件退货 with its tool button
     QVERIFY(w.item("tobth")->isEnabled());

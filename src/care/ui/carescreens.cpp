@@ -7,11 +7,14 @@
 #include "core/prompt.h"
 #include "core/rowsmodel.h"
 #include "core/session.h"
+#include "printing/reportlayout.h"
+#include "widgets/documentview.h"
 #include "widgets/formgrid.h"
 #include "widgets/gridview.h"
 #include "widgets/keys.h"
 #include "widgets/screenregistry.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -511,6 +514,303 @@ void TWX_khyyFrm::add()
         search();
 }
 
+// ---- 维修客户投诉 ----
+
+namespace {
+QList<RowsModel::Column> itemColumns()
+{
+    return {{"xmdm", "项目代码"}, {"xmmc", "维修项目名称"}, {"man_haur", "收费工时", true, F::Quantity}, {"wxgsjine", "金额", true, F::Money},
+            {"wx_man", "维修人"}, {"wxremark", "备注"}};
+}
+QList<RowsModel::Column> partColumns()
+{
+    return {{"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"sl", "数量", true, F::Quantity}, {"units", "单位"},
+            {"wxpjdj", "单价", true, F::Money}, {"wxpjjine", "金额", true, F::Money}};
+}
+void loadOrder(RowsModel *items, RowsModel *parts, const QString &wxNo)
+{
+    try {
+        items->load(Connection::database(), QStringLiteral("SELECT * FROM wx_xmtab WHERE wx_no = ? ORDER BY id"), {wxNo});
+        parts->load(Connection::database(), QStringLiteral("SELECT * FROM wx_pjmx WHERE wx_no = ? ORDER BY id"), {wxNo});
+    } catch (const SqlError &) {
+        Prompt::information(QStringLiteral("查询失败。"));
+    }
+}
+const std::initializer_list<std::pair<const char *, const char *>> kComplaintFields = {
+    {"cpcode", "车牌号："}, {"model", "车型："},       {"vincode", "VIN码："},    {"fdjcode", "发动机号："},
+    {"khmc", "客户名称："}, {"lxr1", "联系人："},      {"lxphone1", "联系电话："}, {"wx_no", "维修单号："},
+    {"wx_date", "接待日期："}, {"js_date", "结算日期："}, {"sjjine", "结算金额："}};
+} // namespace
+
+TWX_kstsFrm::TWX_kstsFrm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TWX_kstsFrm"));
+    setWindowTitle(QStringLiteral("维修客户投诉"));
+    resize(900, 640);
+    auto *head = new QHBoxLayout;
+    addLabelled(head, QStringLiteral("投诉单号："), FormGrid::readOnly(forecast("TS"), "edttsno"));
+    addLabelled(head, QStringLiteral("投诉日期："), FormGrid::readOnly(DateFmt::stampOf(QDateTime::currentDateTime()), "edttsdate"));
+    head->addStretch();
+    auto *customer = new QGroupBox(QStringLiteral("客户信息"));
+    QList<QPair<QString, QWidget *>> fields;
+    for (const auto &[name, caption] : kComplaintFields) {
+        QWidget *w = FormGrid::readOnly(QString(), name);
+        if (QByteArray(name) == "cpcode") {
+            // Only the order picker fills the plate.
+            auto *box = new QWidget;
+            auto *row = new QHBoxLayout(box);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->addWidget(w);
+            auto *lookup = button("btnlookup", QStringLiteral("…"));
+            connect(lookup, &QPushButton::clicked, this, &TWX_kstsFrm::lookUp);
+            row->addWidget(lookup);
+            w = box;
+        }
+        fields << qMakePair(QString::fromUtf8(caption), w);
+    }
+    customer->setLayout(FormGrid::rows(fields, 4));
+    m_content = new QPlainTextEdit;
+    m_content->setObjectName(QStringLiteral("memtsnr"));
+    m_content->setTabChangesFocus(true);
+    m_content->setMaximumHeight(90);
+    m_items = new RowsModel(itemColumns(), this);
+    m_parts = new RowsModel(partColumns(), this);
+    auto *itemGrid = new QTableView;
+    itemGrid->setObjectName(QStringLiteral("dbgxm"));
+    GridView::setup(itemGrid, m_items);
+    auto *partGrid = new QTableView;
+    partGrid->setObjectName(QStringLiteral("dbgpj"));
+    GridView::setup(partGrid, m_parts);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *ok = button("btnok", QStringLiteral("完成投诉"));
+    auto *cancel = button("btncancel", QStringLiteral("取消投诉"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(head);
+    layout->addWidget(customer);
+    layout->addWidget(new QLabel(QStringLiteral("投诉内容：")));
+    layout->addWidget(m_content);
+    layout->addWidget(itemGrid, 1);
+    layout->addWidget(partGrid, 1);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &TWX_kstsFrm::finish);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QLineEdit *TWX_kstsFrm::field(const char *name) const { return findChild<QLineEdit *>(QString::fromLatin1(name)); }
+
+void TWX_kstsFrm::lookUp()
+{
+    QDialog picker(this);
+    picker.setObjectName(QStringLiteral("TWX_tsclcxFrm"));
+    picker.setWindowTitle(QStringLiteral("车辆查询"));
+    picker.resize(800, 400);
+    auto *found = new RowsModel({{"cpcode", "车牌号"}, {"khmc", "客户名称"}, {"wx_no", "维修单号"}, {"recname", "接待员"}, {"js_date", "结算日期"},
+                                 {"sjjine", "结算金额", true, F::Money}},
+                                &picker);
+    try {
+        const auto [sql, values] = Care::complaintOrdersQuery(field("cpcode")->text());
+        found->load(Connection::database(), sql, values);
+    } catch (const SqlError &) {
+        Prompt::information(QStringLiteral("查询失败。"));
+        return;
+    }
+    auto *grid = new QTableView;
+    grid->setObjectName(QStringLiteral("dbgwxd"));
+    GridView::setup(grid, found);
+    if (found->rowCount() > 0)
+        grid->selectRow(0);
+    (new QVBoxLayout(&picker))->addWidget(grid);
+    const auto pick = [&] {
+        const int row = grid->currentIndex().row();
+        if (row < 0)
+            return;
+        take(found->rowValues(row));
+        picker.accept();
+    };
+    connect(grid, &QTableView::doubleClicked, &picker, pick);
+    onEnter(grid, pick);
+    picker.exec();
+}
+
+void TWX_kstsFrm::take(const QVariantMap &order)
+{
+    m_order = order;
+    for (const auto &[name, caption] : kComplaintFields)
+        field(name)->setText(QByteArray(name) == "sjjine" ? Money::text(order.value(QStringLiteral("sjjine")).toDouble()) : text(order, name));
+    loadOrder(m_items, m_parts, text(order, "wx_no"));
+    m_content->setFocus();
+}
+
+void TWX_kstsFrm::finish()
+{
+    Care::Complaint c;
+    c.order = m_order;
+    c.tsnr = m_content->toPlainText();
+    if (text(c.order, "cpcode").isEmpty() || c.tsnr.trimmed().isEmpty()) {
+        Prompt::information(QStringLiteral("请选择车辆并输入投诉内容。"));
+        return;
+    }
+    if (!Prompt::confirm(QStringLiteral("确定完成投诉吗？")))
+        return;
+    const Completion done = Care::completeComplaint(Connection::database(), c, QDateTime::currentDateTime());
+    if (!done.ok) {
+        Prompt::information(done.message);
+        return;
+    }
+    accept();
+}
+
+// ---- 投诉处理 ----
+
+TWX_tsclFrm::TWX_tsclFrm(const QVariantMap &complaint, QWidget *parent) : QDialog(parent), m_number(text(complaint, "ts_no"))
+{
+    setObjectName(QStringLiteral("TWX_tsclFrm"));
+    setWindowTitle(QStringLiteral("投诉处理"));
+    auto *form = new QFormLayout;
+    for (const auto &[name, caption] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"khmc", "客户名称："}, {"lxr1", "联系人："}, {"lxphone1", "联系电话："}, {"ts_date", "投诉日期："}, {"cpcode", "车牌号："},
+             {"tsnr", "投诉内容："}})
+        form->addRow(QString::fromUtf8(caption), FormGrid::readOnly(text(complaint, name), name));
+    auto *processing = new QGroupBox(QStringLiteral("处理信息"));
+    auto *pform = new QFormLayout(processing);
+    m_solution = edit("edttscl");
+    m_remark = edit("edttsremark");
+    m_day = FormGrid::dayField("dtpcl", QDate::currentDate());
+    pform->addRow(QStringLiteral("处理方案："), m_solution);
+    pform->addRow(QStringLiteral("处理备注："), m_remark);
+    pform->addRow(QStringLiteral("处理日期："), m_day);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *ok = button("btnok", QStringLiteral("完成处理"));
+    auto *cancel = button("btncancel", QStringLiteral("取消处理"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(processing);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &TWX_tsclFrm::finish);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_solution->setFocus();
+}
+
+void TWX_tsclFrm::finish()
+{
+    if (m_solution->text().trimmed().isEmpty()) {
+        Prompt::information(QStringLiteral("请输入处理方案。"));
+        return;
+    }
+    if (!Prompt::confirm(QStringLiteral("确定处理吗？")))
+        return;
+    const Outcome o = Care::processComplaint(Connection::database(), m_number, m_solution->text(), m_remark->text(), m_day->date());
+    if (!o.ok) {
+        Prompt::information(o.message);
+        return;
+    }
+    accept();
+}
+
+// ---- 维修客户投诉管理 ----
+
+TWX_khtsFrm::TWX_khtsFrm(QWidget *parent)
+    : ListScreen({QStringLiteral("complaints"), QString(),
+                  {{"cpcode", "车牌号"}, {"model", "车型"}, {"khmc", "客户名称"}, {"lxr1", "联系人"}, {"lxphone1", "联系电话"},
+                   {"vincode", "VIN码"}, {"fdjcode", "发动机号"}, {"ts_no", "投诉单号"}, {"ts_date", "投诉日期"}, {"tsnr", "投诉内容"},
+                   {"wx_no", "维修单号"}, {"wx_date", "接待日期"}, {"recname", "接待员"}, {"js_date", "结算日期"},
+                   {"sjjine", "结算金额", true, F::Money}, {"tscl", "处理方案"}, {"cl_date", "处理日期"}, {"tsremark", "备注"},
+                   {"tsbj", QString(), false}},
+                  QString()},
+                 parent)
+{
+    setObjectName(QStringLiteral("TWX_khtsFrm"));
+    m_number = edit("edttsno");
+    m_plate = edit("edtcpcode");
+    m_customer = edit("edtkhmc");
+    m_from = FormGrid::dayField("dtpfrom", QDate::currentDate().addDays(-30));
+    m_to = FormGrid::dayField("dtpto", QDate::currentDate());
+    m_open = new QCheckBox(QStringLiteral("只查询未处理的投诉"));
+    m_open->setObjectName(QStringLiteral("chcopen"));
+    addLabelled(filters(), QStringLiteral("投诉单号："), m_number);
+    addLabelled(filters(), QStringLiteral("车牌号："), m_plate);
+    addLabelled(filters(), QStringLiteral("客户名称："), m_customer);
+    addLabelled(filters(), QStringLiteral("投诉日期："), m_from);
+    addLabelled(filters(), QStringLiteral("至"), m_to);
+    filters()->addWidget(m_open);
+    filters()->addStretch();
+    addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
+    addTool("tbview", QStringLiteral("单据查看"), [this] { view(); });
+    addTool("tbadd", QStringLiteral("新增投诉"), [this] { add(); });
+    addTool("tbprocess", QStringLiteral("投诉处理"), [this] { process(); });
+    addTool("tbrefresh", QStringLiteral("数据刷新"), [this] { search(); });
+    addExportTool();
+    addTool("tbexit", QStringLiteral("退出投诉"), [this] { close(); });
+    setActivate([this] { view(); });
+    search();
+}
+
+void TWX_khtsFrm::search()
+{
+    Care::ComplaintFilter f;
+    f.number = m_number->text();
+    f.plate = m_plate->text();
+    f.customer = m_customer->text();
+    f.from = m_from->date();
+    f.to = m_to->date();
+    f.unprocessedOnly = m_open->isChecked();
+    setQuery([f] { return Care::complaintsQuery(f); });
+    refresh();
+    int open = 0;
+    for (int r = 0; r < model()->rowCount(); ++r)
+        if (model()->value(r, QStringLiteral("tsbj")).toInt() == 1)
+            ++open;
+    setStatus(QStringLiteral("投诉客户：%1 个，其中处理：%2 个，未处理：%3 个。").arg(model()->rowCount()).arg(model()->rowCount() - open).arg(open));
+}
+
+void TWX_khtsFrm::add()
+{
+    TWX_kstsFrm dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        search();
+}
+
+void TWX_khtsFrm::process()
+{
+    if (currentRow() < 0 || current(QStringLiteral("tsbj")).toInt() != 1)
+        return; // processed already: nothing to do
+    TWX_tsclFrm dialog(model()->rowValues(currentRow()), this);
+    if (dialog.exec() == QDialog::Accepted)
+        search();
+}
+
+void TWX_khtsFrm::view()
+{
+    if (currentRow() < 0)
+        return;
+    const QVariantMap row = model()->rowValues(currentRow());
+    DocumentView::Content c;
+    c.title = QStringLiteral("单据明细");
+    c.heading = QStringLiteral("客户投诉");
+    for (const auto &[name, caption] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"ts_no", "投诉单号："}, {"ts_date", "投诉日期："}, {"cpcode", "车牌号："}, {"model", "车型："}, {"khmc", "客户名称："},
+             {"lxr1", "联系人："}, {"lxphone1", "联系电话："}, {"wx_no", "维修单号："}, {"js_date", "结算日期："}, {"tsnr", "投诉内容："},
+             {"tscl", "处理方案："}, {"tsremark", "处理备注："}, {"cl_date", "处理日期："}})
+        c.header << qMakePair(QString::fromUtf8(caption), text(row, name));
+    c.columns = itemColumns();
+    try {
+        const Report::DataSet items = Report::DataSet::fromQuery(Connection::database(), QStringLiteral("SELECT * FROM wx_xmtab WHERE wx_no = ? ORDER BY id"),
+                                                                 {text(row, "wx_no")});
+        c.fields = items.fields;
+        c.rows = items.rows;
+    } catch (const SqlError &) {
+    }
+    DocumentView dialog(c, this);
+    dialog.setObjectName(QStringLiteral("TWX_tsmxFrm"));
+    dialog.exec();
+}
+
 namespace CareScreens {
 
 void registerAll()
@@ -518,6 +818,7 @@ void registerAll()
     Screens::add(QStringLiteral("TWX_hfFrm"), [](QWidget *p) { return new TWX_hfFrm(p); });
     Screens::add(QStringLiteral("TWX_hfcxFrm"), [](QWidget *p) { return new TWX_hfcxFrm(p); });
     Screens::add(QStringLiteral("TWX_khyyFrm"), [](QWidget *p) { return new TWX_khyyFrm(p); });
+    Screens::add(QStringLiteral("TWX_khtsFrm"), [](QWidget *p) { return new TWX_khtsFrm(p); });
 }
 
 } // namespace CareScreens

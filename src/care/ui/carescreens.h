@@ -115,6 +115,58 @@ private:
     QDateEdit *m_from, *m_to;
 };
 
+// 维修客户投诉: a complaint about a settled order picked through 车辆查询 (TWX_tsclcxFrm).
+class TWX_kstsFrm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TWX_kstsFrm(QWidget *parent = nullptr);
+    void lookUp();
+    // Takes the picked order (as the picker's row).
+    void take(const QVariantMap &order);
+    void finish();
+    QLineEdit *field(const char *name) const;
+    QPlainTextEdit *content() const { return m_content; }
+
+private:
+    QVariantMap m_order;
+    QPlainTextEdit *m_content;
+    RowsModel *m_items, *m_parts;
+};
+
+// 投诉处理: the resolution of an unprocessed complaint.
+class TWX_tsclFrm : public QDialog
+{
+    Q_OBJECT
+public:
+    TWX_tsclFrm(const QVariantMap &complaint, QWidget *parent = nullptr);
+    void finish();
+    QLineEdit *solution() const { return m_solution; }
+
+private:
+    QString m_number;
+    QLineEdit *m_solution, *m_remark;
+    QDateEdit *m_day;
+};
+
+// 维修客户投诉管理: complaints, processed and not.
+class TWX_khtsFrm : public ListScreen
+{
+    Q_OBJECT
+public:
+    explicit TWX_khtsFrm(QWidget *parent = nullptr);
+    void search();
+    void add();
+    void process();
+    void view();
+    class QCheckBox *unprocessedOnly() const { return m_open; }
+
+private:
+    QLineEdit *m_number, *m_plate, *m_customer;
+    QDateEdit *m_from, *m_to;
+    class QCheckBox *m_open;
+};
+
 namespace CareScreens {
 void registerAll();
 }
