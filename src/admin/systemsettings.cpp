@@ -10,7 +10,7 @@ SystemSettings read(const QSqlDatabase &db)
     const QList<QVariantList> a = Sql::rows(
         db, QStringLiteral("SELECT jhyfbj, xsysbj, jdjt, jzrq, tcbf, bflj, tzts, dx, zx, jg, dj, yj, zf "
                            "FROM softsetup"));
-    const QList<QVariantList> b = Sql::rows(db, QStringLiteral("SELECT kcbj, rksjfs FROM softcheck"));
+    const QList<QVariantList> b = Sql::rows(db, QStringLiteral("SELECT kcbj, rksjfs, gxtx FROM softcheck"));
     if (a.isEmpty() || b.isEmpty())
         throw SqlError(QStringLiteral("settings rows missing"));
     const QVariantList &r = a.first();
@@ -29,6 +29,7 @@ SystemSettings read(const QSqlDatabase &db)
     s.zf = r.at(12).toString();
     s.kcbj = b.first().at(0).toInt() == 1;
     s.rksjfs = b.first().at(1).toInt();
+    s.gxtx = b.first().at(2).toInt() == 1;
     return s;
 }
 
@@ -41,7 +42,7 @@ Outcome save(const QSqlDatabase &db, const SystemSettings &s)
         return failed; // nothing at all is written
     try {
         WriteTransaction tx(db);
-        Sql::exec(db, QStringLiteral("UPDATE softcheck SET kcbj = ?, rksjfs = ?"), {s.kcbj ? 1 : 0, s.rksjfs});
+        Sql::exec(db, QStringLiteral("UPDATE softcheck SET kcbj = ?, rksjfs = ?, gxtx = ?"), {s.kcbj ? 1 : 0, s.rksjfs, s.gxtx ? 1 : 0});
         Sql::exec(db,
                   QStringLiteral("UPDATE softsetup SET jhyfbj = ?, xsysbj = ?, jzrq = ?, jdjt = ?, tcbf = ?, "
                                  "bflj = ?, dx = ?, zx = ?, jg = ?, dj = ?, yj = ?, zf = ?, tzts = ?"),

@@ -9,6 +9,7 @@
 struct SystemSettings
 {
     bool kcbj = false;   // stock alarm at start-up
+    bool gxtx = true;    // customer-care reminder at start-up
     bool jhyfbj = false; // receipts add to payables
     bool xsysbj = false; // sales add to receivables
     int rksjfs = 0;      // selling-price rule of receipts: 0 keep, 1 new, 2 moving average

@@ -182,6 +182,49 @@ Outcome processComplaint(const QSqlDatabase &db, const QString &tsNo, const QStr
     }
 }
 
+QStringList Reminder::lines() const
+{
+    QStringList out;
+    if (due > 0)
+        out << QStringLiteral("需回访用户：%1 个，其中超过3天未回访：%2 个。").arg(due).arg(late);
+    if (today > 0 || overdue > 0)
+        out << QStringLiteral("今日预约到站客户：%1 个，逾期未到站客户：%2 个。").arg(today).arg(overdue);
+    if (complaints > 0)
+        out << QStringLiteral("未处理投诉：%1 个。").arg(complaints);
+    return out;
+}
+
+Reminder reminder(const QSqlDatabase &db, const QStringList &codes, const QDateTime &now)
+{
+    Reminder r;
+    if (codes.contains(QStringLiteral("X01"))) {
+        VisitFilter f;
+        f.from = now.date().addDays(-30);
+        f.to = now.date();
+        const auto [sql, values] = dueQuery(f);
+        r.due = r.late = 0;
+        QSqlQuery q = Sql::exec(db, sql, values);
+        const int settled = 8; // js_date
+        while (q.next()) {
+            ++r.due;
+            if (late(QDateTime::fromString(q.value(settled).toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")), now))
+                ++r.late;
+        }
+    }
+    if (codes.contains(QStringLiteral("X03"))) {
+        const QString today = day(now.date()), tomorrow = day(now.date().addDays(1)), monthAgo = day(now.date().addDays(-30));
+        r.today = Sql::value(db, QStringLiteral("SELECT count(*) FROM useryy WHERE dz_date >= ? AND dz_date < ?"), {today, tomorrow}, 0).toInt();
+        r.overdue = Sql::value(db,
+                               QStringLiteral("SELECT count(*) FROM useryy y WHERE y.dz_date >= ? AND y.dz_date < ? AND NOT EXISTS "
+                                              "(SELECT 1 FROM wx_receive w WHERE w.cpcode = y.cpcode AND w.wx_date >= substr(y.yy_date, 1, 10))"),
+                               {monthAgo, today}, 0)
+                        .toInt();
+    }
+    if (codes.contains(QStringLiteral("X04")))
+        r.complaints = Sql::value(db, QStringLiteral("SELECT count(*) FROM userts WHERE tsbj = 1"), {}, 0).toInt();
+    return r;
+}
+
 void registerAll()
 {
     // Complaints by number, plate, customer and day (@bj 1); @cxbj 1: the unprocessed only.

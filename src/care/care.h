@@ -86,6 +86,18 @@ Completion completeComplaint(const QSqlDatabase &db, const Complaint &c, const Q
 // "完成处理": "请输入处理方案。"; only while the complaint is unprocessed ("处理失败。").
 Outcome processComplaint(const QSqlDatabase &db, const QString &tsNo, const QString &tscl, const QString &tsremark, const QDate &day);
 
+// ---- 客户关怀提醒 ----
+
+struct Reminder
+{
+    int due = -1, late = -1;          // X01: visits due (the follow-up list's default selection), late ones
+    int today = -1, overdue = -1;     // X03: expected today; expected in the last 30 days and not arrived
+    int complaints = -1;              // X04: unprocessed
+    QStringList lines() const;        // the lines that have something, in order
+};
+// What is due for an operator holding `codes` (a line without its code stays -1). Throws SqlError.
+Reminder reminder(const QSqlDatabase &db, const QStringList &codes, const QDateTime &now);
+
 void registerAll();
 
 } // namespace Care

@@ -31,6 +31,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QDialog>
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void login();
     void loginEndsWithoutAnimation();
     void startupIgnoresAnUnreadableCompany();
+    void careReminder_data();
+    void careReminder();
     void permissionEditorSavesWithGroups();
     void operatorListAndEditor();
     void changePasswordDialog();
@@ -480,6 +484,50 @@ void TestAppUi::firstUsePanel()
     again.show();
     again.startupTimerFired();
     QVERIFY(!again.findChild<QWidget *>("panscsy")->isVisible());
+}
+
+void TestAppUi::careReminder_data()
+{
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<int>("gxtx");
+    QTest::addColumn<bool>("due");
+    QTest::addColumn<QStringList>("lines");
+    const QString visits = "需回访用户：1 个，其中超过3天未回访：1 个。", complaints = "未处理投诉：1 个。";
+    QTest::newRow("both codes") << QStringList{"X01", "X04"} << 1 << true << QStringList{visits, complaints};
+    QTest::newRow("visits only") << QStringList{"X01"} << 1 << true << QStringList{visits};
+    QTest::newRow("without the codes") << QStringList{"X03"} << 1 << true << QStringList{};
+    QTest::newRow("switched off") << QStringList{"X01", "X04"} << 0 << true << QStringList{};
+    QTest::newRow("nothing due") << QStringList{"X01", "X04"} << 1 << false << QStringList{};
+}
+
+void TestAppUi::careReminder()
+{
+    QFETCH(QStringList, codes);
+    QFETCH(int, gxtx);
+    QFETCH(bool, due);
+    QFETCH(QStringList, lines);
+    TestDb t;
+    ScriptedPrompt prompt;
+    Sql::exec(t.db(), "UPDATE softcheck SET gxtx = ?, kcbj = 0", {gxtx});
+    Sql::exec(t.db(), "UPDATE softsetup SET scsy = 1");
+    if (due) {
+        const QString settled = QDateTime::currentDateTime().addDays(-5).toString("yyyy-MM-dd HH:mm:ss");
+        Sql::exec(t.db(), "INSERT INTO wx_receive (wx_no, cpcode, wxjd, hfbj, bclc) VALUES ('W1', '京A1', '已结', 1, 100)");
+        Sql::exec(t.db(), "INSERT INTO wx_expense (wx_no, jszt, js_date) VALUES ('W1', '已结', ?)", {settled});
+        Sql::exec(t.db(), "INSERT INTO userts (ts_no, tsbj) VALUES ('TS1', 1)");
+    }
+    TFrm w;
+    w.applyPermissions(codes);
+    w.show();
+    w.startupTimerFired();
+    auto *reminder = w.findChild<QDialog *>("TWX_gxtxFrm");
+    QCOMPARE(reminder != nullptr, !lines.isEmpty());
+    if (!reminder)
+        return;
+    QStringList shown;
+    for (QLabel *l : reminder->findChildren<QLabel *>())
+        shown << l->text();
+    QCOMPARE(shown, lines);
 }
 
 void TestAppUi::navigationToggleIsRemembered()

@@ -46,6 +46,8 @@ TXT_csszFrm::TXT_csszFrm(QWidget *parent)
     m_jhyfbj = named(new QCheckBox(QStringLiteral("入库同时是否将入库金额追加到应付款（选定为追加）")), "CheckBox2");
     m_xsysbj = named(new QCheckBox(QStringLiteral("销售同时是否将销售金额追加到应收款（选定为追加）")), "CheckBox3");
     basicLayout->addWidget(m_kcbj);
+    m_gxtx = named(new QCheckBox(QStringLiteral("软件启动是否显示客户关怀提醒（选定为显示）")), "chcgxtx");
+    basicLayout->addWidget(m_gxtx);
     basicLayout->addWidget(m_jhyfbj);
     basicLayout->addWidget(m_xsysbj);
 
@@ -175,6 +177,7 @@ void TXT_csszFrm::load()
     } catch (const SqlError &) {
     }
     m_kcbj->setChecked(s.kcbj);
+    m_gxtx->setChecked(s.gxtx);
     m_jhyfbj->setChecked(s.jhyfbj);
     m_xsysbj->setChecked(s.xsysbj);
     if (QAbstractButton *b = m_rksjfs->button(s.rksjfs))
@@ -197,6 +200,7 @@ void TXT_csszFrm::save()
 {
     SystemSettings s;
     s.kcbj = m_kcbj->isChecked();
+    s.gxtx = m_gxtx->isChecked();
     s.jhyfbj = m_jhyfbj->isChecked();
     s.xsysbj = m_xsysbj->isChecked();
     s.rksjfs = qMax(0, m_rksjfs->checkedId());

@@ -24,7 +24,7 @@ private:
     QPushButton *colourButton(const QString &name);
     void setColour(QPushButton *button, const QString &text);
 
-    QCheckBox *m_kcbj, *m_jhyfbj, *m_xsysbj, *m_jdjt, *m_tcbf;
+    QCheckBox *m_kcbj, *m_gxtx, *m_jhyfbj, *m_xsysbj, *m_jdjt, *m_tcbf;
     QButtonGroup *m_rksjfs;
     QComboBox *m_jzrq;
     QWidget *m_backupRow;

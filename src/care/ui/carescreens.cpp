@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -809,6 +810,40 @@ void TWX_khtsFrm::view()
     DocumentView dialog(c, this);
     dialog.setObjectName(QStringLiteral("TWX_tsmxFrm"));
     dialog.exec();
+}
+
+// ---- 客户关怀提醒 ----
+
+TWX_gxtxFrm::TWX_gxtxFrm(const Care::Reminder &r, QWidget *parent) : QDialog(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("TWX_gxtxFrm"));
+    setWindowTitle(QStringLiteral("客户关怀提醒"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *grid = new QGridLayout;
+    int row = 0;
+    const auto line = [&](bool shown, const QString &text, const char *name, const QString &caption, const char *command) {
+        if (!shown)
+            return;
+        auto *label = new QLabel(text);
+        label->setObjectName(QStringLiteral("lab") + QString::fromLatin1(name));
+        auto *open = button(name, caption);
+        connect(open, &QPushButton::clicked, this, [this, command] { Q_EMIT openCommand(QString::fromLatin1(command)); });
+        grid->addWidget(label, row, 0);
+        grid->addWidget(open, row, 1);
+        ++row;
+    };
+    line(r.due > 0, QStringLiteral("需回访用户：%1 个，其中超过3天未回访：%2 个。").arg(r.due).arg(r.late), "btnhf", QStringLiteral("开始回访"), "khhf");
+    line(r.today > 0 || r.overdue > 0, QStringLiteral("今日预约到站客户：%1 个，逾期未到站客户：%2 个。").arg(r.today).arg(r.overdue), "btnyy",
+         QStringLiteral("预约管理"), "khyy");
+    line(r.complaints > 0, QStringLiteral("未处理投诉：%1 个。").arg(r.complaints), "btnts", QStringLiteral("投诉管理"), "khts");
+    auto *close = button("btnclose", QStringLiteral("退出"));
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(close);
+    layout->addLayout(bottom);
 }
 
 namespace CareScreens {

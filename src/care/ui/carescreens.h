@@ -167,6 +167,18 @@ private:
     class QCheckBox *m_open;
 };
 
+// 客户关怀提醒: what is due today, each line with the button that opens its screen.
+class TWX_gxtxFrm : public QDialog
+{
+    Q_OBJECT
+public:
+    TWX_gxtxFrm(const Care::Reminder &r, QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    // A menu command to open ("khhf", "khyy", "khts").
+    void openCommand(const QString &command);
+};
+
 namespace CareScreens {
 void registerAll();
 }

@@ -1,4 +1,7 @@
 #include "shell/ui/mainwindow.h"
+
+#include "care/care.h"
+#include "care/ui/carescreens.h"
 #include "admin/ui/logindialog.h"
 
 #include "admin/backupcopy.h"
@@ -665,6 +668,21 @@ void TFrm::startupTimerFired()
         }
         if (short_ > 0)
             openCommand(QStringLiteral("kcbj"));
+    }
+    // The customer-care reminder: only what this operator can act on.
+    if (intSetting(QStringLiteral("SELECT gxtx FROM softcheck")) == 1) {
+        Care::Reminder due;
+        try {
+            due = Care::reminder(Connection::database(), m_granted, QDateTime::currentDateTime());
+        } catch (const SqlError &) {
+        }
+        if (!due.lines().isEmpty()) {
+            auto *reminder = new TWX_gxtxFrm(due, this);
+            connect(reminder, &TWX_gxtxFrm::openCommand, this, [this](const QString &command) { openCommand(command); });
+            reminder->adjustSize();
+            reminder->move(mapToGlobal(QPoint(width() - reminder->width() - 20, height() - reminder->height() - 40)));
+            reminder->show();
+        }
     }
     // First-use panel.
     if (intSetting(QStringLiteral("SELECT scsy FROM softsetup")) == 0) {
