@@ -2,6 +2,7 @@
 // Not a test: prints a table; scripts/bench runs it on a generated shop.
 #include "admin/integrity.h"
 #include "core/connection.h"
+#include "care/care.h"
 #include "demo/demoshop.h"
 #include "exchange/gridexport.h"
 #include "finance/cashier.h"
@@ -529,6 +530,18 @@ int main(int argc, char *argv[])
                                    all ? QString() : QStringLiteral("m.kfcode = ? AND")),
                          bare);
         }
+    }
+    // The follow-up list over the whole period, all mileage bands.
+    {
+        Care::VisitFilter f;
+        f.from = QDate(2000, 1, 1);
+        f.to = QDate::currentDate();
+        const auto [hfSql, hfValues] = Care::dueQuery(f);
+        compareQuery(db, QStringLiteral("follow-up visits due"), hfSql, hfValues, "lists/s",
+                     "SELECT r.cpcode, r.model, r.khmc, r.lxr1, r.lxphone1, r.bclc, r.wx_date, r.wx_no, e.js_date, e.sjjine, r.recname, "
+                     "r.vincode, r.fdjcode, r.khcode FROM wx_receive r JOIN wx_expense e ON e.wx_no = r.wx_no WHERE r.hfbj = 1 AND "
+                     "r.wxjd = '已结' AND e.jszt = '已结' AND e.js_date >= ? AND e.js_date < ?",
+                     {f.from.toString(Qt::ISODate), f.to.addDays(1).toString(Qt::ISODate)});
     }
     // The cashier's lists: orders waiting, settled orders over every date, the records of a year.
     {

@@ -1,5 +1,7 @@
 #include "care/care.h"
 
+#include "admin/integrity.h"
+
 #include "core/connection.h"
 #include "core/datetimefmt.h"
 #include "core/documentnumbers.h"
@@ -227,6 +229,15 @@ Reminder reminder(const QSqlDatabase &db, const QStringList &codes, const QDateT
 
 void registerAll()
 {
+    Integrity::add(QStringLiteral("care"), [](const QSqlDatabase &db, QStringList &out) {
+        // A visited order is no longer due; an appointment booked from a visit is recorded on it.
+        for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT DISTINCT u.wx_no FROM ureturn u JOIN wx_receive w ON w.wx_no = u.wx_no "
+                                                                  "WHERE w.hfbj = 1")))
+            out << QStringLiteral("维修单 %1: 已回访仍待回访").arg(r.at(0).toString().trimmed());
+        for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT y.yy_no FROM useryy y WHERE coalesce(y.hf_no, '') <> '' AND NOT EXISTS "
+                                                                  "(SELECT 1 FROM ureturn u WHERE u.hf_no = y.hf_no AND u.yy_no = y.yy_no)")))
+            out << QStringLiteral("预约单 %1: 回访单未记录此预约").arg(r.at(0).toString().trimmed());
+    });
     // Complaints by number, plate, customer and day (@bj 1); @cxbj 1: the unprocessed only.
     SavedQueries::add(QStringLiteral("wx_khts"),
                       QStringLiteral("SELECT t.cpcode, t.model, t.khmc, t.lxr1, t.lxphone1, t.vincode, t.fdjcode, t.ts_no, t.ts_date, t.tsnr, t.wx_no, "

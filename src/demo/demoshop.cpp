@@ -1,5 +1,7 @@
 #include "demo/demoshop.h"
 
+#include "care/care.h"
+
 #include "core/connection.h"
 #include "core/datetimefmt.h"
 #include "core/money.h"
@@ -23,6 +25,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace DemoShop {
 
@@ -535,6 +538,59 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
         const Outcome o = StockMaintenance::correct(db, c, QDateTime(last, QTime(17, i)));
         if (!o.ok)
             throw SqlError(QStringLiteral("demo correction: ") + o.message);
+    }
+    // Customer care: a few follow-up calls (two customers unhappy and booked again), and a few
+    // complaints, one of them processed.
+    Care::VisitFilter due;
+    due.from = QDate(2000, 1, 1);
+    due.to = last;
+    const auto [dueSql, dueValues] = Care::dueQuery(due);
+    QList<QVariantMap> visitable;
+    {
+        QSqlQuery q = Sql::exec(db, dueSql, dueValues);
+        while (q.next() && visitable.size() < 6) {
+            QVariantMap row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row.insert(q.record().fieldName(i), q.value(i));
+            visitable << row;
+        }
+    }
+    for (int i = 0; i < visitable.size(); ++i) {
+        const QVariantMap &order = visitable.at(i);
+        Care::Visit v;
+        v.order = order;
+        v.hfr = QStringLiteral("管理员");
+        v.hfnr = QStringLiteral("询问维修质量");
+        v.satisfied = i % 3 != 2;
+        const QDateTime when(last, QTime(18, i));
+        const Completion visited = Care::completeVisit(db, v, when);
+        if (!visited.ok)
+            throw SqlError(QStringLiteral("demo visit: ") + visited.message);
+        if (!v.satisfied) {
+            Care::Appointment a;
+            a.cpcode = order.value(QStringLiteral("cpcode")).toString();
+            a.khmc = order.value(QStringLiteral("khmc")).toString();
+            a.khcode = order.value(QStringLiteral("khcode")).toString();
+            a.model = order.value(QStringLiteral("model")).toString();
+            a.yynr = QStringLiteral("返修检查");
+            a.yyr = v.hfr;
+            a.dzDate = last.addDays(3);
+            a.hfNo = visited.number;
+            a.wxNo = order.value(QStringLiteral("wx_no")).toString();
+            const Completion booked = Care::completeAppointment(db, a, when);
+            if (!booked.ok)
+                throw SqlError(QStringLiteral("demo appointment: ") + booked.message);
+        }
+    }
+    for (int i = 0; i < visitable.size() && i < 3; ++i) {
+        Care::Complaint c;
+        c.order = visitable.at(i);
+        c.tsnr = QStringLiteral("维修后仍有异响");
+        const Completion made = Care::completeComplaint(db, c, QDateTime(last, QTime(19, i)));
+        if (!made.ok)
+            throw SqlError(QStringLiteral("demo complaint: ") + made.message);
+        if (i == 0 && !Care::processComplaint(db, made.number, QStringLiteral("免费返修"), QString(), last).ok)
+            throw SqlError(QStringLiteral("demo complaint processing"));
     }
     return summary;
 }
