@@ -492,9 +492,10 @@ int main(int argc, char *argv[])
                      {a, b});
         const auto [opSql, opValues] = RepairReports::open(from, to);
         compareQuery(db, QStringLiteral("repair categories, open"), opSql, opValues, "lists/s",
-                     "SELECT r.flmc, count(DISTINCT r.wx_no), sum(m.llqty * m.llprice), sum(m.llqty * m.costprice) FROM pjllmx m "
-                     "JOIN pjllmxsum s ON s.ll_no = m.ll_no JOIN wx_receive r ON r.wx_no = s.wx_no WHERE s.ll_date >= ? AND s.ll_date < ? "
-                     "AND r.wxjd NOT IN ('已结', '作废') GROUP BY r.flmc",
+                     "SELECT r.flmc, count(*), sum(l.je), sum(l.cb) FROM (SELECT s.wx_no, round2(sum(m.llqty * m.llprice)) AS je, "
+                     "round2(sum(m.llqty * m.costprice)) AS cb FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no WHERE s.ll_date >= ? "
+                     "AND s.ll_date < ? GROUP BY s.wx_no) l JOIN wx_receive r ON r.wx_no = l.wx_no WHERE r.wxjd NOT IN ('已结', '作废') "
+                     "GROUP BY r.flmc",
                      {a, b});
         const auto [meSql, meValues] = RepairReports::mechanics(from, to);
         compareQuery(db, QStringLiteral("mechanics"), meSql, meValues, "lists/s",

@@ -48,23 +48,34 @@ const char *kSettledSums = "round2(sum(gsf)), round2(sum(llf)), round2(sum(wjgf)
 
 QPair<QString, QVariantList> settled(const QDate &from, const QDate &to)
 {
-    const auto [cte, values] = settledOrdersCte(from, to);
-    // "合计" from the grouped rows: the orders are read once.
-    return {QStringLiteral("WITH %1, g AS (SELECT flmc, count(*) AS lc, sum(gsf) AS gsf, sum(llf) AS llf, sum(wjgf) AS wjgf, sum(qtfy) AS qtfy, "
-                           "sum(she) AS she, sum(yhjine) AS yhjine, sum(sum_jine) AS ysjine, sum(cbe) AS cbe, sum(sjjine) AS ssjine FROM o "
-                           "GROUP BY flmc) SELECT 0 AS ord, flmc, lc, %2 FROM g UNION ALL SELECT 1, '合计', sum(lc), %3 FROM g ORDER BY 1, 2")
-                .arg(cte, QLatin1String(kSettledColumns), QLatin1String(kSettledSums)),
-            values};
+    SqlFilter w;
+    w.add(QStringLiteral("e.jszt = '已结'"));
+    w.days(QStringLiteral("e.js_date"), from, to);
+    // Grouped straight from the settlements; "合计" from the grouped rows.
+    return {QStringLiteral("WITH g AS (SELECT coalesce(r.flmc, '') AS flmc, count(*) AS lc, sum(e.gsf) AS gsf, sum(e.llf) AS llf, "
+                           "sum(e.wjgf) AS wjgf, sum(e.qtfy) AS qtfy, sum(e.she) AS she, sum(e.yhjine) AS yhjine, sum(e.sum_jine) AS ysjine, "
+                           "sum(e.cbe) AS cbe, sum(e.sjjine) AS ssjine FROM wx_receive r JOIN wx_expense e ON e.wx_no = r.wx_no") +
+                w.where() +
+                QStringLiteral(" GROUP BY coalesce(r.flmc, '')) SELECT 0 AS ord, flmc, lc, %1 FROM g UNION ALL SELECT 1, '合计', sum(lc), %2 FROM g "
+                               "ORDER BY 1, 2")
+                    .arg(QLatin1String(kSettledColumns), QLatin1String(kSettledSums)),
+            w.values()};
 }
 
 QPair<QString, QVariantList> open(const QDate &from, const QDate &to)
 {
-    const auto [cte, values] = openOrdersCte(from, to);
-    return {QStringLiteral("WITH %1, g AS (SELECT flmc, count(*) AS lc, sum(llje) AS llf, sum(llcb) AS cbe FROM o GROUP BY flmc) "
-                           "SELECT 0 AS ord, flmc, lc, round2(llf) AS llf, round2(cbe) AS cbe FROM g "
-                           "UNION ALL SELECT 1, '合计', sum(lc), round2(sum(llf)), round2(sum(cbe)) FROM g ORDER BY 1, 2")
-                .arg(cte),
-            values};
+    SqlFilter lines;
+    lines.days(QStringLiteral("s.ll_date"), from, to);
+    // Each order's parts rounded first, then grouped by the order's category.
+    return {QStringLiteral("WITH l AS (SELECT s.wx_no, round2(sum(m.llqty * m.llprice)) AS llje, round2(sum(m.llqty * m.costprice)) AS llcb "
+                           "FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no") +
+                lines.where() +
+                QStringLiteral(" GROUP BY s.wx_no), g AS (SELECT coalesce(r.flmc, '') AS flmc, count(*) AS lc, sum(l.llje) AS llf, "
+                               "sum(l.llcb) AS cbe FROM l JOIN wx_receive r ON r.wx_no = l.wx_no WHERE coalesce(r.wxjd, '') NOT IN ('已结', '作废') "
+                               "GROUP BY coalesce(r.flmc, '')) "
+                               "SELECT 0 AS ord, flmc, lc, round2(llf) AS llf, round2(cbe) AS cbe FROM g "
+                               "UNION ALL SELECT 1, '合计', sum(lc), round2(sum(llf)), round2(sum(cbe)) FROM g ORDER BY 1, 2"),
+            lines.values()};
 }
 
 QPair<QString, QVariantList> settledOrders(const QString &flmc, const QDate &from, const QDate &to)
@@ -88,11 +99,11 @@ QPair<QString, QVariantList> mechanics(const QDate &from, const QDate &to)
     SqlFilter w;
     w.add(QStringLiteral("e.jszt = '已结'"));
     w.days(QStringLiteral("e.js_date"), from, to);
-    return {QStringLiteral("WITH i AS (SELECT coalesce(x.wx_man, '') AS xm, x.wx_no, sum(x.man_haur) AS h, sum(x.wxgsjine) AS f "
-                           "FROM wx_xmtab x JOIN wx_expense e ON e.wx_no = x.wx_no") +
+    // wxtc: the orders a mechanic worked on, each once; "合计" counts mechanic–order pairs.
+    return {QStringLiteral("WITH g AS (SELECT coalesce(x.wx_man, '') AS xm, sum(x.man_haur) AS gshj, sum(x.wxgsjine) AS gsfhj, "
+                           "count(DISTINCT x.wx_no) AS wxtc FROM wx_xmtab x JOIN wx_expense e ON e.wx_no = x.wx_no") +
                 w.where() +
-                QStringLiteral(" GROUP BY coalesce(x.wx_man, ''), x.wx_no), "
-                               "g AS (SELECT xm, sum(h) AS gshj, sum(f) AS gsfhj, count(*) AS wxtc FROM i GROUP BY xm) "
+                QStringLiteral(" GROUP BY coalesce(x.wx_man, '')) "
                                "SELECT 0 AS ord, xm, round2(gshj) AS gshj, round2(gsfhj) AS gsfhj, wxtc FROM g "
                                "UNION ALL SELECT 1, '合计', round2(sum(gshj)), round2(sum(gsfhj)), sum(wxtc) FROM g ORDER BY 1, 2"),
             w.values()};
