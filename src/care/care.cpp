@@ -261,7 +261,7 @@ void registerAll()
                                      "AND e.js_date < CAST(:jsrq AS text) || '~' AND coalesce(r.bclc, 0) >= CAST(:kslc AS integer) "
                                      "AND coalesce(r.bclc, 0) <= CAST(:jslc AS integer) AND coalesce(r.cpcode, '') LIKE '%' || CAST(:cph AS text) || '%' "
                                      "AND coalesce(r.khmc, '') LIKE '%' || CAST(:khm AS text) || '%' "
-                                     "AND coalesce(r.vincode, '') LIKE '%' || CAST(:vin AS text) || '%' ORDER BY e.js_date, r.wx_no"));
+                                     "AND coalesce(r.vincode, '') LIKE '%' || CAST(:vin AS text) || '%' ORDER BY e.js_date"));
     // Appointments (by their day when @rqbj is 0), arrived when a repair order of the plate was
     // received on or after the day the appointment was made.
     SavedQueries::add(QStringLiteral("wx_yycx"),
