@@ -12,6 +12,7 @@
 #include "widgets/screenregistry.h"
 
 #include <QAction>
+#include <QChartView>
 #include <QComboBox>
 #include <QDialog>
 #include <QItemSelectionModel>
@@ -234,39 +235,47 @@ void TBB_wxflFrm::showDetail()
                                         {"gsf", "工时费", true, F::Money}, {"llf", "材料费", true, F::Money}, {"wjgf", "外加工费", true, F::Money},
                                         {"qtfy", "其它费用", true, F::Money}, {"she", "税额", true, F::Money}, {"ysjine", "应收金额", true, F::Money},
                                         {"yhjine", "优惠金额", true, F::Money}, {"ssjine", "实收金额", true, F::Money}, {"cbe", "成本额", true, F::Money}};
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("TBB_wxflmxFrm"));
-    dialog.setWindowTitle(QStringLiteral("维修分类明细"));
-    dialog.resize(1000, 480);
-    auto *rows = new RowsModel(columns, &dialog);
+    ReportPage::Setup setup;
+    setup.title = QStringLiteral("维修分类明细");
+    setup.totalKey = QStringLiteral("wx_no");
+    setup.labelFields = {QStringLiteral("wx_no")};
+    setup.list = {QStringLiteral("category orders"), QStringLiteral("查询到记录数："), columns, QString()};
+    const QDate from = page->from(), to = page->to();
+    const auto query = [open, flmc, from, to] {
+        return open ? RepairReports::openOrders(flmc, from, to) : RepairReports::settledOrders(flmc, from, to);
+    };
     try {
-        const auto [sql, values] = open ? RepairReports::openOrders(flmc, page->from(), page->to())
-                                        : RepairReports::settledOrders(flmc, page->from(), page->to());
-        rows->load(Connection::database(), sql, values);
+        const auto [sql, values] = query();
+        if (Sql::value(Connection::database(), QStringLiteral("SELECT count(*) FROM (%1) x").arg(sql), values, 0).toInt() == 0)
+            return; // the dialog opens only with orders to show
     } catch (const SqlError &) {
         Prompt::information(QStringLiteral("查询失败。"));
         return;
     }
-    if (rows->rowCount() == 0)
-        return;
-    auto *grid = new QTableView;
-    grid->setObjectName(QStringLiteral("dbgmx"));
-    GridView::setup(grid, rows);
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *head = new QHBoxLayout;
-    head->addWidget(new QLabel(QStringLiteral("维修单分类名称：")));
-    head->addWidget(FormGrid::readOnly(flmc, "edtflmc"));
-    head->addStretch();
-    auto *exportButton = new QPushButton(QStringLiteral("导出"));
-    exportButton->setObjectName(QStringLiteral("btnexport"));
-    auto *close = new QPushButton(QStringLiteral("退出"));
-    close->setObjectName(QStringLiteral("btnclose"));
-    head->addWidget(exportButton);
-    head->addWidget(close);
-    connect(exportButton, &QPushButton::clicked, &dialog, [&dialog, rows] { ExportRunner::run(&dialog, *rows); });
-    connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
-    layout->addLayout(head);
-    layout->addWidget(grid, 1);
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("TBB_wxflmxFrm"));
+    dialog.setWindowTitle(QStringLiteral("维修分类明细"));
+    dialog.resize(1100, 520);
+    auto *details = new DatedReport(setup, QString(), QString(), {}, &dialog);
+    details->fromField()->hide();
+    details->toField()->hide();
+    details->chart()->hide();
+    details->filters()->insertWidget(0, new QLabel(QStringLiteral("维修单分类名称：")));
+    details->filters()->insertWidget(1, FormGrid::readOnly(flmc, "edtflmc"));
+    for (const char *name : {"tbquery", "tbchart"})
+        if (QAction *a = details->findChild<QAction *>(QString::fromLatin1(name)))
+            a->setVisible(false);
+    if (QAction *e = details->findChild<QAction *>(QStringLiteral("tbexport")))
+        e->setText(QStringLiteral("导出"));
+    if (QAction *x = details->findChild<QAction *>(QStringLiteral("tbexit"))) {
+        x->setText(QStringLiteral("退出"));
+        x->disconnect();
+        connect(x, &QAction::triggered, &dialog, &QDialog::reject);
+    }
+    details->grid()->setObjectName(QStringLiteral("dbgmx"));
+    details->setQuery(query);
+    details->refresh();
+    (new QVBoxLayout(&dialog))->addWidget(details);
     dialog.exec();
 }
 
