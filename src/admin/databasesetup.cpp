@@ -136,6 +136,12 @@ const QList<Step> &steps()
                  Sql::exec(db, QStringLiteral("UPDATE softcheck SET gxtx = 1"));
              }
          }},
+        // round2 on PostgreSQL as one expression the planner inlines (the first form was called
+        // row by row).
+        {12, [](const QSqlDatabase &db) {
+             if (Connection::engine(db) == Engine::Postgres)
+                 Sql::exec(db, Connection::postgresRound2());
+         }},
     };
     return all;
 }

@@ -37,11 +37,11 @@ void addSqliteFunctions(const QSqlDatabase &db)
 QString postgresRound2()
 {
     // The same steps as Money::round2 in double precision; round(double precision) is rint,
-    // ties to even.
+    // ties to even. One expression without FROM, so that the planner inlines it into the query.
     return QStringLiteral(
-        "CREATE OR REPLACE FUNCTION round2(v double precision) RETURNS double precision LANGUAGE sql IMMUTABLE AS $$ "
-        "SELECT CASE WHEN abs(abs(s - trunc(s)) - 0.5) < 1e-9 THEN round(trunc(s) + sign(s) * 0.5::float8) ELSE round(s) END / 100.0::float8 "
-        "FROM (SELECT v * 100.0::float8 AS s) x $$");
+        "CREATE OR REPLACE FUNCTION round2(v double precision) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ "
+        "SELECT CASE WHEN abs(abs(v * 100.0::float8 - trunc(v * 100.0::float8)) - 0.5) < 1e-9 "
+        "THEN round(trunc(v * 100.0::float8) + sign(v) * 0.5::float8) ELSE round(v * 100.0::float8) END / 100.0::float8 $$");
 }
 
 QHash<QString, int> &writeTimeouts()
