@@ -77,6 +77,9 @@ void ReportPage::redrawChart()
             row.values << v.value(field).toDouble();
         rows << row;
     }
+    // The count says how many rows the report has; "合计" is none of them.
+    if (!definition().label.isEmpty())
+        setStatus(Lists::statusText(definition(), int(rows.size())));
     std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.values.value(0) > b.values.value(0); });
     m_chartData.values = QList<QList<double>>(m_setup.bars.size());
     for (int i = 0; i < rows.size() && i < 15; ++i) {
@@ -107,7 +110,10 @@ void ReportPage::redrawChart()
         chart->addSeries(series);
         auto *x = new QBarCategoryAxis;
         x->append(m_chartData.categories);
-        x->setLabelsAngle(-60);
+        x->setLabelsAngle(-90);
+        QFont small = x->labelsFont();
+        small.setPointSizeF(qMax(6.0, small.pointSizeF() - 2));
+        x->setLabelsFont(small);
         chart->addAxis(x, Qt::AlignBottom);
         series->attachAxis(x);
         auto *y = new QValueAxis;

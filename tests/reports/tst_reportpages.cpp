@@ -13,6 +13,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QDialog>
 #include <QTabWidget>
 #include <QTableView>
@@ -49,6 +50,7 @@ void TestReportPages::businessReportThroughThePage()
     page.findChild<QAction *>("tbquery")->trigger();
     QCOMPARE(page.model()->rowCount(), 19);
     QCOMPARE(page.model()->value(18, "khmc").toString(), QString("合计"));
+    QCOMPARE(page.findChild<QLabel *>("status")->text(), QString("查询到记录数：18 条。")); // 合计 is no customer
     QCOMPARE(page.model()->value(18, "je").toDouble(), 1710.0);
     QCOMPARE(page.model()->data(page.model()->index(18, 1), RowsModel::ColourRole).toInt(), 0x800000);
     // The chart: the 15 largest by amount, then 其他 with the rest; 合计 is not plotted.
