@@ -37,10 +37,12 @@ QPair<QString, QVariantList> dueQuery(const VisitFilter &f)
 
 bool late(const QDateTime &settled, const QDateTime &now) { return settled.isValid() && settled.addDays(3) < now; }
 
+QString problem(const Visit &v) { return v.hfr.trimmed().isEmpty() ? QStringLiteral("回访人不能为空。") : QString(); }
+
 Completion completeVisit(const QSqlDatabase &db, const Visit &v, const QDateTime &now)
 {
-    if (v.hfr.trimmed().isEmpty())
-        return {false, {}, QStringLiteral("回访人不能为空。"), true};
+    if (const QString p = problem(v); !p.isEmpty())
+        return {false, {}, p, true};
     const Completion failed{false, {}, QStringLiteral("数据提交失败。"), false};
     try {
         WriteTransaction tx(db);
@@ -79,10 +81,17 @@ QPair<QString, QVariantList> visitsQuery(const QDate &from, const QDate &to, con
     return {QStringLiteral("SELECT * FROM ureturn") + w.where() + QStringLiteral(" ORDER BY hf_date, hf_no"), w.values()};
 }
 
-Completion completeAppointment(const QSqlDatabase &db, const Appointment &a, const QDateTime &now)
+QString problem(const Appointment &a)
 {
     if (a.yynr.trimmed().isEmpty() || a.yyr.trimmed().isEmpty() || !a.dzDate.isValid())
-        return {false, {}, QStringLiteral("预约内容、预约人、预约来站日期不能空。"), true};
+        return QStringLiteral("预约内容、预约人、预约来站日期不能空。");
+    return {};
+}
+
+Completion completeAppointment(const QSqlDatabase &db, const Appointment &a, const QDateTime &now)
+{
+    if (const QString p = problem(a); !p.isEmpty())
+        return {false, {}, p, true};
     const Completion failed{false, {}, QStringLiteral("数据提交失败。"), false};
     try {
         WriteTransaction tx(db);
@@ -143,11 +152,18 @@ QPair<QString, QVariantList> complaintOrdersQuery(const QString &plate)
     return SavedQueries::positional(QStringLiteral("wx_tsclcx;1"), {{QStringLiteral("@cph"), plate.trimmed()}});
 }
 
-Completion completeComplaint(const QSqlDatabase &db, const Complaint &c, const QDateTime &now)
+QString problem(const Complaint &c)
 {
     // Only the order picker fills the plate: no order picked, no complaint.
     if (text(c.order, "cpcode").isEmpty() || text(c.order, "wx_no").isEmpty() || c.tsnr.trimmed().isEmpty())
-        return {false, {}, QStringLiteral("请选择车辆并输入投诉内容。"), true};
+        return QStringLiteral("请选择车辆并输入投诉内容。");
+    return {};
+}
+
+Completion completeComplaint(const QSqlDatabase &db, const Complaint &c, const QDateTime &now)
+{
+    if (const QString p = problem(c); !p.isEmpty())
+        return {false, {}, p, true};
     try {
         WriteTransaction tx(db);
         const QString number = DocumentNumbers::draw(db, QStringLiteral("TS"));

@@ -32,7 +32,9 @@ struct Visit
     QString hfr, khyj, hfnr, hfjg;
     bool satisfied = true;
 };
-// "完成回访": "回访人不能为空。"; the number drawn, the visit written and the order's flag cleared
+// What keeps a visit from being recorded ("回访人不能为空。"), or empty.
+QString problem(const Visit &v);
+// "完成回访": the problem above; the number drawn, the visit written and the order's flag cleared
 // in one transaction — only while the order is still due ("数据提交失败。").
 Completion completeVisit(const QSqlDatabase &db, const Visit &v, const QDateTime &now);
 // 客户回访查询: past visits by day, plate, customer and satisfaction.
@@ -47,7 +49,9 @@ struct Appointment
     QDate dzDate;          // 预约来站日期
     QString hfNo, wxNo;    // booked from a visit (mode HF); empty otherwise
 };
-// "完成预约": "预约内容、预约人、预约来站日期不能空。"; the number drawn and the appointment written,
+// "预约内容、预约人、预约来站日期不能空。", or empty.
+QString problem(const Appointment &a);
+// "完成预约": the problem above; the number drawn and the appointment written,
 // a visit's booking recorded on it while it has none ("数据提交失败。").
 Completion completeAppointment(const QSqlDatabase &db, const Appointment &a, const QDateTime &now);
 
@@ -80,7 +84,9 @@ struct Complaint
     QVariantMap order; // the picked order: wx_no, cpcode, model, vincode, fdjcode, khmc, lxr1, lxphone1, wx_date, js_date, sjjine, khcode
     QString tsnr;
 };
-// "完成投诉": "请选择车辆并输入投诉内容。" without a picked order or a text; the number drawn inside
+// "请选择车辆并输入投诉内容。" without a picked order or a text, or empty.
+QString problem(const Complaint &c);
+// "完成投诉": the problem above; the number drawn inside
 // the transaction; "提交失败。".
 Completion completeComplaint(const QSqlDatabase &db, const Complaint &c, const QDateTime &now);
 // "完成处理": "请输入处理方案。"; only while the complaint is unprocessed ("处理失败。").

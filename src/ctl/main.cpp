@@ -232,26 +232,15 @@ int report(const QString &name, const QString &fromText, const QString &toText, 
         QList<Report::ListColumn> columns;
         for (const RowsModel::Column &c : def->columns)
             if (c.visible)
-                columns << Report::ListColumn{c.title, c.field, c.format == RowsModel::Format::Auto ? 32.0 : 22.0,
-                                              c.format == RowsModel::Format::Money ? 2 : -1, c.format != RowsModel::Format::Auto};
-        Report::DataSet rows, total;
-        rows.fields = total.fields = model.store().fields();
-        for (int r = 0; r < model.rowCount(); ++r) {
-            QVariantList v;
-            for (int f = 0; f < model.store().fields().size(); ++f)
-                v << model.store().value(r, f);
-            (model.value(r, QStringLiteral("ord")).toInt() == 1 ? total : rows).rows << v;
-        }
+                columns << Printing::listColumn(c, c.format == RowsModel::Format::Auto ? 32.0 : 22.0);
         QString filters = QStringLiteral("%1 至 %2").arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
         if (kfcode != 0)
             filters = QStringLiteral("仓库：%1  ").arg(Sql::value(Connection::database(), QStringLiteral("SELECT max(kfname) FROM depot WHERE kfcode = ?"),
                                                                {kfcode}).toString().trimmed()) + filters;
-        const Printing::Job job = Printing::prepare(Connection::database(), Report::listTemplate(columns, false),
-                                                    {{QStringLiteral("frxlist"), rows}, {QStringLiteral("frxtotal"), total}},
-                                                    {{QStringLiteral("Memo1"), def->title}, {QStringLiteral("Memo2"), filters}});
+        const Printing::Job job = Printing::listJob(Connection::database(), def->title, filters, columns, model, false);
         if (!ReportPainter::writePdf(pdf, job.pages(), &error))
             return fail(error);
-        out() << "wrote " << def->title << " (" << rows.rows.size() << " rows) to " << pdf << Qt::endl;
+        out() << "wrote " << def->title << " (" << job.data.value(QStringLiteral("frxlist")).rows.size() << " rows) to " << pdf << Qt::endl;
     } catch (const SqlError &e) {
         return fail(QString::fromStdString(e.what()));
     }

@@ -17,11 +17,9 @@ void registerAll()
         // A transfer is executed whole or not at all; its amounts are its lines' rounded products.
         for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT db_no FROM dbmx GROUP BY db_no HAVING min(bj) <> max(bj)")))
             out << QStringLiteral("调拨单 %1: 部分明细已执行").arg(r.at(0).toString().trimmed());
-        for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT db_no, pjcode, dbhj, dbqty * dbjg, dbjine, dbqty * dbdj, "
-                                                                  "ykfcode, xkfcode FROM dbmx")))
-            if (!Money::same(r.at(2).toDouble(), Money::round2(r.at(3).toDouble())) ||
-                !Money::same(r.at(4).toDouble(), Money::round2(r.at(5).toDouble())) || r.at(6).toInt() == r.at(7).toInt())
-                out << QStringLiteral("调拨单 %1: 配件 %2 金额或仓库不符").arg(r.at(0).toString().trimmed(), r.at(1).toString());
+        for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT db_no, pjcode FROM dbmx WHERE abs(coalesce(dbhj, 0) - round2(dbqty * dbjg)) >= 0.005 "
+                                                                  "OR abs(coalesce(dbjine, 0) - round2(dbqty * dbdj)) >= 0.005 OR ykfcode = xkfcode")))
+            out << QStringLiteral("调拨单 %1: 配件 %2 金额或仓库不符").arg(r.at(0).toString().trimmed(), r.at(1).toString());
     });
     Integrity::add(QStringLiteral("inventory"), [](const QSqlDatabase &db, QStringList &out) {
         // One stock row per part, origin and warehouse, unless stock is kept by cost lot.

@@ -49,16 +49,23 @@ QString checkLine(const QList<TransferLine> &listed, const TransferLine &l, doub
     return {};
 }
 
+QString targetProblem(const QList<TransferLine> &lines, int target)
+{
+    if (target == 0)
+        return QStringLiteral("请选择目标库。");
+    for (const TransferLine &l : lines)
+        if (l.from == target)
+            return QStringLiteral("同仓库不能调拨。");
+    return {};
+}
+
 Completion save(const QSqlDatabase &db, const QList<TransferLine> &lines, int target, const QString &remark, const QDateTime &when,
                 const QString &operatorName)
 {
     if (lines.isEmpty())
         return {false, {}, QStringLiteral("请输入配件信息。"), false};
-    if (target == 0)
-        return {false, {}, QStringLiteral("请选择目标库。"), false};
-    for (const TransferLine &l : lines)
-        if (l.from == target)
-            return {false, {}, QStringLiteral("同仓库不能调拨。"), false};
+    if (const QString p = targetProblem(lines, target); !p.isEmpty())
+        return {false, {}, p, false};
     try {
         WriteTransaction tx(db);
         const QString number = DocumentNumbers::draw(db, QStringLiteral("DB"));

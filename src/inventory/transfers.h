@@ -29,7 +29,9 @@ QString totalsLine(int count, double total);
 // "此配件已存在调拨单中。".
 QString checkLine(const QList<TransferLine> &listed, const TransferLine &line, double stock);
 
-// "完成" of 调拨单: "请选择目标库。", "同仓库不能调拨。"; the number drawn inside the transaction,
+// What keeps the lines from going to `target`: "请选择目标库。", "同仓库不能调拨。"; or empty.
+QString targetProblem(const QList<TransferLine> &lines, int target);
+// "完成" of 调拨单: "请输入配件信息。" and the problem above; the number drawn inside the transaction,
 // the lines awaiting execution; no stock moves.
 Completion save(const QSqlDatabase &db, const QList<TransferLine> &lines, int target, const QString &remark, const QDateTime &when,
                 const QString &operatorName);

@@ -79,6 +79,29 @@ Job prepare(const QSqlDatabase &db, const Report::Template &t, const Report::Dat
     return job;
 }
 
+Report::ListColumn listColumn(const RowsModel::Column &c, double width)
+{
+    return {c.title, c.field, width, c.format == RowsModel::Format::Money ? 2 : -1, c.format != RowsModel::Format::Auto};
+}
+
+Job listJob(const QSqlDatabase &db, const QString &title, const QString &filters, const QList<Report::ListColumn> &columns,
+            const RowsModel &model, bool chart)
+{
+    const RowStore &store = model.store();
+    Report::DataSet rows, total;
+    rows.fields = total.fields = store.fields();
+    const int ord = store.fieldIndex(QStringLiteral("ord"));
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const int r = model.order().empty() ? i : model.order().at(size_t(i));
+        QVariantList values;
+        for (int f = 0; f < store.fields().size(); ++f)
+            values << store.value(r, f);
+        (ord >= 0 && store.value(r, ord).toInt() == 1 ? total : rows).rows << values;
+    }
+    return prepare(db, Report::listTemplate(columns, chart), {{QStringLiteral("frxlist"), rows}, {QStringLiteral("frxtotal"), total}},
+                   {{QStringLiteral("Memo1"), title}, {QStringLiteral("Memo2"), filters}});
+}
+
 QString invoiceTemplate(const QString &base, double taxRate)
 {
     return base + (taxRate > 0 ? QStringLiteral("（增值票）") : QStringLiteral("（普通票）"));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/result.h"
+#include "core/rowsmodel.h"
+#include "printing/basetemplates.h"
 #include "printing/reportlayout.h"
 
 #include <QSqlDatabase>
@@ -26,6 +28,14 @@ Job prepare(const QSqlDatabase &db, const QString &templateName, const Report::D
 
 // A template of the program's own (a report page's), with the company data set and named texts.
 Job prepare(const QSqlDatabase &db, const Report::Template &t, const Report::DataSets &document, const QHash<QString, QString> &texts);
+
+// A report grid's column as printed, `width` millimetres wide.
+Report::ListColumn listColumn(const RowsModel::Column &c, double width);
+// A report grid printed on the list template: its rows in the grid's order, the row whose `ord`
+// is 1 as the total, the caption and filters as Memo1 and Memo2; the chart item when `chart`
+// (its picture is the caller's to set).
+Job listJob(const QSqlDatabase &db, const QString &title, const QString &filters, const QList<Report::ListColumn> &columns,
+            const RowsModel &model, bool chart);
 
 // "销售单" + tax rate → "销售单（增值票）" above 0, else "销售单（普通票）".
 QString invoiceTemplate(const QString &base, double taxRate);

@@ -50,13 +50,7 @@ DocumentQueryScreen::DocumentQueryScreen(Setup setup, QWidget *parent) : ListScr
         m_model = list("cbchexing", QStringLiteral("车型："), QStringLiteral("SELECT chexing FROM modeltab ORDER BY id"));
     m_from = FormGrid::optionalDayField("dtpfrom");
     m_to = FormGrid::optionalDayField("dtpto");
-    auto *days = new QWidget;
-    auto *daysRow = new QHBoxLayout(days);
-    daysRow->setContentsMargins(0, 0, 0, 0);
-    daysRow->addWidget(m_from);
-    daysRow->addWidget(new QLabel(QStringLiteral("至")));
-    daysRow->addWidget(m_to);
-    place(QStringLiteral("起始日期："), days);
+    place(QStringLiteral("起始日期："), FormGrid::dayRange(m_from, m_to));
     filters()->addLayout(grid);
     filters()->addStretch();
 

@@ -4,6 +4,7 @@
 
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -60,6 +61,18 @@ inline QDateEdit *optionalDayField(const char *name)
     e->setSpecialValueText(QStringLiteral(" "));
     e->setMinimumDate(QDate(1900, 1, 1));
     return e;
+}
+
+// Two day fields as one field of a filter grid: from "至" to.
+inline QWidget *dayRange(QDateEdit *from, QDateEdit *to)
+{
+    auto *days = new QWidget;
+    auto *row = new QHBoxLayout(days);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(from);
+    row->addWidget(new QLabel(QStringLiteral("至")));
+    row->addWidget(to);
+    return days;
 }
 
 inline QDate dayOf(const QDateEdit *e) { return e->date() == e->minimumDate() && !e->specialValueText().isEmpty() ? QDate() : e->date(); }

@@ -131,35 +131,16 @@ void ReportPage::redrawChart()
 void ReportPage::print()
 {
     // The grid's visible columns in their order, at about their width on screen.
-    const RowsModel *m = model();
     QHeaderView *head = grid()->horizontalHeader();
     QList<Report::ListColumn> columns;
     for (int v = 0; v < head->count(); ++v) {
         const int c = head->logicalIndex(v);
-        if (grid()->isColumnHidden(c))
-            continue;
-        const RowsModel::Column &col = m->columns().at(c);
-        columns << Report::ListColumn{col.title, col.field, qMax(14.0, grid()->columnWidth(c) * 0.22),
-                                      col.format == RowsModel::Format::Money ? 2 : -1, col.format != RowsModel::Format::Auto};
-    }
-    Report::DataSet rows, total;
-    const RowStore &store = m->store();
-    rows.fields = total.fields = store.fields();
-    for (int i = 0; i < m->rowCount(); ++i) {
-        const int r = m->order().empty() ? i : m->order().at(size_t(i));
-        QVariantList values;
-        for (int f = 0; f < store.fields().size(); ++f)
-            values << store.value(r, f);
-        if (m->value(i, m_setup.totalKey).toString().trimmed() == QStringLiteral("合计"))
-            total.rows << values;
-        else
-            rows.rows << values;
+        if (!grid()->isColumnHidden(c))
+            columns << Printing::listColumn(model()->columns().at(c), qMax(14.0, grid()->columnWidth(c) * 0.22));
     }
     const bool chart = m_chart->isVisible() && !m_chartData.categories.isEmpty();
     try {
-        Printing::Job job = Printing::prepare(Connection::database(), Report::listTemplate(columns, chart),
-                                              {{QStringLiteral("frxlist"), rows}, {QStringLiteral("frxtotal"), total}},
-                                              {{QStringLiteral("Memo1"), m_setup.title}, {QStringLiteral("Memo2"), filterLine()}});
+        Printing::Job job = Printing::listJob(Connection::database(), m_setup.title, filterLine(), columns, *model(), chart);
         if (chart) {
             QByteArray png;
             QBuffer buffer(&png);

@@ -184,8 +184,8 @@ void TWX_ksyyFrm::finish()
     a.yyr = field("edtyyr")->text();
     a.yynr = m_content->toPlainText();
     a.dzDate = FormGrid::dayOf(m_arrival);
-    if (a.yynr.trimmed().isEmpty() || a.yyr.trimmed().isEmpty() || !a.dzDate.isValid()) {
-        Prompt::information(QStringLiteral("预约内容、预约人、预约来站日期不能空。"));
+    if (const QString p = Care::problem(a); !p.isEmpty()) {
+        Prompt::information(p);
         return;
     }
     if (!Prompt::confirm(QStringLiteral("确定预约此客户吗？")))
@@ -276,12 +276,6 @@ TWX_kshfFrm::TWX_kshfFrm(const QVariantMap &order, QWidget *parent) : QDialog(pa
 
 void TWX_kshfFrm::finish()
 {
-    if (m_visitor->text().trimmed().isEmpty()) {
-        Prompt::information(QStringLiteral("回访人不能为空。"));
-        return;
-    }
-    if (!Prompt::confirm(QStringLiteral("确定完成吗？")))
-        return;
     Care::Visit v;
     v.order = m_order;
     v.hfr = m_visitor->text();
@@ -289,6 +283,12 @@ void TWX_kshfFrm::finish()
     v.khyj = m_opinion->text();
     v.hfjg = m_result->toPlainText();
     v.satisfied = m_satisfaction->currentIndex() == 0;
+    if (const QString p = Care::problem(v); !p.isEmpty()) {
+        Prompt::information(p);
+        return;
+    }
+    if (!Prompt::confirm(QStringLiteral("确定完成吗？")))
+        return;
     const Completion c = Care::completeVisit(Connection::database(), v, QDateTime::currentDateTime());
     if (!c.ok) {
         Prompt::information(c.message);
@@ -650,8 +650,8 @@ void TWX_kstsFrm::finish()
     Care::Complaint c;
     c.order = m_order;
     c.tsnr = m_content->toPlainText();
-    if (text(c.order, "cpcode").isEmpty() || c.tsnr.trimmed().isEmpty()) {
-        Prompt::information(QStringLiteral("请选择车辆并输入投诉内容。"));
+    if (const QString p = Care::problem(c); !p.isEmpty()) {
+        Prompt::information(p);
         return;
     }
     if (!Prompt::confirm(QStringLiteral("确定完成投诉吗？")))

@@ -5,7 +5,7 @@
 #include "core/prompt.h"
 #include "core/rowsmodel.h"
 #include "finance/reconciliation.h"
-#include "masterdata/warehouses.h"
+#include "masterdata/ui/warehousebox.h"
 #include "printing/reportlayout.h"
 #include "purchasing/ui/heldreceipts.h"
 #include "sales/ui/salesqueries.h"
@@ -97,15 +97,7 @@ ListScreen *TCW_djdzFrm::makePage(bool sales, Fields &f)
     f.party = edit(sales ? "edtkhmc" : "edtgname");
     QHBoxLayout *row = page->filters();
     if (!sales) {
-        f.warehouse = new QComboBox;
-        f.warehouse->setObjectName(QStringLiteral("cbck"));
-        f.warehouse->setMinimumWidth(110);
-        f.warehouse->addItem(QString(), 0);
-        try {
-            for (const auto &[code, name] : Warehouses::names(Connection::database()))
-                f.warehouse->addItem(name, code);
-        } catch (const SqlError &) {
-        }
+        f.warehouse = warehouseBox();
         addLabelled(row, QStringLiteral("仓库名称："), f.warehouse);
     }
     addLabelled(row, sales ? QStringLiteral("出库日期：") : QStringLiteral("入库日期："), f.from);

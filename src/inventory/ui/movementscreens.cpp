@@ -4,7 +4,7 @@
 #include "core/prompt.h"
 #include "inventory/movements.h"
 #include "inventory/ui/stockscreens.h"
-#include "masterdata/warehouses.h"
+#include "masterdata/ui/warehousebox.h"
 #include "sales/ui/salesscreens.h"
 #include "widgets/formgrid.h"
 #include "widgets/gridview.h"
@@ -25,20 +25,6 @@
 
 namespace {
 using F = RowsModel::Format;
-
-QComboBox *warehouseBox(const char *name)
-{
-    auto *c = new QComboBox;
-    c->setObjectName(QString::fromLatin1(name));
-    c->setMinimumWidth(110);
-    c->addItem(QString(), 0);
-    try {
-        for (const auto &[code, n] : Warehouses::names(Connection::database()))
-            c->addItem(n, code);
-    } catch (const SqlError &) {
-    }
-    return c;
-}
 
 void addLabelled(QHBoxLayout *row, const QString &caption, QWidget *w)
 {

@@ -1,4 +1,5 @@
 #include "inventory/ui/stockscreens.h"
+#include "masterdata/ui/warehousebox.h"
 
 #include "core/connection.h"
 #include "core/money.h"
@@ -7,7 +8,6 @@
 #include "printing/ui/documentprinter.h"
 #include "widgets/busyload.h"
 #include "widgets/gridview.h"
-#include "masterdata/warehouses.h"
 #include "widgets/formgrid.h"
 #include "widgets/keys.h"
 #include "widgets/numberedit.h"
@@ -26,20 +26,6 @@
 
 namespace {
 QString text(const QVariantMap &row, const char *field) { return row.value(QString::fromLatin1(field)).toString().trimmed(); }
-
-QComboBox *warehouseBox()
-{
-    auto *c = new QComboBox;
-    c->setObjectName(QStringLiteral("cbck"));
-    c->setMinimumWidth(110);
-    c->addItem(QString(), 0);
-    try {
-        for (const auto &[code, name] : Warehouses::names(Connection::database()))
-            c->addItem(name, code);
-    } catch (const SqlError &) {
-    }
-    return c;
-}
 
 QComboBox *listBox(const char *name, const QString &sql)
 {

@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "inventory/ui/stocksearchpanel.h"
 #include "masterdata/warehouses.h"
+#include "masterdata/ui/warehousebox.h"
 #include "printing/printing.h"
 #include "printing/ui/documentprinter.h"
 #include "sales/ui/salesscreens.h"
@@ -179,15 +180,7 @@ int TKC_dbdFrm::target() const
     return 0;
 }
 
-QString TKC_dbdFrm::check()
-{
-    if (target() == 0)
-        return QStringLiteral("请选择目标库。");
-    for (const TransferLine &l : lines()->typed(&Transfers::fromRow))
-        if (l.from == target())
-            return QStringLiteral("同仓库不能调拨。");
-    return {};
-}
+QString TKC_dbdFrm::check() { return Transfers::targetProblem(lines()->typed(&Transfers::fromRow), target()); }
 
 Completion TKC_dbdFrm::complete()
 {
@@ -531,17 +524,8 @@ TKC_dbcxFrm::TKC_dbcxFrm(QWidget *parent)
                  parent)
 {
     grid()->setObjectName(QStringLiteral("dbgdbcx"));
-    const auto box = [](const char *name) {
-        auto *c = new QComboBox;
-        c->setObjectName(QString::fromLatin1(name));
-        c->setMinimumWidth(110);
-        c->addItem(QString(), 0);
-        for (const auto &[code, n] : warehouses())
-            c->addItem(n, code);
-        return c;
-    };
-    m_from = box("cbykf");
-    m_to = box("cbxkf");
+    m_from = warehouseBox("cbykf");
+    m_to = warehouseBox("cbxkf");
     auto *rows = new QGridLayout;
     int at = 0;
     const auto place = [&](const QString &caption, QWidget *w) {
@@ -562,13 +546,7 @@ TKC_dbcxFrm::TKC_dbcxFrm(QWidget *parent)
     }
     m_fromDay = FormGrid::optionalDayField("dtpfrom");
     m_toDay = FormGrid::optionalDayField("dtpto");
-    auto *days = new QWidget;
-    auto *daysRow = new QHBoxLayout(days);
-    daysRow->setContentsMargins(0, 0, 0, 0);
-    daysRow->addWidget(m_fromDay);
-    daysRow->addWidget(new QLabel(QStringLiteral("至")));
-    daysRow->addWidget(m_toDay);
-    place(QStringLiteral("调拨日期："), days);
+    place(QStringLiteral("调拨日期："), FormGrid::dayRange(m_fromDay, m_toDay));
     filters()->addLayout(rows);
     filters()->addStretch();
     addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });

@@ -10,7 +10,7 @@
 #include "masterdata/parties.h"
 #include "masterdata/ui/partycombo.h"
 #include "masterdata/ui/partscreens.h"
-#include "masterdata/warehouses.h"
+#include "masterdata/ui/warehousebox.h"
 #include "printing/printing.h"
 #include "printing/ui/documentprinter.h"
 #include "widgets/busyload.h"
@@ -301,13 +301,8 @@ void TJH_cgFrm::reset()
     m_header = PurchaseHeader();
     m_pending->clear();
     m_text->clear();
-    m_warehouse->clear();
-    m_warehouse->addItem(QString(), 0);
-    try {
-        for (const auto &[code, name] : Warehouses::names(Connection::database()))
-            m_warehouse->addItem(name, code);
-    } catch (const SqlError &) {
-    }
+    m_warehouse->setCurrentIndex(0);
+    fillWarehouses(m_warehouse);
     for (QComboBox *c : {m_series, m_model}) {
         c->clear();
         c->addItem(QString());

@@ -2,7 +2,7 @@
 
 #include "core/connection.h"
 #include "core/prompt.h"
-#include "masterdata/warehouses.h"
+#include "masterdata/ui/warehousebox.h"
 #include "reports/catalog.h"
 #include "reports/repairs.h"
 #include "reports/summaries.h"
@@ -54,15 +54,7 @@ QComboBox *choices(const char *name, const QStringList &items)
 OutflowPage::OutflowPage(By by, QWidget *parent) : ReportPage(outflowSetup(by), parent), m_by(by)
 {
     setObjectName(by == By::Customer ? QStringLiteral("TBB_jybbFrm") : QStringLiteral("TBB_xslrFrm"));
-    m_warehouse = new QComboBox;
-    m_warehouse->setObjectName(QStringLiteral("cbck"));
-    m_warehouse->setMinimumWidth(110);
-    m_warehouse->addItem(QString(), 0);
-    try {
-        for (const auto &[code, name] : Warehouses::names(Connection::database()))
-            m_warehouse->addItem(name, code);
-    } catch (const SqlError &) {
-    }
+    m_warehouse = warehouseBox();
     m_from = FormGrid::optionalDayField("dtpfrom");
     m_to = FormGrid::optionalDayField("dtpto");
     m_customer = new QLineEdit;

@@ -5,7 +5,7 @@
 #include "core/money.h"
 #include "core/prompt.h"
 #include "core/rowsmodel.h"
-#include "masterdata/warehouses.h"
+#include "masterdata/ui/warehousebox.h"
 #include "sales/ui/salesscreens.h"
 #include "widgets/busyload.h"
 #include "widgets/formgrid.h"
@@ -139,15 +139,7 @@ void TXH_pjthFrm::reset()
     m_khcode.clear();
     m_jbr.clear();
     m_hyNo.clear();
-    const int keep = m_warehouse->currentData().toInt();
-    m_warehouse->clear();
-    m_warehouse->addItem(QString(), 0);
-    try {
-        for (const auto &[code, name] : Warehouses::names(Connection::database()))
-            m_warehouse->addItem(name, code);
-    } catch (const SqlError &) {
-    }
-    m_warehouse->setCurrentIndex(qMax(0, m_warehouse->findData(keep)));
+    fillWarehouses(m_warehouse);
     m_pending->clear();
 }
 
