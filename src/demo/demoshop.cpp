@@ -168,6 +168,12 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
         }
         insertMany(db, "INSERT INTO gysinfo (gcode, gname, gpinyin, glxr, ghandset, ywlx, gysyfk) VALUES (?, ?, ?, ?, ?, ?, ?)", rows);
         Sql::exec(db, "UPDATE softsetup SET jhyfbj = 1, xsysbj = 1, scsy = 1");
+        // Follow-up calls by service milestone: every 10,000 km, a band of 5,000 km before each.
+        rows.clear();
+        for (int km = 10000; km <= 200000; km += 10000)
+            rows << QVariantList{km};
+        insertMany(db, "INSERT INTO bylc (lc) VALUES (?)", rows);
+        Sql::exec(db, "UPDATE softcheck SET bylc = 5000");
         tx.commit();
     }
 

@@ -2,7 +2,9 @@
 
 #include "core/connection.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,12 +56,54 @@ inline QDateEdit *dayField(const char *name, const QDate &day)
     return e;
 }
 
+inline QDate dayOf(const QDateEdit *e) { return e->date() == e->minimumDate() && !e->specialValueText().isEmpty() ? QDate() : e->date(); }
+
+// An empty day field starts from today: its calendar opens on this month, and Up or Down
+// (or a wheel step) gives today rather than a day of 1900.
+class EmptyDayStartsToday : public QObject
+{
+public:
+    explicit EmptyDayStartsToday(QDateEdit *edit) : QObject(edit), m_edit(edit), m_calendar(edit->calendarWidget())
+    {
+        m_edit->installEventFilter(this);
+        m_calendar->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::KeyPress && type != QEvent::Wheel)
+            return false;
+        if (dayOf(m_edit).isValid())
+            return false;
+        const QDate today = QDate::currentDate();
+        if (watched == m_calendar && type == QEvent::Show) {
+            m_calendar->setCurrentPage(today.year(), today.month());
+        } else if (watched == m_edit && type == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+                m_edit->setDate(today);
+                return true;
+            }
+        } else if (watched == m_edit && type == QEvent::Wheel) {
+            m_edit->setDate(today);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QDateEdit *m_edit;
+    QCalendarWidget *m_calendar;
+};
+
 // A day field that starts empty and may stay so; dayOf() reads it (invalid while empty).
 inline QDateEdit *optionalDayField(const char *name)
 {
     QDateEdit *e = dayField(name, QDate(1900, 1, 1));
     e->setSpecialValueText(QStringLiteral(" "));
     e->setMinimumDate(QDate(1900, 1, 1));
+    new EmptyDayStartsToday(e);
     return e;
 }
 
@@ -74,7 +118,5 @@ inline QWidget *dayRange(QDateEdit *from, QDateEdit *to)
     row->addWidget(to);
     return days;
 }
-
-inline QDate dayOf(const QDateEdit *e) { return e->date() == e->minimumDate() && !e->specialValueText().isEmpty() ? QDate() : e->date(); }
 
 } // namespace FormGrid

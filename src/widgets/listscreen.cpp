@@ -128,8 +128,10 @@ void ListScreen::refresh()
         setStatus(Lists::statusText(m_definition, m_model->rowCount()));
     }
     // A failure is said as such, not shown as "nothing found".
-    if (failed)
+    if (failed && m_failureText.isEmpty())
         Prompt::information(QStringLiteral("查询失败。"));
+    else if (failed)
+        Prompt::error(m_failureText);
     Q_EMIT refreshed();
 }
 

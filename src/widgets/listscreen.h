@@ -36,6 +36,8 @@ public:
     // Document lines coloured by sign: below 0 red (blue in warehouse −1), above 0 in warehouse −1
     // green; `blueGreen` false leaves warehouse −1 lines in the normal colour.
     void setSignColours(const QString &quantityField, bool blueGreen = true);
+    // A failed query is said as this error instead of the information "查询失败。".
+    void setFailureText(const QString &text) { m_failureText = text; }
     // What Enter or a double click on a row does.
     void setActivate(std::function<void()> action) { m_activate = std::move(action); }
 
@@ -68,4 +70,5 @@ private:
     class QVBoxLayout *m_layout;
     std::function<QPair<QString, QVariantList>()> m_query;
     std::function<void()> m_activate;
+    QString m_failureText;
 };

@@ -8,8 +8,10 @@
 #include "support/modal.h"
 #include "support/scriptedprompt.h"
 #include "support/testdb.h"
+#include "widgets/formgrid.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
@@ -43,6 +45,15 @@ void TestReportPages::businessReportThroughThePage()
     TBB_jybbFrm page;
     page.findChild<QAction *>("tbquery")->trigger();
     QCOMPARE(prompt.last(), QString("请选择仓库和日期段。"));
+    // An empty day field starts from today: Up gives today, the calendar opens on this month.
+    auto *to = page.findChild<QDateEdit *>("dtpto");
+    to->calendarWidget()->window()->show();
+    QCOMPARE(to->calendarWidget()->yearShown(), QDate::currentDate().year());
+    QCOMPARE(to->calendarWidget()->monthShown(), QDate::currentDate().month());
+    to->calendarWidget()->window()->hide();
+    QVERIFY(!FormGrid::dayOf(to).isValid());
+    QTest::keyClick(to, Qt::Key_Up);
+    QCOMPARE(FormGrid::dayOf(to), QDate::currentDate());
     auto *warehouse = page.findChild<QComboBox *>("cbck");
     warehouse->setCurrentIndex(warehouse->findText("总库"));
     page.findChild<QDateEdit *>("dtpfrom")->setDate(QDate(2026, 3, 1));

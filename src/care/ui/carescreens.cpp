@@ -383,6 +383,7 @@ void TWX_hfFrm::search()
     } catch (const SqlError &) {
     }
     setQuery([f] { return Care::dueQuery(f); });
+    setFailureText(f.milestone < 0 ? QStringLiteral("请正确输入查询条件。") : QStringLiteral("请查询后，再进行此操作。"));
     refresh();
     setStatus(QStringLiteral("需回访用户：%1 个。").arg(model()->rowCount()));
 }
