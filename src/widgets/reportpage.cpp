@@ -119,6 +119,9 @@ void ReportPage::redrawChart()
         auto *y = new QValueAxis;
         chart->addAxis(y, Qt::AlignLeft);
         series->attachAxis(y);
+        // Round ticks (0, 2000, 4000 …), whole numbers once the bars run into the hundreds.
+        y->applyNiceNumbers();
+        y->setLabelFormat(qMax(qAbs(y->min()), qAbs(y->max())) >= 100 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
         chart->legend()->setAlignment(Qt::AlignTop);
     } else {
         chart->legend()->hide();

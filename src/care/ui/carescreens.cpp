@@ -350,7 +350,6 @@ TWX_hfFrm::TWX_hfFrm(QWidget *parent)
     m_tree = new QTreeWidget;
     m_tree->setObjectName(QStringLiteral("tvlc"));
     m_tree->setHeaderLabel(QStringLiteral("里程段列表"));
-    m_tree->setMaximumWidth(200);
     auto *all = new QTreeWidgetItem(m_tree, {QStringLiteral("全部")});
     all->setData(0, Qt::UserRole, -1);
     try {
@@ -365,6 +364,7 @@ TWX_hfFrm::TWX_hfFrm(QWidget *parent)
     split->addWidget(m_tree);
     split->addWidget(grid());
     split->setStretchFactor(1, 1);
+    split->setSizes({180, 900});
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { search(); });
     search();
 }
