@@ -19,7 +19,7 @@ const QStringList &titles()
 
 QString sampleName() { return QStringLiteral("入库信息导入样本.xls"); }
 
-Result run(const QSqlDatabase &db, const Spreadsheet::Sheet &sheet, const std::function<void(int, int)> &progress)
+Result run(const QSqlDatabase &db, const Spreadsheet::Sheet &sheet, const Progress &progress)
 {
     Result r;
     r.message = QStringLiteral("数据导入失败，请检查Excel文件格式是否符合要求。");
@@ -37,8 +37,8 @@ Result run(const QSqlDatabase &db, const Spreadsheet::Sheet &sheet, const std::f
     QStringList missing, numbers;
     const int total = int(sheet.rows.size()) - 1;
     for (int row = 1; row < sheet.rows.size(); ++row) {
-        if (progress && row % 500 == 0)
-            progress(row, total);
+        if (progress && (row == 1 || row % 500 == 0))
+            progress(Stage::Checking, row, total);
         const auto text = [&](int c) { return Spreadsheet::asText(Spreadsheet::cell(sheet, row, c)); };
         Line l;
         l.pjcode = text(0);
@@ -74,6 +74,7 @@ Result run(const QSqlDatabase &db, const Spreadsheet::Sheet &sheet, const std::f
     }
     if (!numbers.isEmpty()) {
         r.message = listed(QStringLiteral("数值类信息（如：价格、数量）不能为空，且必须为数值类型，无用的价格可设置为0，请核对。"), numbers);
+        r.status = QStringLiteral("Excel表格数据存在错误，请核对。");
         r.lines.clear();
         return r;
     }
@@ -90,7 +91,7 @@ Result run(const QSqlDatabase &db, const Spreadsheet::Sheet &sheet, const std::f
         int done = 0;
         for (const Line &l : std::as_const(r.lines)) {
             if (progress && ++done % 500 == 0)
-                progress(done, int(r.lines.size()));
+                progress(Stage::Writing, done, int(r.lines.size()));
             const QString key = l.pjcode + QChar(0) + l.parea;
             if (known.contains(key))
                 continue;

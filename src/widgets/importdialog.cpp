@@ -125,11 +125,16 @@ void ImportDialog::start()
     m_progress->hide();
 }
 
-void ImportDialog::setProgress(int done, int total)
+void ImportDialog::setProgress(int done, int total, const QString &label)
 {
     m_bar->setRange(0, qMax(1, total));
     m_bar->setValue(qMin(done, qMax(1, total)));
-    m_progress->setText(QStringLiteral("正在导入数据：%1 / %2").arg(done).arg(total));
+    setStatus(QStringLiteral("%1%2 / %3").arg(label).arg(done).arg(total));
+}
+
+void ImportDialog::setStatus(const QString &text)
+{
+    m_progress->setText(text);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

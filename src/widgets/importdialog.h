@@ -38,8 +38,10 @@ public:
     void choose();
     // "确定导入": the question, the path, then the caller's import.
     void start();
-    // "正在导入数据：" done " / " total, the window painting meanwhile.
-    void setProgress(int done, int total);
+    // `label` done " / " total, the window painting meanwhile.
+    void setProgress(int done, int total, const QString &label = QStringLiteral("正在导入数据："));
+    // A status text in place of the count (the bar stays as it is).
+    void setStatus(const QString &text);
     // Shows the rows not imported (the dialog grows to show them); none hides the list.
     void showList(const QList<QVariantList> &rows);
     QLineEdit *path() const { return m_path; }

@@ -123,7 +123,7 @@ void ListScreen::refresh()
         const int column = store.fieldIndex(m_totalField);
         for (int r = 0; column >= 0 && r < store.rowCount(); ++r)
             total += store.value(r, column).toDouble();
-        setStatus(m_totalText(m_model->rowCount(), Money::text(total)));
+        setStatus(failed ? m_totalText(0, QStringLiteral("0")) : m_totalText(m_model->rowCount(), Money::text(total)));
     } else {
         setStatus(Lists::statusText(m_definition, m_model->rowCount()));
     }

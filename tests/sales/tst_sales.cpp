@@ -535,6 +535,7 @@ void TestSales::documentQueryScreens()
     sales->search();
     QCOMPARE(prompt.last(), QString("查询失败。"));
     QCOMPARE(sales->model()->rowCount(), 0);
+    QCOMPARE(sales->findChild<QLabel *>("status")->text(), QString("查询到记录数：0 条，总金额：0 元。"));
     Sql::exec(t.db(), "ALTER TABLE pjxsmx_gone RENAME TO pjxsmx");
     // Requisitions: without dates nothing is listed, and nothing is asked.
     Sql::exec(t.db(), "INSERT INTO pjllmxsum (ll_no, ll_date, wx_no, khmc, lldjine, jbr, czy) VALUES ('LL1', '2013-05-06 10:00:00', 'WX1', "

@@ -677,8 +677,15 @@ void TJH_rkFrm::importLines()
     s.sample = InboundImport::sampleName();
     s.question = QStringLiteral("存在 配件编号 和 产地 完全相同的配件，\r\r成本价为先出现的配件价格，数量累加，确定导入吗？");
     s.run = [this](ImportDialog *d, const QString &path) {
-        const InboundImport::Result r = InboundImport::run(Connection::database(), Spreadsheet::read(path),
-                                                           [d](int done, int total) { d->setProgress(done, total); });
+        const auto progress = [d](InboundImport::Stage stage, int done, int total) {
+            if (stage == InboundImport::Stage::Checking)
+                d->setStatus(QStringLiteral("检测需导入的Excel表格数据完整性……"));
+            else
+                d->setProgress(done, total, QStringLiteral("导入完毕，正在处理数据："));
+        };
+        const InboundImport::Result r = InboundImport::run(Connection::database(), Spreadsheet::read(path), progress);
+        if (!r.status.isEmpty())
+            d->setStatus(r.status);
         if (!r.ok) {
             if (r.message.startsWith(QStringLiteral("数据导入失败")))
                 Prompt::error(r.message);
@@ -687,6 +694,7 @@ void TJH_rkFrm::importLines()
             return; // nothing reached the pending list
         }
         takeImported(r.lines);
+        d->setStatus(QStringLiteral("数据处理完成。"));
         Prompt::information(QStringLiteral("数据导入成功!"));
         d->accept();
     };
