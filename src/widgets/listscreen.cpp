@@ -76,14 +76,14 @@ void ListScreen::addRefreshTool()
     addTool("tbrefresh", QStringLiteral("刷新"), [this] { refresh(); })->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
 }
 
-void ListScreen::addExportTool()
+void ListScreen::addExportTool(const QString &caption)
 {
-    addTool("tbexport", QStringLiteral("导出"), [this] { exportRows(); })->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    addTool("tbexport", caption, [this] { exportRows(); })->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
 }
 
-void ListScreen::addCloseTool()
+void ListScreen::addCloseTool(const QString &caption)
 {
-    addTool("tbexit", QStringLiteral("退出"), [this] { close(); })->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    addTool("tbexit", caption, [this] { close(); })->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 }
 
 void ListScreen::addRecordTools(std::function<void(int)> open, std::function<void()> remove, std::function<void()> import)

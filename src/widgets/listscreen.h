@@ -23,8 +23,8 @@ public:
     QAction *addTool(const char *name, const QString &caption, std::function<void()> action);
     // 刷新, 导出 and 退出, the tools most lists end with.
     void addRefreshTool();
-    void addExportTool();
-    void addCloseTool();
+    void addExportTool(const QString &caption = QStringLiteral("导出"));
+    void addCloseTool(const QString &caption = QStringLiteral("退出"));
     // The tools of a master-data list: 查询, 新增, 修改, 详情, 删除, 刷新, 导出, 导入 (disabled without
     // `import`), 退出; Enter or a double click modifies. `open` takes 0 add, 1 modify, 2 view.
     void addRecordTools(std::function<void(int)> open, std::function<void()> remove, std::function<void()> import = {});

@@ -37,7 +37,7 @@ SavedDocumentsScreen::SavedDocumentsScreen(Setup setup, QWidget *parent) : ListS
     addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
     addTool("tbview", QStringLiteral("单据查看"), [this] { preview(); });
     addTool("tbdelete", QStringLiteral("单据删除"), [this] { removeCurrent(); });
-    addExportTool();
+    addExportTool(QStringLiteral("数据导出"));
     addTool("tbexit", QStringLiteral("退出查询"), [this] { close(); });
     setActivate([this] { preview(); });
     search();

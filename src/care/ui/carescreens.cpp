@@ -338,7 +338,7 @@ TWX_hfFrm::TWX_hfFrm(QWidget *parent)
     addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
     addTool("tbvisit", QStringLiteral("开始回访"), [this] { startVisit(); });
     addTool("tbrefresh", QStringLiteral("数据刷新"), [this] { search(); });
-    addExportTool();
+    addExportTool(QStringLiteral("数据导出"));
     addTool("tbexit", QStringLiteral("退出回访"), [this] { close(); });
     setActivate([this] { startVisit(); });
     // Late visits (settled more than three days ago) in red.
@@ -422,7 +422,7 @@ TWX_hfcxFrm::TWX_hfcxFrm(QWidget *parent)
     filters()->addStretch();
     addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
     addTool("tbbook", QStringLiteral("开始预约"), [this] { book(); });
-    addExportTool();
+    addExportTool(QStringLiteral("数据导出"));
     addTool("tbexit", QStringLiteral("退出查询"), [this] { close(); });
     search();
 }
@@ -484,7 +484,7 @@ TWX_khyyFrm::TWX_khyyFrm(QWidget *parent)
     addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
     addTool("tbadd", QStringLiteral("新增预约"), [this] { add(); });
     addTool("tbrefresh", QStringLiteral("数据刷新"), [this] { search(); });
-    addExportTool();
+    addExportTool(QStringLiteral("数据导出"));
     addTool("tbexit", QStringLiteral("退出预约"), [this] { close(); });
     search();
 }
@@ -747,7 +747,7 @@ TWX_khtsFrm::TWX_khtsFrm(QWidget *parent)
     addTool("tbadd", QStringLiteral("新增投诉"), [this] { add(); });
     addTool("tbprocess", QStringLiteral("投诉处理"), [this] { process(); });
     addTool("tbrefresh", QStringLiteral("数据刷新"), [this] { search(); });
-    addExportTool();
+    addExportTool(QStringLiteral("数据导出"));
     addTool("tbexit", QStringLiteral("退出投诉"), [this] { close(); });
     setActivate([this] { view(); });
     search();

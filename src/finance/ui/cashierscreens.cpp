@@ -209,7 +209,7 @@ TCW_wxsyFrm::TCW_wxsyFrm(QWidget *parent) : ListScreen(Cashier::waitingList(), p
     addTool("tbrefresh", QStringLiteral("数据刷新"), [this] { search(); });
     addTool("tbsy", QStringLiteral("结算收银"), [this] { cashCurrent(); });
     addTool("tbback", QStringLiteral("返回结算"), [this] { sendBack(); });
-    addCloseTool();
+    addCloseTool(QStringLiteral("退出收银"));
     setActivate([this] { cashCurrent(); });
     search();
     setStatus(QStringLiteral("     按 F3 刷卡查询        按 ESC 取消"));
@@ -340,8 +340,8 @@ TCW_wxdjscxFrm::TCW_wxdjscxFrm(QWidget *parent) : ListScreen(Cashier::settledLis
         connect(e, &QLineEdit::returnPressed, this, &TCW_wxdjscxFrm::search);
     addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
     addTool("tbcxjs", QStringLiteral("重新结算"), [this] { resettle(); });
-    addExportTool();
-    addCloseTool();
+    addExportTool(QStringLiteral("数据导出"));
+    addCloseTool(QStringLiteral("退出查询"));
     search();
 }
 
@@ -391,8 +391,8 @@ TCW_wxsycxFrm::TCW_wxsycxFrm(QWidget *parent) : ListScreen(Cashier::recordsList(
     for (QLineEdit *e : {m_syNo, m_wxNo, m_customer})
         connect(e, &QLineEdit::returnPressed, this, &TCW_wxsycxFrm::search);
     addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
-    addExportTool();
-    addCloseTool();
+    addExportTool(QStringLiteral("数据导出"));
+    addCloseTool(QStringLiteral("退出查询"));
     search();
 }
 

@@ -86,7 +86,7 @@ ListScreen *TCW_djdzFrm::makePage(bool sales, Fields &f)
                            sales ? QStringLiteral("xsdjine") : QStringLiteral("hjjine"));
     page->addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
     page->addTool("tbview", QStringLiteral("单据查看"), [this] { viewCurrent(); });
-    page->addExportTool();
+    page->addExportTool(QStringLiteral("数据导出"));
     page->addTool("tbexit", QStringLiteral("退出查询"), [this] { close(); });
     page->setActivate([this] { viewCurrent(); });
 

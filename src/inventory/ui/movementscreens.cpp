@@ -56,7 +56,7 @@ TKC_crhzFrm::TKC_crhzFrm(QWidget *parent) : QWidget(parent)
     m_part->setObjectName(QStringLiteral("pagepart"));
     for (ListScreen *page : {m_summary, m_part}) {
         page->addTool("tbquery", QStringLiteral("查询汇总"), [this] { search(); });
-        page->addExportTool();
+        page->addExportTool(QStringLiteral("数据导出"));
         page->addTool("tbexit", QStringLiteral("退出维护"), [this] { close(); });
     }
 
@@ -183,7 +183,7 @@ ListScreen *TKC_zcxcxFrm::makePage(bool fast, Fields &f)
         if (page->currentRow() >= 0)
             TXH_pjxxFrm::showFor(page->model()->rowValues(page->currentRow()), page);
     });
-    page->addExportTool();
+    page->addExportTool(QStringLiteral("数据导出"));
     page->addTool("tbexit", QStringLiteral("退出查询"), [this] { close(); });
     const QDate today = QDate::currentDate();
     f.warehouse = warehouseBox("cbck");

@@ -171,7 +171,7 @@ TKC_kcwhFrm::TKC_kcwhFrm(QWidget *parent) : ListScreen(StockMaintenance::list(),
     addTool("tbprice", QStringLiteral("价格修改"), [this] { changePrices(); });
     addTool("tbreprice", QStringLiteral("价格统调"), [this] { reprice(); });
     addTool("tbdelete", QStringLiteral("数据删除"), [this] { removeCurrent(); });
-    addExportTool();
+    addExportTool(QStringLiteral("数据导出"));
     addTool("tbexit", QStringLiteral("退出维护"), [this] { close(); });
     setActivate([this] { changePrices(); });
     setTotalStatus(QStringLiteral("ze"),
@@ -267,7 +267,7 @@ TKC_kcpdFrm::TKC_kcpdFrm(QWidget *parent)
     filters()->addStretch();
     addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
     addTool("tbprint", QStringLiteral("数据打印"), [this] { print(); });
-    addExportTool();
+    addExportTool(QStringLiteral("数据导出"));
     addTool("tbexit", QStringLiteral("退出盘点"), [this] { close(); });
     setTotalStatus(QStringLiteral("qty"), [](int count, const QString &) { return QStringLiteral("配件记录数共计：%1 条。").arg(count); });
 }
@@ -392,7 +392,7 @@ TKC_xzcxFrm::TKC_xzcxFrm(QWidget *parent)
     filters()->addStretch();
     addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
     addTool("tbcorrect", QStringLiteral("库存修正"), [this] { correct(); });
-    addExportTool();
+    addExportTool(QStringLiteral("数据导出"));
     addTool("tbexit", QStringLiteral("退出修正"), [this] { close(); });
 }
 

@@ -60,7 +60,7 @@ StockSearchPanel::StockSearchPanel(Setup setup, QWidget *parent) : QWidget(paren
     if (!m_setup.hint.isEmpty())
         filters->addWidget(new QLabel(m_setup.hint));
     if (m_setup.options & ZeroStock) {
-        m_zero = new QCheckBox(QStringLiteral("包括库存数量为零的"));
+        m_zero = new QCheckBox(m_setup.zeroCaption);
         m_zero->setObjectName(QStringLiteral("chczero"));
         filters->addWidget(m_zero);
     }

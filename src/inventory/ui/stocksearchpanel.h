@@ -24,6 +24,7 @@ public:
         int options = 0;
         QString textCaption;         // "查询条件(F3)：" / "其他条件："
         QString hint;                // after the text field
+        QString zeroCaption = QStringLiteral("包括库存数量为零的"); // the ZeroStock box
         QList<RowsModel::Column> columns;
         bool warehouseApart = false; // the screen places the warehouse box itself
     };

@@ -551,7 +551,7 @@ TKC_dbcxFrm::TKC_dbcxFrm(QWidget *parent)
     filters()->addStretch();
     addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
     addTool("tbview", QStringLiteral("单据查看"), [this] { viewCurrent(); });
-    addExportTool();
+    addExportTool(QStringLiteral("数据导出"));
     addTool("tbexit", QStringLiteral("退出查询"), [this] { close(); });
     setActivate([this] { viewCurrent(); });
     setTotalStatus(QStringLiteral("dbhj"), [](int count, const QString &total) {

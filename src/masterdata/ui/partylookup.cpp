@@ -36,6 +36,12 @@ PartyLookup::PartyLookup(const PartyKind &kind, const QList<RowsModel::Column> &
     build(true, columns, filterCaption, addCaption);
 }
 
+void PartyLookup::setHints(const QString &filterHint, const QString &gridHint)
+{
+    m_filter->setPlaceholderText(filterHint);
+    m_grid->setToolTip(gridHint);
+}
+
 void PartyLookup::build(bool allowNew, const QList<RowsModel::Column> &columns, const QString &filterCaption, const QString &addCaption)
 {
     const bool customers = m_kind.table == QLatin1String("khinfo");

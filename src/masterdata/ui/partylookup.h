@@ -20,6 +20,8 @@ public:
     PartyLookup(const PartyKind &kind, const QList<RowsModel::Column> &columns, const QString &objectName,
                 const QString &filterCaption, const QString &addCaption, QWidget *parent = nullptr);
     void setText(const QString &text);
+    // The hints of the filter (shown while it is empty) and of the grid.
+    void setHints(const QString &filterHint, const QString &gridHint);
     void choose();
     void addNew();
     QVariantMap chosen() const { return m_chosen; }

@@ -179,6 +179,7 @@ void TGX_carbjFrm::lookUpOwner()
 {
     PartyLookup lookup(Parties::customers(), {{"khcode", "客户编号"}, {"kcity", "省/市/地区"}, {"khmc", "客户名称"}},
                        QStringLiteral("TJB_carkhcxFrm"), QStringLiteral("查询条件："), QStringLiteral("增加"), this);
+    lookup.setHints(QStringLiteral("输入名称查询"), QStringLiteral("双击 或 按回车 选定并返回"));
     if (lookup.exec() == QDialog::Accepted && !lookup.chosen().isEmpty())
         takeOwner(lookup.chosen());
 }
@@ -297,6 +298,6 @@ void TJB_carFrm::removeCurrent()
     }
     const Outcome gone = Parties::remove(Connection::database(), Parties::customers(), owner);
     if (!gone.ok)
-        Prompt::warning(gone.message);
+        Prompt::warning(gone.message == QStringLiteral("删除失败。") ? QStringLiteral("删除客户信息失败。") : gone.message);
     refresh();
 }

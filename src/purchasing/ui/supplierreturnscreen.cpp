@@ -143,6 +143,7 @@ TJH_tkFrm::TJH_tkFrm(QWidget *parent) : DocumentScreen(QStringLiteral("确定作
     m_suppliers = m_supplierBar->combo();
     m_suppliers->setObjectName(QStringLiteral("cbgys"));
     StockSearchPanel::Setup setup;
+    setup.zeroCaption = QStringLiteral("查询包括数量为零的");
     setup.options = StockSearchPanel::Series | StockSearchPanel::Model | StockSearchPanel::ZeroStock;
     setup.warehouseApart = true;
     setup.textCaption = QStringLiteral("其它条件：");

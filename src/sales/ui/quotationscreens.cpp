@@ -152,6 +152,7 @@ TXH_bjFrm::TXH_bjFrm(QWidget *parent) : DocumentScreen(QStringLiteral("确定作
     GridView::addTool(tools, "tbcomplete", QStringLiteral("完成报价"), [this] { completeQuotation(); });
     GridView::addTool(tools, "tbexit", QStringLiteral("退出查询"), [this] { close(); });
     StockSearchPanel::Setup setup;
+    setup.zeroCaption = QStringLiteral("查询包括库存数量为零的");
     setup.options = StockSearchPanel::Series | StockSearchPanel::Model | StockSearchPanel::PriceLevel | StockSearchPanel::ZeroStock |
                     StockSearchPanel::Cost;
     setup.textCaption = QStringLiteral("其他条件：");

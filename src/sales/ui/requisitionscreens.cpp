@@ -241,6 +241,7 @@ TXH_pjllFrm::TXH_pjllFrm(const WorkshopOrder &order, std::function<void()> compl
 
     using F = RowsModel::Format;
     StockSearchPanel::Setup setup;
+    setup.zeroCaption = QStringLiteral("查询包括库存数量为零的");
     setup.options = StockSearchPanel::Series | StockSearchPanel::Model | StockSearchPanel::ZeroStock | StockSearchPanel::Cost;
     setup.textCaption = QStringLiteral("其他条件：");
     setup.columns = {{"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"parea", "产地"}, {"qty", "数量", true, F::Quantity},

@@ -93,6 +93,10 @@ TWX_wxpgFrm::TWX_wxpgFrm(QWidget *parent) : QDialog(parent)
     GridView::setupLines(m_itemGrid, m_items);
     m_itemGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     m_itemGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *add = new QAction(QStringLiteral("增加维修项目"), this);
+    add->setObjectName(QStringLiteral("mnadd"));
+    connect(add, &QAction::triggered, this, &TWX_wxpgFrm::addItems);
+    m_itemGrid->addAction(add);
     for (const auto &[name, caption, cmd] : std::initializer_list<std::tuple<const char *, const char *, D>>{
              {"mndelete", "删除维修项目", D::DeleteItem}, {"mndispatch", "单项派工", D::DispatchItem},
              {"mnfinish", "单项竣工", D::CompleteItem},    {"mndispatchall", "完全派工", D::DispatchAll},

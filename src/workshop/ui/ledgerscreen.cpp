@@ -126,8 +126,8 @@ TWX_ywcxFrm::TWX_ywcxFrm(QWidget *parent) : ListScreen(Ledger::list(), parent)
     addTool("tbck", QStringLiteral("单据查看"), [this] { viewSettled(); });
     addTool("tbview", QStringLiteral("查看维修单"), [this] { viewCurrent(); });
     addTool("tbzf", QStringLiteral("单据作废"), [this] { voidCurrent(); });
-    addExportTool();
-    addCloseTool();
+    addExportTool(QStringLiteral("数据导出"));
+    addCloseTool(QStringLiteral("退出台账"));
     auto *chatAction = new QAction(QStringLiteral("QQ联系"), this);
     chatAction->setObjectName(QStringLiteral("mnchat"));
     connect(chatAction, &QAction::triggered, this, &TWX_ywcxFrm::chat);
