@@ -44,6 +44,14 @@ QString forecast(const char *prefix)
     }
 }
 
+// The dialog's date and time of now, read-only and wide enough to read whole.
+QLineEdit *nowField(const char *name)
+{
+    QLineEdit *e = FormGrid::readOnly(DateFmt::stampOf(QDateTime::currentDateTime()), name);
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(e->text()) + 16);
+    return e;
+}
+
 QLineEdit *edit(const char *name, const QString &value = {})
 {
     auto *e = new QLineEdit(value);
@@ -109,7 +117,7 @@ TWX_ksyyFrm::TWX_ksyyFrm(const Care::Appointment &fromVisit, QWidget *parent)
     setWindowTitle(QStringLiteral("维修客户预约"));
     auto *head = new QHBoxLayout;
     addLabelled(head, QStringLiteral("预约单号："), FormGrid::readOnly(forecast("YY"), "edtyyno"));
-    addLabelled(head, QStringLiteral("预约日期："), FormGrid::readOnly(DateFmt::stampOf(QDateTime::currentDateTime()), "edtyydate"));
+    addLabelled(head, QStringLiteral("预约日期："), nowField("edtyydate"));
     auto *customer = new QGroupBox(QStringLiteral("客户信息"));
     auto *plateRow = new QHBoxLayout;
     plateRow->setContentsMargins(0, 0, 0, 0);
@@ -208,7 +216,7 @@ TWX_kshfFrm::TWX_kshfFrm(const QVariantMap &order, QWidget *parent) : QDialog(pa
     resize(900, 640);
     auto *head = new QHBoxLayout;
     addLabelled(head, QStringLiteral("回访单号："), FormGrid::readOnly(forecast("HF"), "edthfno"));
-    addLabelled(head, QStringLiteral("回访日期："), FormGrid::readOnly(DateFmt::stampOf(QDateTime::currentDateTime()), "edthfdate"));
+    addLabelled(head, QStringLiteral("回访日期："), nowField("edthfdate"));
     head->addStretch();
     auto *customer = new QGroupBox(QStringLiteral("客户信息"));
     customer->setLayout(FormGrid::rows({{QStringLiteral("维修单号："), FormGrid::readOnly(text(order, "wx_no"), "edtwxno")},
@@ -551,7 +559,7 @@ TWX_kstsFrm::TWX_kstsFrm(QWidget *parent) : QDialog(parent)
     resize(900, 640);
     auto *head = new QHBoxLayout;
     addLabelled(head, QStringLiteral("投诉单号："), FormGrid::readOnly(forecast("TS"), "edttsno"));
-    addLabelled(head, QStringLiteral("投诉日期："), FormGrid::readOnly(DateFmt::stampOf(QDateTime::currentDateTime()), "edttsdate"));
+    addLabelled(head, QStringLiteral("投诉日期："), nowField("edttsdate"));
     head->addStretch();
     auto *customer = new QGroupBox(QStringLiteral("客户信息"));
     QList<QPair<QString, QWidget *>> fields;
