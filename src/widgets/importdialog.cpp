@@ -101,8 +101,10 @@ void ImportDialog::choose()
 {
     const QString file = FileDialogs::openFile(this, QStringLiteral("请选择相应的Excel文件"),
                                                QStringLiteral("Excel(*.xls *.xlsx *.csv)"));
-    if (!file.isEmpty())
+    if (!file.isEmpty()) {
         m_path->setText(file);
+        m_start->setFocus(); // Enter now imports
+    }
 }
 
 void ImportDialog::start()
