@@ -670,10 +670,10 @@ void TJH_rkFrm::importLines()
     ImportDialog::Setup s;
     s.name = "TJH_rkdrFrm";
     s.title = QStringLiteral("入库数据导入");
-    s.instructions = {QStringLiteral("要导入的信息文件必须为Excel电子表格格式（.xls、.xlsx）或.csv文件。"),
+    s.instructions = {QStringLiteral("要导入的信息文件必须为Excel电子表格格式。"),
                       QStringLiteral("将要导入的Excel文件的列标题编辑为软件要求格式，标题顺序与样本必须一致。"),
                       QStringLiteral("配件编号、配件名称、产地不能为空；数量和各价格必须为数值，无用的价格可设置为0。"),
-                      QStringLiteral("选择编辑完的Excel文件位置。")};
+                      QStringLiteral("选择编辑完的Excel文件位置：")};
     s.sample = InboundImport::sampleName();
     s.question = QStringLiteral("存在 配件编号 和 产地 完全相同的配件，\r\r成本价为先出现的配件价格，数量累加，确定导入吗？");
     s.run = [this](ImportDialog *d, const QString &path) {
