@@ -58,8 +58,8 @@ inline QDateEdit *dayField(const char *name, const QDate &day)
 
 inline QDate dayOf(const QDateEdit *e) { return e->date() == e->minimumDate() && !e->specialValueText().isEmpty() ? QDate() : e->date(); }
 
-// An empty day field starts from today: its calendar opens on this month, and Up or Down
-// (or a wheel step) gives today rather than a day of 1900.
+// An empty day field starts from today: its calendar opens on this month, Up or Down (or a
+// wheel step) gives today rather than a day of 1900, and typed digits go over today's date.
 class EmptyDayStartsToday : public QObject
 {
 public:
@@ -84,6 +84,11 @@ public:
             if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
                 m_edit->setDate(today);
                 return true;
+            }
+            if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+                // Typing starts over the year of today: "20261101" gives 2026-11-01.
+                m_edit->setDate(today);
+                m_edit->setSelectedSection(QDateTimeEdit::YearSection);
             }
         } else if (watched == m_edit && type == QEvent::Wheel) {
             m_edit->setDate(today);

@@ -54,6 +54,9 @@ void TestReportPages::businessReportThroughThePage()
     QVERIFY(!FormGrid::dayOf(to).isValid());
     QTest::keyClick(to, Qt::Key_Up);
     QCOMPARE(FormGrid::dayOf(to), QDate::currentDate());
+    auto *from = page.findChild<QDateEdit *>("dtpfrom");
+    QTest::keyClicks(from, "20260301");
+    QCOMPARE(FormGrid::dayOf(from), QDate(2026, 3, 1));
     auto *warehouse = page.findChild<QComboBox *>("cbck");
     warehouse->setCurrentIndex(warehouse->findText("总库"));
     page.findChild<QDateEdit *>("dtpfrom")->setDate(QDate(2026, 3, 1));
