@@ -13,9 +13,9 @@ QList<ReportDefinition> build()
 {
     const RowsModel::Column ord{"ord", QString(), false};
     const QList<RowsModel::Column> outflow = {{"cb", "出库成本", true, F::Money}, {"je", "出库金额", true, F::Money},
-                                              {"lr", "利润", true, F::Money}, {"lrl", "利润率%", true, F::Quantity}};
+                                              {"lr", "利润", true, F::Money}, {"lrl", "利润率%", true, F::Money}};
     const QList<RowsModel::Column> sales = {{"xscb", "销售成本", true, F::Money}, {"xsje", "销售金额", true, F::Money},
-                                            {"lr", "利润", true, F::Money}, {"lrl", "利润率%", true, F::Quantity}};
+                                            {"lr", "利润", true, F::Money}, {"lrl", "利润率%", true, F::Money}};
     const auto outflowQuery = [](bool byPart) {
         return [byPart](const QDate &from, const QDate &to, int kfcode) {
             Outflow::Filter f;
@@ -45,7 +45,7 @@ QList<ReportDefinition> build()
         {QStringLiteral("pjfx"), QStringLiteral("配件汇总分析报表"),
          {ord, {"ckmc", "仓库名称"}, {"kfcode", QString(), false}, {"rkcb", "入库金额", true, F::Money}, {"xscb", "销售成本", true, F::Money},
           {"xsje", "销售金额", true, F::Money}, {"llcb", "领料成本", true, F::Money}, {"llje", "领料金额", true, F::Money},
-          {"lr", "利润", true, F::Money}, {"lrl", "利润率%", true, F::Quantity}},
+          {"lr", "利润", true, F::Money}, {"lrl", "利润率%", true, F::Money}},
          false, [](const QDate &from, const QDate &to, int kfcode) { return Summaries::parts(Summaries::By::Warehouse, kfcode, from, to); }},
     };
 }

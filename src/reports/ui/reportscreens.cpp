@@ -330,7 +330,7 @@ void TBB_wxgFrm::exportCurrent()
 
 namespace {
 const QList<RowsModel::Column> kSalesFigures = {{"xscb", "销售成本", true, F::Money}, {"xsje", "销售金额", true, F::Money},
-                                                {"lr", "利润", true, F::Money}, {"lrl", "利润率%", true, F::Quantity}};
+                                                {"lr", "利润", true, F::Money}, {"lrl", "利润率%", true, F::Money}};
 
 ReportPage::Setup salespeopleSetup()
 {
@@ -416,7 +416,7 @@ ReportPage::Setup partsSetup(Summaries::By by)
     s.list = {QStringLiteral("parts summary"), QStringLiteral("查询到记录数："),
               {{"ord", QString(), false}, {key, caption}, {"kfcode", QString(), false}, {"rkcb", "入库金额", true, F::Money},
                {"xscb", "销售成本", true, F::Money}, {"xsje", "销售金额", true, F::Money}, {"llcb", "领料成本", true, F::Money},
-               {"llje", "领料金额", true, F::Money}, {"lr", "利润", true, F::Money}, {"lrl", "利润率%", true, F::Quantity}},
+               {"llje", "领料金额", true, F::Money}, {"lr", "利润", true, F::Money}, {"lrl", "利润率%", true, F::Money}},
               QString()};
     s.bars = {{QStringLiteral("xsje"), QStringLiteral("销售金额")}, {QStringLiteral("llje"), QStringLiteral("领料金额")},
               {QStringLiteral("lr"), QStringLiteral("利润")}};
