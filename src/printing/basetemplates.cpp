@@ -347,8 +347,9 @@ Template listTemplate(QList<ListColumn> columns, bool chart)
         t.pageWidth = 297;
         t.pageHeight = 210;
     }
+    // The columns share the page's width in the proportions they had on screen.
     const double width = t.pageWidth - t.marginLeft - t.marginRight;
-    if (total > width)
+    if (total > 0)
         for (ListColumn &c : columns)
             c.width = c.width * width / total;
     Band title;
@@ -361,9 +362,9 @@ Template listTemplate(QList<ListColumn> columns, bool chart)
         Item picture;
         picture.kind = Item::Kind::Picture;
         picture.name = QStringLiteral("Chart");
-        picture.rect = QRectF(0, 27, width, 70);
+        picture.rect = QRectF(0, 27, width, 85);
         title.items << picture;
-        title.height = 100;
+        title.height = 115;
     }
     Band header, rows, sum, footer;
     header.kind = Band::Kind::ColumnHeader;

@@ -97,6 +97,13 @@ void ReportPage::redrawChart()
         }
     }
 
+    QChart *old = m_chart->chart();
+    m_chart->setChart(makeChart());
+    delete old;
+}
+
+QChart *ReportPage::makeChart() const
+{
     auto *chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
     if (!m_chartData.categories.isEmpty()) {
@@ -110,6 +117,7 @@ void ReportPage::redrawChart()
         chart->addSeries(series);
         auto *x = new QBarCategoryAxis;
         x->append(m_chartData.categories);
+        // The names stand upright and small, so each is read whole.
         x->setLabelsAngle(-90);
         QFont small = x->labelsFont();
         small.setPointSizeF(qMax(6.0, small.pointSizeF() - 2));
@@ -126,20 +134,27 @@ void ReportPage::redrawChart()
     } else {
         chart->legend()->hide();
     }
-    QChart *old = m_chart->chart();
-    m_chart->setChart(chart);
-    delete old;
+    return chart;
 }
 
 void ReportPage::print()
 {
-    // The grid's visible columns in their order, at about their width on screen.
+    // The grid's visible columns in their order, at about their width on screen; the last one
+    // is stretched to the grid's edge there, so it counts with the width its contents need.
     QHeaderView *head = grid()->horizontalHeader();
     QList<Report::ListColumn> columns;
+    int last = -1;
+    for (int v = head->count() - 1; v >= 0 && last < 0; --v)
+        if (!grid()->isColumnHidden(head->logicalIndex(v)))
+            last = head->logicalIndex(v);
     for (int v = 0; v < head->count(); ++v) {
         const int c = head->logicalIndex(v);
-        if (!grid()->isColumnHidden(c))
-            columns << Printing::listColumn(model()->columns().at(c), qMax(14.0, grid()->columnWidth(c) * 0.22));
+        if (grid()->isColumnHidden(c))
+            continue;
+        const int pixels = c == last && head->stretchLastSection()
+                               ? qMax(head->sectionSizeHint(c), static_cast<QAbstractItemView *>(grid())->sizeHintForColumn(c))
+                               : grid()->columnWidth(c);
+        columns << Printing::listColumn(model()->columns().at(c), qMax(14.0, pixels * 0.22));
     }
     const bool chart = m_chart->isVisible() && !m_chartData.categories.isEmpty();
     try {
@@ -148,7 +163,11 @@ void ReportPage::print()
             QByteArray png;
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
-            m_chart->grab().save(&buffer, "PNG");
+            // Drawn again at about the shape of its place on the page (190 × 85 mm).
+            QChartView wide(makeChart());
+            wide.setRenderHint(QPainter::Antialiasing);
+            wide.resize(1000, 450);
+            wide.grab().save(&buffer, "PNG");
             job.options.pictures.insert(QStringLiteral("Chart"), png);
         }
         if (!DocumentPrinter::preview(m_setup.title, job.pages(), this).ok)

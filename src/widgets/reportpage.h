@@ -3,6 +3,7 @@
 #include "widgets/listscreen.h"
 
 class QAction;
+class QChart;
 class QChartView;
 class QSplitter;
 
@@ -42,6 +43,8 @@ public:
 
 protected:
     void redrawChart();
+    // A chart of the current figures (beside the grid, and again for the printed page).
+    QChart *makeChart() const;
 
 private:
     Setup m_setup;
