@@ -107,6 +107,12 @@ void TestReportPages::businessReportThroughThePage()
         wide << Report::ListColumn{"列", "c", 20, 2};
     QCOMPARE(Report::listTemplate(wide, false).pageWidth, 297.0);
     QCOMPARE(Report::listTemplate(wide.mid(0, 5), false).pageWidth, 210.0);
+    // Few or many, the columns fill the width between the margins.
+    for (const QList<Report::ListColumn> &cols : {wide, wide.mid(0, 3)}) {
+        const Report::Template t = Report::listTemplate(cols, false);
+        const Report::Item &lastTitle = t.bands.at(1).items.last();
+        QCOMPARE(qRound(lastTitle.rect.right()), qRound(t.pageWidth - t.marginLeft - t.marginRight));
+    }
     // A new query draws anew.
     page.findChild<QDateEdit *>("dtpto")->setDate(QDate(2026, 3, 1));
     page.findChild<QAction *>("tbquery")->trigger();
