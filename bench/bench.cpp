@@ -19,6 +19,7 @@
 #include "reports/summaries.h"
 #include "inventory/stockmaintenance.h"
 #include "inventory/stocksearch.h"
+#include "inventory/transfers.h"
 #include "masterdata/parts.h"
 #include "masterdata/parties.h"
 #include "purchasing/purchaseorders.h"
@@ -543,6 +544,38 @@ int main(int argc, char *argv[])
                      "r.vincode, r.fdjcode, r.khcode FROM wx_receive r JOIN wx_expense e ON e.wx_no = r.wx_no WHERE r.hfbj = 1 AND "
                      "r.wxjd = '已结' AND e.jszt = '已结' AND e.js_date >= ? AND e.js_date < ?",
                      {f.from.toString(Qt::ISODate), f.to.addDays(1).toString(Qt::ISODate)});
+    }
+    // The other lists of stock, transfers, the repair cost check and customer care, each against
+    // its own statement run bare.
+    {
+        const QDate to = QDate::currentDate(), yearAgo = to.addYears(-1);
+        const auto [pdSql, pdValues] = StockMaintenance::stocktakeQuery(1, {}, {});
+        compareQuery(db, QStringLiteral("stocktake sheet, warehouse 1"), pdSql, pdValues, "lists/s");
+        const auto [xzSql, xzValues] = StockMaintenance::correctionsQuery(2, {}, {}, {}, {}, {});
+        compareQuery(db, QStringLiteral("stock corrections, warehouse 2"), xzSql, xzValues, "lists/s");
+        const auto [waitSql, waitValues] = Transfers::pendingQuery();
+        compareQuery(db, QStringLiteral("transfers awaiting execution"), waitSql, waitValues, "lists/s");
+        const auto [dbSql, dbValues] = Transfers::linesQuery(1, 0, {}, yearAgo, to);
+        compareQuery(db, QStringLiteral("transfer lines out of warehouse 1, a year"), dbSql, dbValues, "lists/s");
+        const QVariantList part = Sql::rows(db, "SELECT pjcode, parea FROM pjkctabx WHERE kfcode = 1 ORDER BY pjcode LIMIT 1").value(0);
+        const auto [mvSql, mvValues] = Movements::partQuery(1, part.value(0).toString(), part.value(1).toString());
+        compareQuery(db, QStringLiteral("one part's movements, warehouse 1"), mvSql, mvValues, "lists/s");
+        const auto [zxSql, zxValues] = Movements::slowFastQuery(1, yearAgo, to, yearAgo, to, 3, false);
+        compareQuery(db, QStringLiteral("slow-moving parts, warehouse 1, a year"), zxSql, zxValues, "lists/s");
+        const auto [cbSql, cbValues] = Reconciliation::ordersQuery(yearAgo, to, {}, {}, {});
+        compareQuery(db, QStringLiteral("repair cost check, a year of orders"), cbSql, cbValues, "lists/s");
+        const auto [hfSql, hfValues] = Care::visitsQuery(yearAgo, to, {}, {}, {});
+        compareQuery(db, QStringLiteral("follow-up calls, a year"), hfSql, hfValues, "lists/s");
+        Care::AppointmentFilter yy;
+        yy.from = yearAgo;
+        yy.to = to;
+        const auto [yySql, yyValues] = Care::appointmentsQuery(yy);
+        compareQuery(db, QStringLiteral("appointments, a year"), yySql, yyValues, "lists/s");
+        Care::ComplaintFilter ts;
+        ts.from = yearAgo;
+        ts.to = to;
+        const auto [tsSql, tsValues] = Care::complaintsQuery(ts);
+        compareQuery(db, QStringLiteral("complaints, a year"), tsSql, tsValues, "lists/s");
     }
     // The cashier's lists: orders waiting, settled orders over every date, the records of a year.
     {
