@@ -61,6 +61,12 @@ void ListScreen::setSignColours(const QString &quantityField, bool blueGreen)
     GridView::colourBySign(m_model, quantityField, blueGreen);
 }
 
+void ListScreen::putStatusAbove()
+{
+    m_layout->removeWidget(m_status);
+    m_layout->insertWidget(m_layout->indexOf(m_grid), m_status);
+}
+
 void ListScreen::addPanel(QWidget *panel) { m_layout->insertWidget(m_layout->indexOf(m_status), panel); }
 
 QAction *ListScreen::addTool(const char *name, const QString &caption, std::function<void()> action)

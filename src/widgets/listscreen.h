@@ -48,6 +48,8 @@ public:
     QVariant current(const QString &field) const;
     bool hasRows() const;
     void setStatus(const QString &text);
+    // The status line above the grid instead of below it.
+    void putStatusAbove();
     // A panel of the screen's own below the grid (the repair ledger's items and parts).
     void addPanel(QWidget *panel);
 

@@ -347,7 +347,7 @@ TWX_hfFrm::TWX_hfFrm(QWidget *parent)
     addTool("tbvisit", QStringLiteral("开始回访"), [this] { startVisit(); });
     addTool("tbrefresh", QStringLiteral("数据刷新"), [this] { search(); });
     addExportTool(QStringLiteral("数据导出"));
-    addTool("tbexit", QStringLiteral("退出回访"), [this] { close(); });
+    addCloseTool(QStringLiteral("退出回访"));
     setActivate([this] { startVisit(); });
     // Late visits (settled more than three days ago) in red.
     model()->setRowColour([](const RowStore &s, int row) {
@@ -431,7 +431,7 @@ TWX_hfcxFrm::TWX_hfcxFrm(QWidget *parent)
     addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
     addTool("tbbook", QStringLiteral("开始预约"), [this] { book(); });
     addExportTool(QStringLiteral("数据导出"));
-    addTool("tbexit", QStringLiteral("退出查询"), [this] { close(); });
+    addCloseTool(QStringLiteral("退出查询"));
     search();
 }
 
@@ -493,7 +493,7 @@ TWX_khyyFrm::TWX_khyyFrm(QWidget *parent)
     addTool("tbadd", QStringLiteral("新增预约"), [this] { add(); });
     addTool("tbrefresh", QStringLiteral("数据刷新"), [this] { search(); });
     addExportTool(QStringLiteral("数据导出"));
-    addTool("tbexit", QStringLiteral("退出预约"), [this] { close(); });
+    addCloseTool(QStringLiteral("退出预约"));
     search();
 }
 
@@ -756,7 +756,7 @@ TWX_khtsFrm::TWX_khtsFrm(QWidget *parent)
     addTool("tbprocess", QStringLiteral("投诉处理"), [this] { process(); });
     addTool("tbrefresh", QStringLiteral("数据刷新"), [this] { search(); });
     addExportTool(QStringLiteral("数据导出"));
-    addTool("tbexit", QStringLiteral("退出投诉"), [this] { close(); });
+    addCloseTool(QStringLiteral("退出投诉"));
     setActivate([this] { view(); });
     search();
 }

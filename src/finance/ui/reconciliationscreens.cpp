@@ -182,7 +182,7 @@ TCW_cbqdFrm::TCW_cbqdFrm(QWidget *parent)
     for (QLineEdit *e : {m_khmc, m_wxNo, m_cpcode})
         connect(e, &QLineEdit::returnPressed, this, &TCW_cbqdFrm::search);
     addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
-    addTool("tbexit", QStringLiteral("退出对账"), [this] { close(); });
+    addCloseTool(QStringLiteral("退出对账"));
 
     m_shownPlate = FormGrid::readOnly(QString(), "edtcp");
     m_shownCustomer = FormGrid::readOnly(QString(), "edtkh");

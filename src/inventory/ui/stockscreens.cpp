@@ -172,7 +172,7 @@ TKC_kcwhFrm::TKC_kcwhFrm(QWidget *parent) : ListScreen(StockMaintenance::list(),
     addTool("tbreprice", QStringLiteral("价格统调"), [this] { reprice(); });
     addTool("tbdelete", QStringLiteral("数据删除"), [this] { removeCurrent(); });
     addExportTool(QStringLiteral("数据导出"));
-    addTool("tbexit", QStringLiteral("退出维护"), [this] { close(); });
+    addCloseTool(QStringLiteral("退出维护"));
     setActivate([this] { changePrices(); });
     setTotalStatus(QStringLiteral("ze"),
                    [](int count, const QString &total) { return QStringLiteral("查询到配件记录数：%1 条，合计金额：%2 元。").arg(count).arg(total); });
@@ -237,7 +237,8 @@ TKC_kcbjFrm::TKC_kcbjFrm(QWidget *parent) : ListScreen(StockMaintenance::alarmLi
 {
     grid()->setObjectName(QStringLiteral("dbgbj"));
     addExportTool();
-    addTool("tbexit", QStringLiteral("退出"), [this] { close(); });
+    addCloseTool();
+    putStatusAbove();
     setTotalStatus(QStringLiteral("qty"), [](int count, const QString &) {
         return QStringLiteral("低于安全库存配件记录：%1条，请及时补充库存以免影响业务经营。").arg(count);
     });
@@ -268,7 +269,7 @@ TKC_kcpdFrm::TKC_kcpdFrm(QWidget *parent)
     addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
     addTool("tbprint", QStringLiteral("数据打印"), [this] { print(); });
     addExportTool(QStringLiteral("数据导出"));
-    addTool("tbexit", QStringLiteral("退出盘点"), [this] { close(); });
+    addCloseTool(QStringLiteral("退出盘点"));
     setTotalStatus(QStringLiteral("qty"), [](int count, const QString &) { return QStringLiteral("配件记录数共计：%1 条。").arg(count); });
 }
 
@@ -393,7 +394,7 @@ TKC_xzcxFrm::TKC_xzcxFrm(QWidget *parent)
     addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
     addTool("tbcorrect", QStringLiteral("库存修正"), [this] { correct(); });
     addExportTool(QStringLiteral("数据导出"));
-    addTool("tbexit", QStringLiteral("退出修正"), [this] { close(); });
+    addCloseTool(QStringLiteral("退出修正"));
 }
 
 void TKC_xzcxFrm::search()

@@ -552,7 +552,7 @@ TKC_dbcxFrm::TKC_dbcxFrm(QWidget *parent)
     addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
     addTool("tbview", QStringLiteral("单据查看"), [this] { viewCurrent(); });
     addExportTool(QStringLiteral("数据导出"));
-    addTool("tbexit", QStringLiteral("退出查询"), [this] { close(); });
+    addCloseTool(QStringLiteral("退出查询"));
     setActivate([this] { viewCurrent(); });
     setTotalStatus(QStringLiteral("dbhj"), [](int count, const QString &total) {
         return QStringLiteral("查询到记录数：%1 条，总金额：%2 元。").arg(count).arg(total);
