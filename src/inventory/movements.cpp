@@ -112,23 +112,28 @@ QPair<QString, QVariantList> slowFastQuery(int kfcode, const QDate &inFrom, cons
 void registerAll()
 {
     // Days are "yyyy-MM-dd"; a stamp of the last day is below that day followed by '~'. @fx 0
-    // keeps parts with fewer outbound documents than @cl (slow), 1 those with more (fast).
-    const QString outbound = QStringLiteral(
-        "(SELECT count(DISTINCT m.xs_no) FROM pjxsmx m JOIN pjxsmxsum s ON s.xs_no = m.xs_no WHERE m.kfcode = k.kfcode "
-        "AND m.pjcode = k.pjcode AND m.parea = k.parea AND m.xsqty > 0 AND s.xs_date >= CAST(:cksrq AS text) "
-        "AND s.xs_date < CAST(:cjsrq AS text) || '~') + "
-        "(SELECT count(DISTINCT m.ll_no) FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no WHERE m.kfcode = k.kfcode "
-        "AND m.pjcode = k.pjcode AND m.parea = k.parea AND m.llqty > 0 AND s.ll_date >= CAST(:cksrq AS text) "
-        "AND s.ll_date < CAST(:cjsrq AS text) || '~')");
+    // keeps parts with fewer outbound documents than @cl (slow), 1 those with more (fast). The
+    // parts received and the outbound documents per part are each read once from the periods'
+    // date indexes, then met with the warehouse's stock rows.
     SavedQueries::add(
         QStringLiteral("KC_zxfx"),
-        QStringLiteral("SELECT k.pjcode, d.pjname, k.parea, k.qty, k.costprice, d.chexing, d.chexi, d.hplace, %1 FROM pjkctabx k "
-                       "JOIN pjdata d ON %2 WHERE k.kfcode = CAST(:kfh AS integer) AND EXISTS (SELECT 1 FROM rkmx m "
-                       "JOIN rkmxsum s ON s.rk_no = m.rk_no WHERE s.kfcode = k.kfcode AND m.pjcode = k.pjcode AND m.parea = k.parea "
-                       "AND coalesce(s.rkjd, 0) <> 1 AND s.rk_date >= CAST(:rksrq AS text) AND s.rk_date < CAST(:rjsrq AS text) || '~') "
-                       "AND ((CAST(:fx AS integer) = 0 AND %3 < CAST(:cl AS integer)) OR (CAST(:fx AS integer) = 1 AND %3 > CAST(:cl AS integer))) "
-                       "ORDER BY k.pjcode, k.parea, k.id")
-            .arg(StockMaintenance::warehouseName(), StockMaintenance::catalogOfStock(), outbound));
+        QStringLiteral(
+            "WITH rk AS (SELECT DISTINCT m.pjcode, m.parea FROM rkmx m JOIN rkmxsum s ON s.rk_no = m.rk_no "
+            "WHERE s.kfcode = CAST(:kfh AS integer) AND coalesce(s.rkjd, 0) <> 1 AND s.rk_date >= CAST(:rksrq AS text) "
+            "AND s.rk_date < CAST(:rjsrq AS text) || '~'), "
+            "ck AS (SELECT pjcode, parea, count(*) AS n FROM (SELECT DISTINCT m.xs_no AS dh, m.pjcode, m.parea FROM pjxsmx m "
+            "JOIN pjxsmxsum s ON s.xs_no = m.xs_no WHERE m.kfcode = CAST(:kfh AS integer) AND m.xsqty > 0 "
+            "AND s.xs_date >= CAST(:cksrq AS text) AND s.xs_date < CAST(:cjsrq AS text) || '~' "
+            "UNION ALL SELECT DISTINCT m.ll_no, m.pjcode, m.parea FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no "
+            "WHERE m.kfcode = CAST(:kfh AS integer) AND m.llqty > 0 AND s.ll_date >= CAST(:cksrq AS text) "
+            "AND s.ll_date < CAST(:cjsrq AS text) || '~') x GROUP BY pjcode, parea) "
+            "SELECT k.pjcode, d.pjname, k.parea, k.qty, k.costprice, d.chexing, d.chexi, d.hplace, %1 FROM pjkctabx k "
+            "JOIN rk ON rk.pjcode = k.pjcode AND rk.parea = k.parea JOIN pjdata d ON %2 "
+            "LEFT JOIN ck ON ck.pjcode = k.pjcode AND ck.parea = k.parea WHERE k.kfcode = CAST(:kfh AS integer) "
+            "AND ((CAST(:fx AS integer) = 0 AND coalesce(ck.n, 0) < CAST(:cl AS integer)) "
+            "OR (CAST(:fx AS integer) = 1 AND coalesce(ck.n, 0) > CAST(:cl AS integer))) "
+            "ORDER BY k.pjcode, k.parea, k.id")
+            .arg(StockMaintenance::warehouseName(), StockMaintenance::catalogOfStock()));
 }
 
 } // namespace Movements

@@ -33,26 +33,32 @@ QString salesSql(const QString &key, const QString &where, const QString &column
 QString partsSql(By by)
 {
     const QString key = by == By::Warehouse ? QStringLiteral("kfcode") : by == By::Series ? QStringLiteral("cx") : QStringLiteral("cxing");
+    // The grouping key of a line: the receipt's warehouse is its header's, a sale's or a
+    // requisition's its line's; series and model come from the lines.
+    const auto lineKey = [by](const char *warehouse) {
+        return by == By::Warehouse ? QLatin1String(warehouse)
+               : by == By::Series  ? QLatin1String("coalesce(m.chexi, '')")
+                                   : QLatin1String("coalesce(m.chexing, '')");
+    };
     const QString warehouse = QStringLiteral("(CAST(:kfh AS integer) = 0 OR %1 = CAST(:kfh AS integer))");
     const QString mv = QStringLiteral(
-        "SELECT s.kfcode AS kfcode, coalesce(m.chexi, '') AS cx, coalesce(m.chexing, '') AS cxing, m.rkjine AS rk, 0 AS xc, 0 AS xj, "
-        "0 AS lc, 0 AS lj FROM rkmx m JOIN rkmxsum s ON s.rk_no = m.rk_no WHERE coalesce(s.rkjd, 0) <> 1 AND %1 AND %2 "
-        "UNION ALL SELECT m.kfcode, coalesce(m.chexi, ''), coalesce(m.chexing, ''), 0, m.xsqty * m.costprice, m.xsjine, 0, 0 "
-        "FROM pjxsmx m JOIN pjxsmxsum s ON s.xs_no = m.xs_no WHERE %3 AND %4 "
-        "UNION ALL SELECT m.kfcode, coalesce(m.chexi, ''), coalesce(m.chexing, ''), 0, 0, 0, m.llqty * m.costprice, m.lljine "
-        "FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no WHERE %5 AND %6")
-                           .arg(warehouse.arg(QStringLiteral("s.kfcode")), inDays("s.rk_date"), warehouse.arg(QStringLiteral("m.kfcode")),
-                                inDays("s.xs_date"), warehouse.arg(QStringLiteral("m.kfcode")), inDays("s.ll_date"));
+        "SELECT %1 AS k, m.rkjine AS rk, 0 AS xc, 0 AS xj, 0 AS lc, 0 AS lj FROM rkmx m JOIN rkmxsum s ON s.rk_no = m.rk_no "
+        "WHERE coalesce(s.rkjd, 0) <> 1 AND %2 AND %3 "
+        "UNION ALL SELECT %4, 0, m.xsqty * m.costprice, m.xsjine, 0, 0 FROM pjxsmx m JOIN pjxsmxsum s ON s.xs_no = m.xs_no WHERE %5 AND %6 "
+        "UNION ALL SELECT %4, 0, 0, 0, m.llqty * m.costprice, m.lljine FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no WHERE %7 AND %8")
+                           .arg(lineKey("s.kfcode"), warehouse.arg(QStringLiteral("s.kfcode")), inDays("s.rk_date"), lineKey("m.kfcode"),
+                                warehouse.arg(QStringLiteral("m.kfcode")), inDays("s.xs_date"))
+                           .arg(warehouse.arg(QStringLiteral("m.kfcode")), inDays("s.ll_date"));
     const QString head = by == By::Warehouse
                              ? QStringLiteral("(SELECT max(p.kfname) FROM depot p WHERE p.kfcode = g.k) AS ckmc, g.k AS kfcode")
                              : QStringLiteral("g.k AS %1").arg(key);
     const QString totalHead = by == By::Warehouse ? QStringLiteral("'合计', NULL") : QStringLiteral("'合计'");
-    return QStringLiteral("WITH mv AS (%1), g AS (SELECT %2 AS k, round2(sum(rk)) AS rkcb, round2(sum(xc)) AS xscb, round2(sum(xj)) AS xsje, "
-                          "round2(sum(lc)) AS llcb, round2(sum(lj)) AS llje FROM mv GROUP BY %2) "
-                          "SELECT 0 AS ord, %3, rkcb, xscb, xsje, llcb, llje, round2(xsje + llje - xscb - llcb) AS lr, %4 AS lrl FROM g "
-                          "UNION ALL SELECT 1, %5, round2(sum(rkcb)), round2(sum(xscb)), round2(sum(xsje)), round2(sum(llcb)), round2(sum(llje)), "
-                          "round2(sum(xsje + llje - xscb - llcb)), %6 FROM g ORDER BY 1, 2")
-        .arg(mv, key, head, margin(QStringLiteral("xsje + llje - xscb - llcb"), QStringLiteral("xsje + llje")), totalHead,
+    return QStringLiteral("WITH mv AS (%1), g AS (SELECT k, round2(sum(rk)) AS rkcb, round2(sum(xc)) AS xscb, round2(sum(xj)) AS xsje, "
+                          "round2(sum(lc)) AS llcb, round2(sum(lj)) AS llje FROM mv GROUP BY k) "
+                          "SELECT 0 AS ord, %2, rkcb, xscb, xsje, llcb, llje, round2(xsje + llje - xscb - llcb) AS lr, %3 AS lrl FROM g "
+                          "UNION ALL SELECT 1, %4, round2(sum(rkcb)), round2(sum(xscb)), round2(sum(xsje)), round2(sum(llcb)), round2(sum(llje)), "
+                          "round2(sum(xsje + llje - xscb - llcb)), %5 FROM g ORDER BY 1, 2")
+        .arg(mv, head, margin(QStringLiteral("xsje + llje - xscb - llcb"), QStringLiteral("xsje + llje")), totalHead,
              margin(QStringLiteral("sum(xsje + llje - xscb - llcb)"), QStringLiteral("sum(xsje + llje)")));
 }
 } // namespace
