@@ -64,6 +64,9 @@ double seconds(const std::function<void()> &work, int repeat = 1)
 }
 
 int rounds = 5;
+// --only TEXT: the rows whose name contains TEXT, nothing else.
+QString only;
+bool wanted(const QString &what) { return only.isEmpty() || what.contains(only, Qt::CaseInsensitive); }
 
 // The median of a figure and its spread: half its range, in percent of the median.
 struct Figure
@@ -91,6 +94,8 @@ Figure figure(QList<double> v)
 void compare(const QString &what, const std::function<double()> &ours, const std::function<double()> &limit,
              const QString &unit)
 {
+    if (!wanted(what))
+        return;
     QList<double> a, b;
     for (int r = 0; r < rounds; ++r) {
         a << ours();
@@ -107,6 +112,8 @@ void compare(const QString &what, const std::function<double()> &ours, const std
 void compareQuery(const QSqlDatabase &db, const QString &what, const QString &sql, const QVariantList &values, const QString &unit,
                   const QString &bareSql = {}, const QVariantList &bareValues = {})
 {
+    if (!wanted(what))
+        return;
     int rows = 0;
     compare(
         what,
@@ -284,6 +291,8 @@ int main(int argc, char *argv[])
         rounds = qMax(1, args.value(args.indexOf("--rounds") + 1).toInt());
     if (args.contains("--quick"))
         rounds = 3;
+    if (args.contains("--only"))
+        only = args.value(args.indexOf("--only") + 1);
 
     out << "| benchmark | ours | limit | ours / limit |" << Qt::endl << "|---|---|---|---|" << Qt::endl;
     if (args.contains("--imports-only")) {
@@ -292,7 +301,7 @@ int main(int argc, char *argv[])
     }
 
     // Sales of 5 lines: completion vs the bare statements.
-    {
+    if (wanted(QStringLiteral("5-line sale"))) {
         const QList<SaleLine> lines = saleLines(db, 5, rng);
         for (const SaleLine &l : lines) // enough stock for every repetition
             Sql::exec(db, "UPDATE pjkctabx SET qty = qty + 100000 WHERE pjcode = ? AND parea = ? AND kfcode = 1", {l.pjcode, l.parea});
@@ -314,7 +323,7 @@ int main(int argc, char *argv[])
             [&] { return documents / seconds([&] { bareSale(db, lines, documents); }); }, "docs/s");
     }
     // Receipts of 10 lines.
-    {
+    if (wanted(QStringLiteral("10-line receipt"))) {
         QList<ReceiptLine> lines;
         for (const QVariantList &r : Sql::rows(db, "SELECT pjcode, parea, pjname FROM pjdata ORDER BY id LIMIT 10")) {
             ReceiptLine l;
@@ -542,7 +551,7 @@ int main(int argc, char *argv[])
         compareQuery(db, QStringLiteral("follow-up visits due"), hfSql, hfValues, "lists/s",
                      "SELECT r.cpcode, r.model, r.khmc, r.lxr1, r.lxphone1, r.bclc, r.wx_date, r.wx_no, e.js_date, e.sjjine, r.recname, "
                      "r.vincode, r.fdjcode, r.khcode FROM wx_receive r JOIN wx_expense e ON e.wx_no = r.wx_no WHERE r.hfbj = 1 AND "
-                     "r.wxjd = '已结' AND e.jszt = '已结' AND e.js_date >= ? AND e.js_date < ?",
+                     "r.wxjd = '已结' AND e.jszt = '已结' AND e.js_date >= ? AND e.js_date < ? ORDER BY e.js_date",
                      {f.from.toString(Qt::ISODate), f.to.addDays(1).toString(Qt::ISODate)});
     }
     // The other lists of stock, transfers, the repair cost check and customer care, each against
@@ -587,8 +596,9 @@ int main(int argc, char *argv[])
         compareQuery(db, QStringLiteral("cashier records, a year"), recordSql, recordValues, "lists/s");
     }
     // The spreadsheet imports, on files of their own.
-    ImportBench::run(out, rounds, QCoreApplication::applicationFilePath());
-    if (!args.contains("--quick")) {
+    if (only.isEmpty())
+        ImportBench::run(out, rounds, QCoreApplication::applicationFilePath());
+    if (!args.contains("--quick") && only.isEmpty()) {
         // Stock for every writer's sales.
         Sql::exec(db, "UPDATE pjkctabx SET qty = qty + 100000 WHERE kfcode = 1");
         out << Qt::endl;
@@ -697,6 +707,8 @@ int main(int argc, char *argv[])
         if (sink == 42)
             out << "";
     }
+    if (!only.isEmpty())
+        return 0;
     // Peak memory with the parts list loaded, vs an empty database (separate processes).
     {
         auto peak = [&](const QString &shop) {

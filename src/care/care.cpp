@@ -269,15 +269,19 @@ void registerAll()
                       QStringLiteral("SELECT r.cpcode, r.khmc, r.wx_no, r.recname, e.js_date, e.sjjine, r.model, r.vincode, r.fdjcode, r.lxr1, r.lxphone1, "
                                      "r.wx_date, r.khcode FROM wx_receive r JOIN wx_expense e ON e.wx_no = r.wx_no "
                                      "WHERE r.wxjd = '已结' AND coalesce(r.cpcode, '') LIKE '%' || CAST(:cph AS text) || '%' ORDER BY e.js_date DESC"));
-    // Settled orders still due for a visit, by settlement day and odometer band.
+    // Settled orders still due for a visit, by settlement day and odometer band (an order without
+    // a reading counts as 0). An empty filter is no condition at all, so that PostgreSQL plans
+    // the list from the columns' statistics.
     SavedQueries::add(QStringLiteral("wx_khhf"),
                       QStringLiteral("SELECT r.cpcode, r.model, r.khmc, r.lxr1, r.lxphone1, r.bclc, r.wx_date, r.wx_no, e.js_date, e.sjjine, r.recname, "
                                      "r.vincode, r.fdjcode, r.khcode FROM wx_receive r JOIN wx_expense e ON e.wx_no = r.wx_no "
                                      "WHERE r.hfbj = 1 AND r.wxjd = '已结' AND e.jszt = '已结' AND e.js_date >= CAST(:ksrq AS text) "
-                                     "AND e.js_date < CAST(:jsrq AS text) || '~' AND coalesce(r.bclc, 0) >= CAST(:kslc AS integer) "
-                                     "AND coalesce(r.bclc, 0) <= CAST(:jslc AS integer) AND coalesce(r.cpcode, '') LIKE '%' || CAST(:cph AS text) || '%' "
-                                     "AND coalesce(r.khmc, '') LIKE '%' || CAST(:khm AS text) || '%' "
-                                     "AND coalesce(r.vincode, '') LIKE '%' || CAST(:vin AS text) || '%' ORDER BY e.js_date"));
+                                     "AND e.js_date < CAST(:jsrq AS text) || '~' "
+                                     "AND (r.bclc BETWEEN CAST(:kslc AS integer) AND CAST(:jslc AS integer) "
+                                     "OR (r.bclc IS NULL AND CAST(:kslc AS integer) <= 0 AND CAST(:jslc AS integer) >= 0)) "
+                                     "AND (CAST(:cph AS text) = '' OR r.cpcode LIKE '%' || CAST(:cph AS text) || '%') "
+                                     "AND (CAST(:khm AS text) = '' OR r.khmc LIKE '%' || CAST(:khm AS text) || '%') "
+                                     "AND (CAST(:vin AS text) = '' OR r.vincode LIKE '%' || CAST(:vin AS text) || '%') ORDER BY e.js_date"));
     // Appointments (by their day when @rqbj is 0), arrived when a repair order of the plate was
     // received on or after the day the appointment was made.
     SavedQueries::add(QStringLiteral("wx_yycx"),

@@ -95,6 +95,9 @@ bool openPostgres(const ConnectionSettings &s, QString *error, const QString &na
     q.exec(QStringLiteral("SET client_min_messages TO warning"));
     // A workstation stuck inside a transaction holds the others for seconds, not forever.
     q.exec(QStringLiteral("SET lock_timeout = %1").arg(s.lockTimeoutMs));
+    // The reports' statements carry many expressions: compiling them costs more than it saves
+    // (a second and a half on the movement summary of a large shop).
+    q.exec(QStringLiteral("SET jit = off"));
     writeTimeouts()[name] = s.statementTimeoutMs;
     return true;
 }

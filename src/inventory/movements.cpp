@@ -26,37 +26,40 @@ QPair<QString, QVariantList> summaryQuery(int kfcode, const QDate &from, const Q
         parts << select + f.where();
         values << f.values();
     };
-    branch(QStringLiteral("SELECT m.pjcode, m.parea, 'rk' AS t, m.rkqty AS q, round2(m.rkqty * m.rkdj) AS je FROM rkmx m "
+    branch(QStringLiteral("SELECT m.pjcode, m.parea, 1 AS t, m.rkqty AS q, round2(m.rkqty * m.rkdj) AS je FROM rkmx m "
                           "JOIN rkmxsum s ON s.rk_no = m.rk_no"),
            QStringLiteral("s.kfcode"), QStringLiteral("s.rk_date"), QStringLiteral("coalesce(s.rkjd, 0) <> 1"));
-    branch(QStringLiteral("SELECT m.pjcode, m.parea, 'ck', m.xsqty, round2(m.xsqty * m.costprice) FROM pjxsmx m "
+    branch(QStringLiteral("SELECT m.pjcode, m.parea, 2, m.xsqty, round2(m.xsqty * m.costprice) FROM pjxsmx m "
                           "JOIN pjxsmxsum s ON s.xs_no = m.xs_no"),
            QStringLiteral("m.kfcode"), QStringLiteral("s.xs_date"));
-    branch(QStringLiteral("SELECT m.pjcode, m.parea, 'ck', m.llqty, round2(m.llqty * m.costprice) FROM pjllmx m "
+    branch(QStringLiteral("SELECT m.pjcode, m.parea, 2, m.llqty, round2(m.llqty * m.costprice) FROM pjllmx m "
                           "JOIN pjllmxsum s ON s.ll_no = m.ll_no"),
            QStringLiteral("m.kfcode"), QStringLiteral("s.ll_date"));
-    branch(QStringLiteral("SELECT pjcode, parea, 'dc', dbqty, round2(dbqty * dbdj) FROM dbmx"), QStringLiteral("ykfcode"),
+    branch(QStringLiteral("SELECT pjcode, parea, 3, dbqty, round2(dbqty * dbdj) FROM dbmx"), QStringLiteral("ykfcode"),
            QStringLiteral("db_date"), QStringLiteral("bj = 0"));
-    branch(QStringLiteral("SELECT pjcode, parea, 'dr', dbqty, round2(dbqty * dbdj) FROM dbmx"), QStringLiteral("xkfcode"),
+    branch(QStringLiteral("SELECT pjcode, parea, 4, dbqty, round2(dbqty * dbdj) FROM dbmx"), QStringLiteral("xkfcode"),
            QStringLiteral("db_date"), QStringLiteral("bj = 0"));
-    branch(QStringLiteral("SELECT pjcode, parea, 'jc', qty, round2(qty * costprice) FROM pjkctabx"), QStringLiteral("kfcode"), {});
+    branch(QStringLiteral("SELECT pjcode, parea, 5, qty, round2(qty * costprice) FROM pjkctabx"), QStringLiteral("kfcode"), {});
 
-    const auto sums = [](const char *tag, const char *qty, const char *amount) {
-        return QStringLiteral("sum(CASE WHEN t = '%1' THEN q END) AS %2, round2(sum(CASE WHEN t = '%1' THEN je END)) AS %3")
-            .arg(QLatin1String(tag), QLatin1String(qty), QLatin1String(amount));
+    // Tags: 1 in, 2 out, 3 transferred out, 4 transferred in, 5 in stock.
+    const auto sums = [](int tag, const char *qty, const char *amount) {
+        return QStringLiteral("sum(CASE WHEN t = %1 THEN q END) AS %2, round2(sum(CASE WHEN t = %1 THEN je END)) AS %3")
+            .arg(tag)
+            .arg(QLatin1String(qty), QLatin1String(amount));
     };
     const QString text =
         QStringLiteral("WITH mv AS (") + parts.join(QStringLiteral(" UNION ALL ")) +
         QStringLiteral("), g AS (SELECT pjcode, parea, ") +
-        QStringList{sums("rk", "rks", "rkje"), sums("ck", "cks", "ckje"), sums("dc", "dcs", "dcje"), sums("dr", "drs", "drje"),
-                    sums("jc", "jcs", "jcje")}
+        QStringList{sums(1, "rks", "rkje"), sums(2, "cks", "ckje"), sums(3, "dcs", "dcje"), sums(4, "drs", "drje"),
+                    sums(5, "jcs", "jcje")}
             .join(QStringLiteral(", ")) +
         QStringLiteral(
             " FROM mv GROUP BY pjcode, parea), "
-            "r AS (SELECT g.*, (SELECT min(d.pjname) FROM pjdata d WHERE d.pjcode = g.pjcode AND d.parea = g.parea) AS pjname, "
+            "r AS (SELECT g.*, d.pjname, "
             "round2(coalesce(jcs, 0) - coalesce(drs, 0) + coalesce(dcs, 0) + coalesce(cks, 0) - coalesce(rks, 0)) AS qcs, "
             "round2(coalesce(jcje, 0) - coalesce(drje, 0) + coalesce(dcje, 0) + coalesce(ckje, 0) - coalesce(rkje, 0)) AS qcje "
-            "FROM g WHERE coalesce(rkje, 0) <> 0 OR coalesce(ckje, 0) <> 0 OR coalesce(dcje, 0) <> 0 OR coalesce(drje, 0) <> 0 "
+            "FROM g LEFT JOIN (SELECT pjcode AS dcode, parea AS darea, min(pjname) AS pjname FROM pjdata GROUP BY pjcode, parea) d "
+            "ON d.dcode = g.pjcode AND d.darea = g.parea WHERE coalesce(rkje, 0) <> 0 OR coalesce(ckje, 0) <> 0 OR coalesce(dcje, 0) <> 0 OR coalesce(drje, 0) <> 0 "
             "OR coalesce(jcje, 0) <> 0) "
             "SELECT 0 AS ord, pjcode, pjname, parea, qcs, qcje, rks, rkje, cks, ckje, dcs, dcje, drs, drje, jcs, jcje FROM r "
             "UNION ALL SELECT 1, '合计', NULL, NULL, NULL, round2(sum(qcje)), NULL, round2(sum(rkje)), NULL, round2(sum(ckje)), NULL, "

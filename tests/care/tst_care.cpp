@@ -67,11 +67,19 @@ void TestCare::dueAndLate()
     f.to = kNow.date();
     f.bandWidth = 5000;
     QCOMPARE(column(Care::dueQuery(f), 7), (QStringList{"W1", "W3"})); // not the reversed order, not the visited one
+    // An order without odometer reading or plate: due under 全部 (its reading counts as 0), not
+    // in a band above 0 nor under a typed plate.
+    Sql::exec(t.db(), "INSERT INTO wx_receive (wx_no, khmc, khcode, wxjd, hfbj, wx_date) VALUES ('W5', '钱七', 'KH_5', '已结', 1, '2026-03-12 08:00:00')");
+    Sql::exec(t.db(), "INSERT INTO wx_expense (wx_no, jszt, js_date, sjjine) VALUES ('W5', '已结', '2026-03-19 10:00:00', 60)");
+    QCOMPARE(column(Care::dueQuery(f), 7), (QStringList{"W1", "W3", "W5"}));
     f.milestone = 10000;
     QCOMPARE(column(Care::dueQuery(f), 7), QStringList{"W1"});
     f.milestone = -1;
     f.plate = "A3";
     QCOMPARE(column(Care::dueQuery(f), 7), QStringList{"W3"});
+    f.plate.clear();
+    f.customer = "钱";
+    QCOMPARE(column(Care::dueQuery(f), 7), QStringList{"W5"});
     QVERIFY(Care::late(kNow.addDays(-4), kNow));
     QVERIFY(!Care::late(kNow.addDays(-2), kNow));
 }
