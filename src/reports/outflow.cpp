@@ -11,7 +11,7 @@ QPair<QString, QVariantList> lines(const Filter &f, const QString &keys)
 {
     QStringList parts;
     QVariantList values;
-    const auto branch = [&](const char *tag, const char *lines, const char *head, const char *number, const char *date, const char *qty,
+    const auto branch = [&](int tag, const char *lines, const char *head, const char *number, const char *date, const char *qty,
                             const char *amount) {
         SqlFilter w;
         w.add(QStringLiteral("m.kfcode = ?"), {f.kfcode});
@@ -20,16 +20,16 @@ QPair<QString, QVariantList> lines(const Filter &f, const QString &keys)
         w.contains(QStringLiteral("m.chexing"), f.model);
         w.contains(QStringLiteral("m.pjname"), f.part);
         w.days(QStringLiteral("s.") + QLatin1String(date), f.from, f.to);
-        parts << QStringLiteral("SELECT %1, '%2' AS t, m.%3 AS sl, m.%3 * m.costprice AS c, m.%4 AS je FROM %5 m JOIN %6 s ON s.%7 = m.%7")
-                         .arg(keys, QLatin1String(tag), QLatin1String(qty), QLatin1String(amount), QLatin1String(lines), QLatin1String(head),
+        parts << QStringLiteral("SELECT %1, %2 AS t, m.%3 AS sl, m.%3 * m.costprice AS c, m.%4 AS je FROM %5 m JOIN %6 s ON s.%7 = m.%7")
+                         .arg(keys, QString::number(tag), QLatin1String(qty), QLatin1String(amount), QLatin1String(lines), QLatin1String(head),
                               QLatin1String(number)) +
                      w.where();
         values << w.values();
     };
     if (f.way != Way::Requisitions)
-        branch("x", "pjxsmx", "pjxsmxsum", "xs_no", "xs_date", "xsqty", "xsjine");
+        branch(1, "pjxsmx", "pjxsmxsum", "xs_no", "xs_date", "xsqty", "xsjine");
     if (f.way != Way::Sales)
-        branch("l", "pjllmx", "pjllmxsum", "ll_no", "ll_date", "llqty", "lljine");
+        branch(2, "pjllmx", "pjllmxsum", "ll_no", "ll_date", "llqty", "lljine");
     return {parts.join(QStringLiteral(" UNION ALL ")), values};
 }
 
