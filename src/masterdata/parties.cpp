@@ -179,7 +179,7 @@ Outcome modify(const QSqlDatabase &db, const PartyKind &kind, const QVariantMap 
     }
 }
 
-Outcome remove(const QSqlDatabase &db, const PartyKind &kind, const QString &code)
+Outcome remove(const QSqlDatabase &db, const PartyKind &kind, const QString &code, const QString &failed)
 {
     try {
         WriteTransaction tx(db);
@@ -195,11 +195,11 @@ Outcome remove(const QSqlDatabase &db, const PartyKind &kind, const QString &cod
         if (qAbs(balance) >= 0.005 || open > 0)
             return {false, QStringLiteral("存在未结款项，不能删除。")};
         if (Sql::change(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kind.table, kind.key), {code}) != 1)
-            return {false, QStringLiteral("删除失败。")};
+            return {false, failed};
         tx.commit();
         return {true, {}};
     } catch (const SqlError &) {
-        return {false, QStringLiteral("删除失败。")};
+        return {false, failed};
     }
 }
 

@@ -37,8 +37,10 @@ QVariantMap read(const QSqlDatabase &db, const PartyKind &kind, const QString &c
 // Values by column; the code and name must be there. "编号，名称不能为空。", "编号重复。".
 Outcome add(const QSqlDatabase &db, const PartyKind &kind, const QVariantMap &values);
 Outcome modify(const QSqlDatabase &db, const PartyKind &kind, const QVariantMap &values);
-// Refused while the party owes or is owed anything, so no entry is left without its party.
-Outcome remove(const QSqlDatabase &db, const PartyKind &kind, const QString &code);
+// Refused while the party owes or is owed anything, so no entry is left without its party; a
+// failed write says `failed`.
+Outcome remove(const QSqlDatabase &db, const PartyKind &kind, const QString &code,
+               const QString &failed = QStringLiteral("删除失败。"));
 
 // The code a typed name stands for: an exact name first, else a "contains" match (name or
 // pinyin initials) only when there is exactly one. Empty when it stands for none or several.

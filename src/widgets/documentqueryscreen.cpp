@@ -57,7 +57,7 @@ DocumentQueryScreen::DocumentQueryScreen(Setup setup, QWidget *parent) : ListScr
     addTool("tbquery", QStringLiteral("开始查询"), [this] { search(); });
     addTool("tbview", QStringLiteral("单据查看"), [this] { viewCurrent(); });
     addExportTool(QStringLiteral("数据导出"));
-    addTool("tbexit", QStringLiteral("退出查询"), [this] { close(); });
+    addCloseTool(QStringLiteral("退出查询"));
     setActivate([this] { viewCurrent(); });
     setSignColours(m_setup.quantityField, m_setup.blueGreen);
     const QString format = m_setup.totalFormat;

@@ -131,7 +131,7 @@ void ImportDialog::setProgress(int done, int total, const QString &label)
 {
     m_bar->setRange(0, qMax(1, total));
     m_bar->setValue(qMin(done, qMax(1, total)));
-    setStatus(QStringLiteral("%1%2 / %3").arg(label).arg(done).arg(total));
+    setStatus(QStringLiteral("%1%2 / %3").arg(label, QString::number(done), QString::number(total)));
 }
 
 void ImportDialog::setStatus(const QString &text)

@@ -46,7 +46,7 @@ ReportPage::ReportPage(Setup setup, QWidget *parent) : ListScreen(setup.list, pa
     showChart->setCheckable(true);
     showChart->setChecked(true);
     connect(showChart, &QAction::toggled, m_chart, &QWidget::setVisible);
-    addTool("tbexit", QStringLiteral("退出查询"), [this] { close(); });
+    addCloseTool(QStringLiteral("退出查询"));
     connect(this, &ListScreen::refreshed, this, &ReportPage::redrawChart);
     redrawChart();
 }

@@ -38,7 +38,7 @@ SavedDocumentsScreen::SavedDocumentsScreen(Setup setup, QWidget *parent) : ListS
     addTool("tbview", QStringLiteral("单据查看"), [this] { preview(); });
     addTool("tbdelete", QStringLiteral("单据删除"), [this] { removeCurrent(); });
     addExportTool(QStringLiteral("数据导出"));
-    addTool("tbexit", QStringLiteral("退出查询"), [this] { close(); });
+    addCloseTool(QStringLiteral("退出查询"));
     setActivate([this] { preview(); });
     search();
 }

@@ -296,8 +296,8 @@ void TJB_carFrm::removeCurrent()
         }
     } catch (const SqlError &) {
     }
-    const Outcome gone = Parties::remove(Connection::database(), Parties::customers(), owner);
+    const Outcome gone = Parties::remove(Connection::database(), Parties::customers(), owner, QStringLiteral("删除客户信息失败。"));
     if (!gone.ok)
-        Prompt::warning(gone.message == QStringLiteral("删除失败。") ? QStringLiteral("删除客户信息失败。") : gone.message);
+        Prompt::warning(gone.message);
     refresh();
 }

@@ -65,7 +65,7 @@ TJH_zxrkFrm::TJH_zxrkFrm(QWidget *parent) : ListScreen(Receipts::heldList(), par
     addTool("tbview", QStringLiteral("单据查看"), [this] { viewCurrent(); });
     addTool("tbdelete", QStringLiteral("单据删除"), [this] { removeCurrent(); });
     addTool("tbrefresh", QStringLiteral("刷新数据"), [this] { refresh(); });
-    addTool("tbexit", QStringLiteral("退出编辑"), [this] { close(); });
+    addCloseTool(QStringLiteral("退出编辑"));
     setActivate([this] { viewCurrent(); });
     refresh();
 }
