@@ -142,6 +142,20 @@ const QList<Step> &steps()
              if (Connection::engine(db) == Engine::Postgres)
                  Sql::exec(db, Connection::postgresRound2());
          }},
+        // A repair order carries the revision its screens compare; a cashier record keeps what
+        // the card paid and whether the repair was free; a card payment keeps how it moved the
+        // card's carried amount, so that re-settling takes back exactly that.
+        {13, [](const QSqlDatabase &db) {
+             const auto add = [&db](const char *table, const char *column, const char *type) {
+                 if (!db.record(QLatin1String(table)).contains(QLatin1String(column)))
+                     Sql::exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                       .arg(QLatin1String(table), QLatin1String(column), QLatin1String(type)));
+             };
+             add("wx_receive", "rev", "integer");
+             add("wx_sygl", "kzf", "double precision");
+             add("wx_sygl", "mfbj", "integer");
+             add("hyxfmx", "yebd", "double precision");
+         }},
     };
     return all;
 }

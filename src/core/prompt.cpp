@@ -43,6 +43,11 @@ bool Prompt::yesNoDefaultNo(const QString &text, const QString &caption)
     return ask(Question, caption, text, YesNoDefaultNo) == Accepted;
 }
 
+bool Prompt::yesNoNoDefault(const QString &text, const QString &caption)
+{
+    return ask(Question, caption, text, YesNoNoDefault) == Accepted;
+}
+
 bool Prompt::confirmWarning(const QString &text, const QString &caption)
 {
     return ask(Warning, caption, text, OkCancel) == Accepted;

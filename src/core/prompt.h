@@ -7,7 +7,7 @@ class Prompt
 {
 public:
     enum Icon { Information, Warning, Error, Question };
-    enum Buttons { Ok, OkCancel, YesNo, YesNoDefaultNo };
+    enum Buttons { Ok, OkCancel, YesNo, YesNoDefaultNo, YesNoNoDefault };
     enum Answer { Accepted, Rejected }; // OK/Yes, or Cancel/No/closed
 
     virtual ~Prompt() = default;
@@ -23,5 +23,7 @@ public:
     static bool confirmWarning(const QString &text, const QString &caption = defaultCaption()); // OK/Cancel, warning icon
     static bool yesNo(const QString &text, const QString &caption = defaultCaption());
     static bool yesNoDefaultNo(const QString &text, const QString &caption = defaultCaption());
+    // Neither answer preselected: Enter answers nothing, the operator picks one.
+    static bool yesNoNoDefault(const QString &text, const QString &caption = defaultCaption());
     static QString defaultCaption() { return QStringLiteral("提示"); }
 };

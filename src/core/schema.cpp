@@ -82,7 +82,7 @@ const char *const kTables[] = {
     "wx_receive: wx_no:T wx_date:D cpcode:T vincode:T fdjcode:T wxcolor:T model:T pinpai:T "
     "khcode:T khmc:T kaddress:T kpostalcode:T lxr1:T lxphone1:T yxyl:T motorman:T papercode:T "
     "flmc:T ywflmc:T sfbzmc:T gsfl:R recname:T ywname:T sclc:I bclc:I hy_no:T gzbj:I wxjd:T "
-    "wxzt:T hfbj:I gsmc:T",
+    "wxzt:T hfbj:I gsmc:T rev:I",
     "wx_xmtab: wx_no:T xmdm:T xmmc:T man_haur:R gsfl:R wxgsjine:R wx_man:T wxmancode:T "
     "wxpg_date:D wxwg_date:D dxwxjd:T wxremark:T",
     "wx_del: wx_no:T xmdm:T xmmc:T del_date:D czy:T",
@@ -100,11 +100,11 @@ const char *const kTables[] = {
     "db_date:D czy:T dbremark:T bj:I",
     // finance
     "wx_sygl: sy_no:T wx_no:T cpcode:T khcode:T khmc:T khjbr:T fplx:T jsfs:T sy_date:D "
-    "khysk:R khssk:R khqk:R czy:T",
+    "khysk:R khssk:R khqk:R czy:T kzf:R mfbj:I",
     "hysz: jf_or_ye:I jf_lj:I jf_je:R jf_fz:I xfxz:I xze:R",
     "jffs: jfxm:T xfe:I jfz:I",
     "hykjl: hy_no:T hykje:R hyljjf:I hylje:R hyye:R",
-    "hyxfmx: hy_no:T ck_no:T sk_date:D bcxfe:R kje:R zfe:R bcjf:I flmc:T bz:T czy:T xfdd:T",
+    "hyxfmx: hy_no:T ck_no:T sk_date:D bcxfe:R kje:R zfe:R bcjf:I flmc:T bz:T czy:T xfdd:T yebd:R",
     "hyda: hy_no:T khcode:T",
     "C_kctab: kvin:T ksl:R kjj:R kxsprice:R modi_jg:R kgzbj:I",
     "c_modi: mvin:T wx_no:T",

@@ -456,16 +456,14 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
         // Most work gets done; a few orders without parts are voided; the rest stay in repair.
         const int fate = rng.below(20);
         if (fate < 14) {
-            const Dispatch::Result done = Dispatch::run(db, order.number, RepairOrders::items(db, order.number), 0,
-                                                        Dispatch::Command::CompleteAll, when.addSecs(7200), QStringLiteral("管理员"));
+            const OrderItems seen = RepairOrders::loaded(db, order.number);
+            const Dispatch::Result done = Dispatch::run(db, order.number, seen, seen.items, 0, Dispatch::Command::CompleteAll,
+                                                        when.addSecs(7200), QStringLiteral("管理员"));
             if (!done.ok)
                 throw SqlError(QStringLiteral("demo dispatch: ") + done.message);
             // Most finished orders are settled: collected at once, or passed to the cashier.
             if (fate < 12) {
-                SettlementInput bill;
-                bill.wxNo = order.number;
-                bill.items = RepairOrders::items(db, order.number);
-                bill.parts = Settlement::parts(db, order.number);
+                SettlementInput bill = Settlement::load(db, order.number);
                 bill.rate = 0;
                 const QDateTime settledAt = when.addSecs(10800);
                 const Outcome s = fate < 8 ? Settlement::collect(db, bill, settledAt) : Settlement::toCashier(db, bill, settledAt);
@@ -473,15 +471,16 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
                     throw SqlError(QStringLiteral("demo settlement: ") + s.message);
                 // The cashier takes most of them, a few leaving a debt; some still wait.
                 if (fate >= 8 && fate < 11) {
-                    const double due = Sql::value(db, "SELECT sjjine FROM wx_expense WHERE wx_no = ?", {order.number}).toDouble();
-                    CashierInput pay;
-                    pay.wxNo = order.number;
-                    pay.received = fate == 10 ? Money::round2(due / 2) : due;
+                    // Through the record as the cashier fills it: the card pays its part, the rest
+                    // is cash (half of it owed on a few).
+                    const std::optional<CashierOrder> waiting = Cashier::order(db, order.number, {});
+                    if (!waiting)
+                        throw SqlError(QStringLiteral("demo cashier: the order is not waiting"));
+                    const double toCollect = Cashier::payment(*waiting, false, 0).toCollect;
+                    CashierInput pay = Cashier::inputFor(*waiting, false, fate == 10 ? Money::round2(toCollect / 2) : toCollect);
                     pay.invoiceType = QStringLiteral("普通发票");
                     pay.paymentMethod = QStringLiteral("现金");
                     pay.agent = fate == 10 ? o.khmc : QString();
-                    if (const auto card = Cashier::cardFor(db, order.number, {}))
-                        pay.card = card->number;
                     const Completion c = Cashier::cash(db, pay, settledAt.addSecs(600), QStringLiteral("管理员"));
                     if (!c.ok)
                         throw SqlError(QStringLiteral("demo cashier: ") + c.message);

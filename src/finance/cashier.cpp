@@ -6,6 +6,7 @@
 #include "core/documentnumbers.h"
 #include "core/log.h"
 #include "core/money.h"
+#include "core/revision.h"
 #include "core/savedqueries.h"
 #include "core/sqlfilters.h"
 #include "finance/partyledger.h"
@@ -67,7 +68,7 @@ void registerAll()
     SavedQueries::add(
         QStringLiteral("wxdjscx"),
         QStringLiteral("SELECT r.wx_no, r.cpcode, r.khmc, e.gsf, e.llf, e.wjgf, e.qtfy, e.she, e.yhjine, e.sjjine, "
-                       "coalesce(y.khssk, e.sjjine) AS khssk, coalesce(y.khqk, 0) AS khqk, r.wx_date, r.recname, "
+                       "coalesce(y.khssk, e.sjjine) AS khssk, coalesce(y.khqk, 0) AS khqk, coalesce(y.kzf, 0) AS kzf, r.wx_date, r.recname, "
                        "coalesce(y.sy_date, e.js_date) AS sy_date, y.czy, r.khcode, e.cbe, "
                        "(SELECT min(h.hy_no) FROM hyda h WHERE h.khcode = r.khcode) AS hy_no "
                        "FROM wx_receive r JOIN wx_expense e ON e.wx_no = r.wx_no LEFT JOIN wx_sygl y ON y.wx_no = r.wx_no "
@@ -99,6 +100,24 @@ void registerAll()
         for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT hy_no, ck_no FROM hyxfmx WHERE abs(coalesce(kje, 0) + "
                                                                   "coalesce(zfe, 0) - coalesce(bcxfe, 0)) > 0.005")))
             out << QStringLiteral("会员卡 %1: 消费 %2 的卡付与自付之和不等于消费额").arg(r.at(0).toString().trimmed(), r.at(1).toString().trimmed());
+        // What changed hands adds up: card + received + owed is the amount due (all 0 for a free repair).
+        for (const QVariantList &r : Sql::rows(
+                 db, QStringLiteral("SELECT sy_no, khysk, coalesce(kzf, 0) + coalesce(khssk, 0) + coalesce(khqk, 0) FROM wx_sygl "
+                                    "WHERE abs(coalesce(kzf, 0) + coalesce(khssk, 0) + coalesce(khqk, 0) - CASE WHEN coalesce(mfbj, 0) = 1 "
+                                    "THEN 0 ELSE coalesce(khysk, 0) END) > 0.005")))
+            out << QStringLiteral("收银单 %1: 卡支付、实收与欠款之和 %2 不等于应收 %3")
+                       .arg(r.at(0).toString().trimmed(), Money::text(r.at(2).toDouble()), Money::text(r.at(1).toDouble()));
+        // The card part of a record is what its card was charged for the order, and a card is
+        // charged only through a record.
+        for (const QVariantList &r : Sql::rows(
+                 db, QStringLiteral("SELECT y.sy_no, coalesce(y.kzf, 0), coalesce((SELECT sum(m.kje) FROM hyxfmx m WHERE m.ck_no = y.wx_no), 0) "
+                                    "FROM wx_sygl y WHERE y.kzf IS NOT NULL AND abs(coalesce(y.kzf, 0) - coalesce((SELECT sum(m.kje) FROM "
+                                    "hyxfmx m WHERE m.ck_no = y.wx_no), 0)) > 0.005")))
+            out << QStringLiteral("收银单 %1: 卡支付 %2 与会员卡扣款 %3 不符")
+                       .arg(r.at(0).toString().trimmed(), Money::text(r.at(1).toDouble()), Money::text(r.at(2).toDouble()));
+        for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT m.hy_no, m.ck_no FROM hyxfmx m WHERE NOT EXISTS (SELECT 1 FROM "
+                                                                  "wx_sygl y WHERE y.wx_no = m.ck_no)")))
+            out << QStringLiteral("会员卡 %1: 消费 %2 没有收银记录").arg(r.at(0).toString().trimmed(), r.at(1).toString().trimmed());
         for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT hy_no, hykje FROM hykjl WHERE hykje < -0.005")))
             out << QStringLiteral("会员卡 %1: 余额 %2 小于 0").arg(r.at(0).toString().trimmed(), Money::text(r.at(1).toDouble()));
     });
@@ -119,7 +138,8 @@ ListDefinition settledList()
             {{"wx_no", "维修单号"}, {"cpcode", "车牌号"}, {"khmc", "客户名称"}, {"gsf", "工时费", true, F::Money},
              {"llf", "材料费", true, F::Money}, {"wjgf", "外加工费", true, F::Money}, {"qtfy", "其它费用", true, F::Money},
              {"she", "税额", true, F::Money}, {"yhjine", "优惠额", true, F::Money}, {"sjjine", "合计金额", true, F::Money},
-             {"khssk", "已结金额", true, F::Money}, {"khqk", "欠款金额", true, F::Money}, {"wx_date", "接待日期"},
+             {"kzf", "卡支付", true, F::Money}, {"khssk", "已结金额", true, F::Money}, {"khqk", "欠款金额", true, F::Money},
+             {"wx_date", "接待日期"},
              {"recname", "接待员"}, {"sy_date", "结算日期"}, {"czy", "收银员"}},
             settledQuery({}).first};
 }
@@ -129,7 +149,8 @@ ListDefinition recordsList()
     using F = RowsModel::Format;
     return {QStringLiteral("cashier records"), QStringLiteral("查询到记录："),
             {{"sy_no", "收银单号"}, {"wx_no", "维修单号"}, {"cpcode", "车牌号"}, {"khmc", "客户名称"},
-             {"khysk", "应收金额", true, F::Money}, {"khssk", "实收金额", true, F::Money}, {"khqk", "欠款金额", true, F::Money},
+             {"khysk", "应收金额", true, F::Money}, {"kzf", "卡支付", true, F::Money}, {"khssk", "实收金额", true, F::Money},
+             {"khqk", "欠款金额", true, F::Money},
              {"khjbr", "客户经办人"}, {"sy_date", "结算日期"}, {"fplx", "发票类别"}, {"jsfs", "结算方式"}, {"czy", "操作员"}},
             QStringLiteral("SELECT * FROM wx_sygl ORDER BY sy_date, sy_no")};
 }
@@ -200,28 +221,30 @@ Outcome resettle(const QSqlDatabase &db, const QString &wxNo)
             }
             Sql::change(db, QStringLiteral("DELETE FROM c_modi WHERE wx_no = ?"), {wxNo});
         }
-        // Each card payment of the order back onto the card it names.
+        // Each card payment of the order back onto the card it names: exactly what the cashier
+        // booked. Spending counted only what was above 0; the carry moves back by what it moved
+        // (payments from before that was kept: worked back from the points).
         const MemberSettings s = settings(db);
-        for (const QVariantList &m : Sql::rows(db, QStringLiteral("SELECT hy_no, coalesce(kje, 0), coalesce(bcjf, 0), coalesce(bcxfe, 0) "
+        for (const QVariantList &m : Sql::rows(db, QStringLiteral("SELECT hy_no, coalesce(kje, 0), coalesce(bcjf, 0), coalesce(bcxfe, 0), yebd "
                                                                   "FROM hyxfmx WHERE ck_no = ?"),
                                                {wxNo})) {
+            const double spent = qMax(0.0, m.at(3).toDouble());
+            double carryMoved = 0;
+            if (!m.at(4).isNull())
+                carryMoved = m.at(4).toDouble();
+            else if (s.points && s.carry && spent > 0)
+                carryMoved = double(Membership::cents(spent) - Membership::cents(double(m.at(2).toInt()) * s.unitAmount)) / 100.0;
             Sql::change(db,
                         QStringLiteral("UPDATE hykjl SET hykje = coalesce(hykje, 0) + ?, hyljjf = coalesce(hyljjf, 0) - ?, "
-                                       "hylje = coalesce(hylje, 0) - ? WHERE hy_no = ?"),
-                        {m.at(1), m.at(2), m.at(3), m.at(0)});
-            // The carry as it was before the payment: what the points used up, less the payment.
-            if (s.points && s.carry) {
-                const double card = Sql::value(db, QStringLiteral("SELECT coalesce(hyye, 0) FROM hykjl WHERE hy_no = ?"), {m.at(0)}, 0).toDouble();
-                const qint64 before = Membership::cents(card) + Membership::cents(double(m.at(2).toInt()) * s.unitAmount) -
-                                      Membership::cents(m.at(3).toDouble());
-                Sql::change(db, QStringLiteral("UPDATE hykjl SET hyye = ? WHERE hy_no = ?"), {double(before) / 100.0, m.at(0)});
-            }
+                                       "hylje = coalesce(hylje, 0) - ?, hyye = round2(coalesce(hyye, 0) - ?) WHERE hy_no = ?"),
+                        {m.at(1), m.at(2), spent, carryMoved, m.at(0)});
         }
         Sql::change(db, QStringLiteral("DELETE FROM hyxfmx WHERE ck_no = ?"), {wxNo});
         Sql::change(db, QStringLiteral("DELETE FROM wx_sygl WHERE wx_no = ?"), {wxNo});
         Sql::change(db, QStringLiteral("DELETE FROM wx_expense WHERE wx_no = ?"), {wxNo});
         Sql::change(db, QStringLiteral("DELETE FROM wx_pjmx WHERE wx_no = ?"), {wxNo});
-        if (Sql::change(db, QStringLiteral("UPDATE wx_receive SET wxjd = '竣工' WHERE wx_no = ? AND wxjd = '已结'"), {wxNo}) != 1)
+        if (Sql::change(db, QStringLiteral("UPDATE wx_receive SET wxjd = '竣工', rev = coalesce(rev, 0) + 1 WHERE wx_no = ? AND wxjd = '已结'"),
+                        {wxNo}) != 1)
             return failed;
         tx.commit();
         return {true, {}};
@@ -234,21 +257,84 @@ Outcome resettle(const QSqlDatabase &db, const QString &wxNo)
 std::optional<MemberCard> cardFor(const QSqlDatabase &db, const QString &wxNo, const QString &typed)
 {
     const QString khcode = Sql::value(db, QStringLiteral("SELECT khcode FROM wx_receive WHERE wx_no = ?"), {wxNo}).toString();
-    QList<QVariantList> rows;
-    if (!typed.trimmed().isEmpty())
-        rows = Sql::rows(db,
-                         QStringLiteral("SELECT k.hy_no, k.hykje, k.hyljjf, k.hyye FROM hyda h JOIN hykjl k ON k.hy_no = h.hy_no "
-                                        "WHERE h.khcode = ? AND h.hy_no = ?"),
-                         {khcode, typed.trimmed()});
-    if (rows.isEmpty())
-        rows = Sql::rows(db,
-                         QStringLiteral("SELECT k.hy_no, k.hykje, k.hyljjf, k.hyye FROM hyda h JOIN hykjl k ON k.hy_no = h.hy_no "
-                                        "WHERE h.khcode = ? ORDER BY h.hy_no LIMIT 1"),
-                         {khcode});
+    // The card read or typed, and only that one; else the customer's first.
+    const QList<QVariantList> rows =
+        typed.trimmed().isEmpty()
+            ? Sql::rows(db,
+                        QStringLiteral("SELECT k.hy_no, k.hykje, k.hyljjf, k.hyye FROM hyda h JOIN hykjl k ON k.hy_no = h.hy_no "
+                                       "WHERE h.khcode = ? ORDER BY h.hy_no LIMIT 1"),
+                        {khcode})
+            : Sql::rows(db,
+                        QStringLiteral("SELECT k.hy_no, k.hykje, k.hyljjf, k.hyye FROM hyda h JOIN hykjl k ON k.hy_no = h.hy_no "
+                                       "WHERE h.khcode = ? AND h.hy_no = ?"),
+                        {khcode, typed.trimmed()});
     if (rows.isEmpty())
         return std::nullopt;
     const QVariantList &r = rows.first();
     return MemberCard{r.at(0).toString().trimmed(), r.at(1).toDouble(), r.at(2).toInt(), r.at(3).toDouble()};
+}
+
+std::optional<CashierOrder> order(const QSqlDatabase &db, const QString &wxNo, const QString &card)
+{
+    const qlonglong rev = Revision::read(db, QStringLiteral("wx_receive"), QStringLiteral("wx_no"), wxNo); // before the rest
+    const QList<QVariantList> rows = Sql::rows(
+        db, QStringLiteral("SELECT r.cpcode, r.khcode, r.khmc, r.vincode, r.flmc, e.sjjine, e.cbe, e.gsf FROM wx_receive r "
+                           "JOIN wx_expense e ON e.wx_no = r.wx_no WHERE r.wx_no = ? AND r.wxjd = '待结' AND e.jszt = '未结'"),
+        {wxNo});
+    if (rows.isEmpty())
+        return std::nullopt;
+    const QVariantList &r = rows.first();
+    CashierOrder o;
+    o.wxNo = wxNo;
+    o.rev = rev;
+    o.cpcode = r.at(0).toString().trimmed();
+    o.khcode = r.at(1).toString().trimmed();
+    o.khmc = r.at(2).toString().trimmed();
+    o.vin = r.at(3).toString().trimmed();
+    o.category = r.at(4).toString().trimmed();
+    o.due = r.at(5).toDouble();
+    o.cost = r.at(6).toDouble();
+    o.labour = r.at(7).toDouble();
+    o.card = cardFor(db, wxNo, card);
+    o.settings = settings(db);
+    o.rule = rule(db, o.category);
+    return o;
+}
+
+Payment payment(const CashierOrder &o, bool free, double typed)
+{
+    Payment p;
+    p.due = o.due;
+    p.free = free;
+    if (free)
+        return p; // neither the card nor the customer pays
+    if (o.card)
+        p.card = Membership::split(o.settings, o.due, o.card->balance).card;
+    p.toCollect = Money::round2(o.due - p.card);
+    p.change = qMax(0.0, Money::round2(typed - p.toCollect));
+    p.received = Money::round2(typed - p.change);
+    p.owed = qMax(0.0, Money::round2(p.toCollect - p.received));
+    return p;
+}
+
+CashierInput inputFor(const CashierOrder &o, bool free, double typed)
+{
+    CashierInput in;
+    in.wxNo = o.wxNo;
+    in.rev = o.rev;
+    in.due = o.due;
+    in.card = o.card ? o.card->number : QString();
+    in.free = free;
+    in.received = free ? 0 : typed;
+    in.cardPart = payment(o, free, in.received).card;
+    return in;
+}
+
+Membership::Points points(const CashierOrder &o, const Payment &p)
+{
+    if (!o.card || p.free || p.due <= 0)
+        return {0, o.card ? o.card->carried : 0};
+    return Membership::points(o.settings, o.rule, p.due, o.card->carried);
 }
 
 MemberSettings settings(const QSqlDatabase &db)
@@ -277,13 +363,11 @@ std::optional<PointsRule> rule(const QSqlDatabase &db, const QString &category)
     return PointsRule{rows.first().at(0).toDouble(), rows.first().at(1).toInt()};
 }
 
-double debt(double receivable, double received) { return qMax(0.0, Money::round2(receivable - received)); }
-
-QString check(const CashierInput &in, double receivable)
+QString check(const CashierInput &in, const Payment &p)
 {
     if (in.invoiceType.trimmed().isEmpty() || in.paymentMethod.trimmed().isEmpty())
         return QStringLiteral("请选择发票类型、付款方式。");
-    if (debt(receivable, in.received) > 0 && in.agent.trimmed().isEmpty())
+    if (p.owed > 0.005 && in.agent.trimmed().isEmpty())
         return QStringLiteral("请填写客户经办人。");
     return {};
 }
@@ -295,51 +379,44 @@ Completion cash(const QSqlDatabase &db, const CashierInput &in, const QDateTime 
         WriteTransaction tx(db);
         if (Sql::value(db, QStringLiteral("SELECT count(*) FROM wx_sygl WHERE wx_no = ?"), {in.wxNo}, 0).toInt() > 0)
             throw Refused{QStringLiteral("此维修单已结算。")};
-        // The order and its charges as they stand now.
-        const QList<QVariantList> rows = Sql::rows(
-            db, QStringLiteral("SELECT r.cpcode, r.khcode, r.khmc, r.vincode, r.flmc, e.sjjine, e.cbe, e.gsf FROM wx_receive r "
-                               "JOIN wx_expense e ON e.wx_no = r.wx_no WHERE r.wx_no = ? AND r.wxjd = '待结' AND e.jszt = '未结'"),
-            {in.wxNo});
-        if (rows.isEmpty())
+        // The order, its charges and the card as they stand now, against what the record showed.
+        const std::optional<CashierOrder> o = order(db, in.wxNo, in.card);
+        if (!o)
             throw Refused{QStringLiteral("收银失败。")};
-        const QVariantList &o = rows.first();
-        const QString khcode = o.at(1).toString().trimmed(), khmc = o.at(2).toString().trimmed();
-        const double amount = o.at(5).toDouble();
-        if (const QString m = check(in, amount); !m.isEmpty())
+        const Payment p = payment(*o, in.free, in.received);
+        if (o->rev != in.rev || !Money::same(o->due, in.due) || (o->card ? o->card->number : QString()) != in.card.trimmed() ||
+            !Money::same(p.card, in.cardPart))
+            throw Refused{Revision::movedMessage};
+        if (const QString m = check(in, p); !m.isEmpty())
             throw Refused{m};
-        const double owed = debt(amount, in.received);
         const QString number = DocumentNumbers::draw(db, QStringLiteral("SY"));
-        const bool modified = modifyStockVehicle(db, in.wxNo, o.at(3).toString(), amount, o.at(6).toDouble(), o.at(7).toDouble());
+        const bool modified = modifyStockVehicle(db, in.wxNo, o->vin, o->due, o->cost, o->labour);
         Sql::change(db,
                     QStringLiteral("INSERT INTO wx_sygl (sy_no, wx_no, cpcode, khcode, khmc, khjbr, fplx, jsfs, sy_date, khysk, khssk, "
-                                   "khqk, czy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {number, in.wxNo, o.at(0).toString().trimmed(), khcode, khmc, in.agent.trimmed(), in.invoiceType.trimmed(),
-                     in.paymentMethod.trimmed(), stamp, amount, in.received, owed, operatorName});
-        if (owed > 0)
-            PartyLedger::receivables().addEntry(db, in.wxNo, khcode, khmc, stamp, owed);
-        expect(Sql::change(db, QStringLiteral("UPDATE wx_receive SET wxjd = '已结', hfbj = 1, gzbj = ? WHERE wx_no = ? AND wxjd = '待结'"),
+                                   "khqk, kzf, mfbj, czy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {number, in.wxNo, o->cpcode, o->khcode, o->khmc, in.agent.trimmed(), in.invoiceType.trimmed(),
+                     in.paymentMethod.trimmed(), stamp, o->due, p.received, p.owed, p.card, p.free ? 1 : 0, operatorName});
+        if (p.owed > 0)
+            PartyLedger::receivables().addEntry(db, in.wxNo, o->khcode, o->khmc, stamp, p.owed);
+        expect(Sql::change(db, QStringLiteral("UPDATE wx_receive SET wxjd = '已结', hfbj = 1, gzbj = ?, rev = coalesce(rev, 0) + 1 "
+                                              "WHERE wx_no = ? AND wxjd = '待结'"),
                            {modified ? 1 : 0, in.wxNo}));
         expect(Sql::change(db, QStringLiteral("UPDATE wx_expense SET jszt = '已结' WHERE wx_no = ? AND jszt = '未结'"), {in.wxNo}));
-        // The card as it is now: another charge since the record opened is kept.
-        if (!in.card.trimmed().isEmpty()) {
-            const QList<QVariantList> card =
-                Sql::rows(db, QStringLiteral("SELECT hykje, hyye FROM hykjl WHERE hy_no = ?"), {in.card.trimmed()});
-            if (!card.isEmpty()) {
-                const MemberSettings s = settings(db);
-                const double balance = card.first().at(0).toDouble();
-                const Membership::Points p = Membership::points(s, rule(db, o.at(4).toString()), amount, card.first().at(1).toDouble());
-                const Membership::Split split = Membership::split(s, amount, balance);
-                Sql::change(db,
-                            QStringLiteral("UPDATE hykjl SET hykje = coalesce(hykje, 0) - ?, hyljjf = coalesce(hyljjf, 0) + ?, "
-                                           "hylje = coalesce(hylje, 0) + ?, hyye = ? WHERE hy_no = ?"),
-                            {split.card, p.points, amount > 0 ? amount : 0, Money::round2(p.carried), in.card.trimmed()});
-                Sql::change(db,
-                            QStringLiteral("INSERT INTO hyxfmx (hy_no, ck_no, sk_date, bcxfe, kje, zfe, bcjf, flmc, bz, czy, xfdd) "
-                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                            {in.card.trimmed(), in.wxNo, stamp, amount, split.card, Money::round2(amount - split.card), p.points,
-                             o.at(4).toString().trimmed(), s.carry ? QStringLiteral("积分值计算包括上一次消费余额") : QString(),
-                             operatorName});
-            }
+        // A member's spending: the card's part, its points, and how the carry moved (so that
+        // re-settling takes back exactly this). A free repair or nothing due is no spending.
+        if (o->card && !p.free && p.due > 0) {
+            const Membership::Points earned = points(*o, p);
+            const double carried = Money::round2(earned.carried);
+            const double carryMoved = double(Membership::cents(carried) - Membership::cents(o->card->carried)) / 100.0;
+            Sql::change(db,
+                        QStringLiteral("UPDATE hykjl SET hykje = coalesce(hykje, 0) - ?, hyljjf = coalesce(hyljjf, 0) + ?, "
+                                       "hylje = coalesce(hylje, 0) + ?, hyye = ? WHERE hy_no = ?"),
+                        {p.card, earned.points, p.due, carried, o->card->number});
+            Sql::change(db,
+                        QStringLiteral("INSERT INTO hyxfmx (hy_no, ck_no, sk_date, bcxfe, kje, zfe, bcjf, flmc, bz, czy, xfdd, yebd) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?)"),
+                        {o->card->number, in.wxNo, stamp, p.due, p.card, Money::round2(p.due - p.card), earned.points, o->category,
+                         o->settings.carry ? QStringLiteral("积分值计算包括上一次消费余额") : QString(), operatorName, carryMoved});
         }
         tx.commit();
         return {true, number, {}, false};
@@ -357,7 +434,8 @@ Outcome sendBack(const QSqlDatabase &db, const QString &wxNo)
         WriteTransaction tx(db);
         if (Sql::value(db, QStringLiteral("SELECT count(*) FROM wx_sygl WHERE wx_no = ?"), {wxNo}, 0).toInt() > 0)
             return {false, QStringLiteral("返结算失败。")};
-        if (Sql::change(db, QStringLiteral("UPDATE wx_receive SET wxjd = '竣工' WHERE wx_no = ? AND wxjd = '待结'"), {wxNo}) != 1)
+        if (Sql::change(db, QStringLiteral("UPDATE wx_receive SET wxjd = '竣工', rev = coalesce(rev, 0) + 1 WHERE wx_no = ? AND wxjd = '待结'"),
+                        {wxNo}) != 1)
             return {false, QStringLiteral("返结算失败。")};
         Sql::change(db, QStringLiteral("DELETE FROM wx_expense WHERE wx_no = ?"), {wxNo});
         Sql::change(db, QStringLiteral("DELETE FROM wx_pjmx WHERE wx_no = ?"), {wxNo});

@@ -8,7 +8,7 @@ namespace Vehicles {
 namespace {
 const char *kOwnerColumns = "a.khmc, a.kaddress, a.qqcode, a.kcity, a.kpostalcode, a.khfax, a.lxr1, a.lxphone1, a.handset1, "
                             "a.lxr2, a.lxphone2, a.handset2, a.khcode, a.khremark, a.khpinyin";
-const char *kCarColumns = "b.cpcode, b.vincode, b.fdjcode, b.pinpai, b.model, b.wxcolor, b.mileage, b.cccode, b.cc_date, "
+const char *kCarColumns = "b.id, b.cpcode, b.vincode, b.fdjcode, b.pinpai, b.model, b.wxcolor, b.mileage, b.cccode, b.cc_date, "
                           "b.motorman, b.papercode, b.check_date, b.sbmi, b.sb_date";
 
 QVariant date(const QString &text)
@@ -97,14 +97,20 @@ Outcome modify(const QSqlDatabase &db, const Vehicle &v, const QString &ownerNam
         return {false, m};
     try {
         WriteTransaction tx(db);
-        if (Sql::value(db, QStringLiteral("SELECT count(*) FROM carinfo WHERE cpcode = ?"), {v.cpcode.trimmed()}, 0).toInt() != 1)
+        // The row the editor loaded, found by its key; the plate typed never picks another car.
+        const QList<QVariantList> row =
+            v.id > 0 ? Sql::rows(db, QStringLiteral("SELECT id, cpcode FROM carinfo WHERE id = ?"), {v.id})
+                     : Sql::rows(db, QStringLiteral("SELECT id, cpcode FROM carinfo WHERE cpcode = ?"), {v.cpcode.trimmed()});
+        if (row.size() != 1)
             return {false, QStringLiteral("此车记录不存在。")};
+        if (row.first().at(1).toString().trimmed() != v.cpcode.trimmed() && exists(db, v.cpcode))
+            return {false, QStringLiteral("车牌号已存在。")};
         QVariantList bound = values(v);
-        bound << v.cpcode.trimmed();
+        bound << row.first().at(0);
         if (Sql::change(db,
                         QStringLiteral("UPDATE carinfo SET khcode = ?, vincode = ?, fdjcode = ?, pinpai = ?, model = ?, wxcolor = ?, "
                                        "cccode = ?, cc_date = ?, mileage = ?, motorman = ?, papercode = ?, check_date = ?, sbmi = ?, "
-                                       "sb_date = ? WHERE cpcode = ?"),
+                                       "sb_date = ? WHERE id = ?"),
                         bound) != 1)
             return {false, QStringLiteral("此车记录不存在。")};
         tx.commit();

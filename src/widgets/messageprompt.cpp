@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 Prompt::Answer MessagePrompt::show(Icon icon, const QString &caption, const QString &text,
                                    Buttons buttons)
@@ -25,10 +26,19 @@ Prompt::Answer MessagePrompt::show(Icon icon, const QString &caption, const QStr
         break;
     case YesNo:
     case YesNoDefaultNo:
+    case YesNoNoDefault:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
         box.button(QMessageBox::No)->setText(QStringLiteral("否"));
-        box.setDefaultButton(buttons == YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
+        if (buttons == YesNoNoDefault) {
+            for (QAbstractButton *b : box.buttons())
+                if (auto *push = qobject_cast<QPushButton *>(b)) {
+                    push->setAutoDefault(false);
+                    push->setDefault(false);
+                }
+        } else {
+            box.setDefaultButton(buttons == YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
+        }
         break;
     }
     if (buttons == Ok)

@@ -3,17 +3,18 @@
 #include "core/connection.h"
 #include "core/datetimefmt.h"
 #include "core/log.h"
+#include "core/revision.h"
 
 namespace Dispatch {
 
 namespace {
 using namespace RepairOrders;
 
-Result refused(const QString &message) { return {false, message, false, {}}; }
+Result refused(const QString &message) { return {false, message, false, false, {}}; }
 } // namespace
 
-Result run(const QSqlDatabase &db, const QString &wxNo, QList<RepairItem> items, int current, Command command,
-           const QDateTime &now, const QString &operatorName)
+Result run(const QSqlDatabase &db, const QString &wxNo, const OrderItems &seen, QList<RepairItem> items, int current,
+           Command command, const QDateTime &now, const QString &operatorName)
 {
     const QString stamp = DateFmt::stampOf(now);
     const bool single = command != Command::DispatchAll && command != Command::CompleteAll;
@@ -25,8 +26,10 @@ Result run(const QSqlDatabase &db, const QString &wxNo, QList<RepairItem> items,
     case Command::DispatchItem:
         if (items.at(current).wxMan.trimmed().isEmpty())
             return refused(QStringLiteral("请指定维修人员。"));
+        // Dispatched again, a completed item is work in progress: its completion time goes.
         items[current].state = itemWorking;
         items[current].pgDate = stamp;
+        items[current].wgDate.clear();
         orderState = inRepair;
         break;
     case Command::DispatchAll:
@@ -55,18 +58,12 @@ Result run(const QSqlDatabase &db, const QString &wxNo, QList<RepairItem> items,
         items[current].pgDate = stamp;
         items[current].wgDate.clear();
         break;
-    case Command::CompleteItem: {
+    case Command::CompleteItem:
         if (items.at(current).state != itemWorking)
             return refused(QStringLiteral("请首先派工。"));
         items[current].state = finished;
         items[current].wgDate = stamp;
-        bool allDone = true;
-        for (const RepairItem &i : items)
-            allDone = allDone && !i.wgDate.trimmed().isEmpty();
-        if (allDone)
-            orderState = finished;
         break;
-    }
     case Command::CompleteAll:
         for (const RepairItem &i : items)
             if (i.wxMan.trimmed().isEmpty() || i.pgDate.trimmed().isEmpty())
@@ -90,17 +87,27 @@ Result run(const QSqlDatabase &db, const QString &wxNo, QList<RepairItem> items,
                        {wxNo, inRepair, waiting}, 0)
                 .toInt() != 1)
             return refused(QStringLiteral("提交失败。"));
+        RepairOrders::advance(db, wxNo, seen.rev);
         if (command == Command::DeleteItem) // the log and the deletion together
             Sql::change(db, QStringLiteral("INSERT INTO wx_del (wx_no, xmdm, xmmc, del_date, czy) VALUES (?, ?, ?, ?, ?)"),
                         {wxNo, removed.xmdm.trimmed(), removed.xmmc.trimmed(), stamp, operatorName});
-        writeItems(db, wxNo, items);
+        writeItemChanges(db, wxNo, seen.items, items);
+        // The order is done when every item is, as stored now.
+        if (command == Command::CompleteItem &&
+            Sql::value(db, QStringLiteral("SELECT count(*) FROM wx_xmtab WHERE wx_no = ? AND coalesce(dxwxjd, '') <> ?"), {wxNo, finished}, 0)
+                    .toInt() == 0)
+            orderState = finished;
         if (!orderState.isEmpty() &&
             Sql::change(db, QStringLiteral("UPDATE wx_receive SET wxjd = ? WHERE wx_no = ? AND wxjd IN (?, ?)"),
                         {orderState, wxNo, inRepair, waiting}) != 1)
             return refused(QStringLiteral("提交失败。"));
         tx.commit();
         // As stored: new rows have their ids now.
-        return {true, {}, orderState == finished, RepairOrders::items(db, wxNo)};
+        return {true, {}, orderState == finished, false, RepairOrders::loaded(db, wxNo)};
+    } catch (const Revision::Moved &) {
+        Result r = refused(Revision::movedMessage);
+        r.moved = true;
+        return r;
     } catch (const std::exception &e) {
         Log::error(QStringLiteral("dispatch: ") + QString::fromStdString(e.what()));
         return refused(QStringLiteral("提交失败。"));

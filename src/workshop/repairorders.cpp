@@ -6,6 +6,7 @@
 #include "core/documentnumbers.h"
 #include "core/log.h"
 #include "core/money.h"
+#include "core/revision.h"
 #include "core/sqlfilters.h"
 #include "core/texthelpers.h"
 
@@ -71,33 +72,43 @@ RepairItem itemFromRow(const QVariantMap &r)
     return i;
 }
 
-void writeItems(const QSqlDatabase &db, const QString &wxNo, const QList<RepairItem> &items)
+namespace {
+bool sameItem(const RepairItem &a, const RepairItem &b)
 {
-    // Rows the screen removed go; the rest are updated by id or inserted.
-    QVariantList keep;
-    QStringList marks;
+    return a.xmdm == b.xmdm && a.xmmc == b.xmmc && a.wxMan == b.wxMan && a.remark == b.remark && a.manHaur == b.manHaur &&
+           a.gsfl == b.gsfl && a.amount == b.amount && a.pgDate == b.pgDate && a.wgDate == b.wgDate && a.state == b.state;
+}
+} // namespace
+
+void writeItemChanges(const QSqlDatabase &db, const QString &wxNo, const QList<RepairItem> &loaded, const QList<RepairItem> &items)
+{
+    QHash<qlonglong, const RepairItem *> kept;
     for (const RepairItem &i : items)
-        if (i.id > 0) {
-            keep << i.id;
-            marks << QStringLiteral("?");
-        }
-    QVariantList params = {wxNo};
-    params << keep;
-    Sql::exec(db, QStringLiteral("DELETE FROM wx_xmtab WHERE wx_no = ?") +
-                      (marks.isEmpty() ? QString() : QStringLiteral(" AND id NOT IN (%1)").arg(marks.join(QStringLiteral(", ")))),
-              params);
+        if (i.id > 0)
+            kept.insert(i.id, &i);
+    const auto expectOne = [](int changed) {
+        if (changed != 1)
+            throw Revision::Moved{};
+    };
+    for (const RepairItem &was : loaded)
+        if (was.id > 0 && !kept.contains(was.id))
+            expectOne(Sql::change(db, QStringLiteral("DELETE FROM wx_xmtab WHERE id = ? AND wx_no = ?"), {was.id, wxNo}));
+    QHash<qlonglong, const RepairItem *> before;
+    for (const RepairItem &was : loaded)
+        before.insert(was.id, &was);
     for (const RepairItem &i : items) {
         const QVariantList v = {i.xmdm.trimmed(), i.xmmc.trimmed(), i.manHaur, i.gsfl, i.amount, i.wxMan.trimmed(),
                                 QString(), i.pgDate, i.wgDate.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(i.wgDate),
                                 i.state, i.remark.trimmed()};
         if (i.id > 0) {
+            if (const RepairItem *was = before.value(i.id); was && sameItem(*was, i))
+                continue; // untouched: the stored row stays as it is
             QVariantList u = v;
             u << i.id << wxNo;
-            if (Sql::change(db, QStringLiteral("UPDATE wx_xmtab SET xmdm = ?, xmmc = ?, man_haur = ?, gsfl = ?, wxgsjine = ?, wx_man = ?, "
-                                               "wxmancode = ?, wxpg_date = ?, wxwg_date = ?, dxwxjd = ?, wxremark = ? "
-                                               "WHERE id = ? AND wx_no = ?"),
-                            u) != 1)
-                throw SqlError(QStringLiteral("item gone meanwhile"));
+            expectOne(Sql::change(db, QStringLiteral("UPDATE wx_xmtab SET xmdm = ?, xmmc = ?, man_haur = ?, gsfl = ?, wxgsjine = ?, "
+                                                     "wx_man = ?, wxmancode = ?, wxpg_date = ?, wxwg_date = ?, dxwxjd = ?, wxremark = ? "
+                                                     "WHERE id = ? AND wx_no = ?"),
+                                  u));
         } else {
             QVariantList n = {wxNo};
             n << v;
@@ -108,6 +119,24 @@ void writeItems(const QSqlDatabase &db, const QString &wxNo, const QList<RepairI
     }
 }
 
+qlonglong revision(const QSqlDatabase &db, const QString &wxNo)
+{
+    return Revision::read(db, QStringLiteral("wx_receive"), QStringLiteral("wx_no"), wxNo);
+}
+
+void advance(const QSqlDatabase &db, const QString &wxNo, qlonglong seen)
+{
+    Revision::advance(db, QStringLiteral("wx_receive"), QStringLiteral("wx_no"), wxNo, seen);
+}
+
+OrderItems loaded(const QSqlDatabase &db, const QString &wxNo)
+{
+    // The revision first: a change that lands between the two reads moves it past what we hold.
+    OrderItems o;
+    o.rev = revision(db, wxNo);
+    o.items = items(db, wxNo);
+    return o;
+}
 
 QString missing(const RepairOrder &o, const QList<RepairItem> &items)
 {
@@ -166,11 +195,11 @@ Completion complete(const QSqlDatabase &db, RepairOrder order, QList<RepairItem>
         QVariantList v = {order.wxNo};
         v << headerValues(order, sclc, bclc);
         Sql::change(db,
-                    QStringLiteral("INSERT INTO wx_receive (wx_no, %1, hy_no, wxjd, wxzt, hfbj) VALUES (?, %2, '', ?, '正常', 0)")
+                    QStringLiteral("INSERT INTO wx_receive (wx_no, %1, hy_no, wxjd, wxzt, hfbj, rev) VALUES (?, %2, '', ?, '正常', 0, 0)")
                         .arg(QLatin1String(kHeaderColumns), QStringLiteral("?, ").repeated(24) + QStringLiteral("?")),
                     v << inRepair);
         Sql::change(db, QStringLiteral("UPDATE carinfo SET mileage = ? WHERE cpcode = ?"), {bclc, order.cpcode.trimmed()});
-        writeItems(db, order.wxNo, items);
+        writeItemChanges(db, order.wxNo, {}, items);
         tx.commit();
         return {true, order.wxNo, {}, false};
     } catch (const std::exception &e) {
@@ -179,7 +208,8 @@ Completion complete(const QSqlDatabase &db, RepairOrder order, QList<RepairItem>
     }
 }
 
-Outcome completeChange(const QSqlDatabase &db, const RepairOrder &order, QList<RepairItem> items, const QDateTime &now)
+Outcome completeChange(const QSqlDatabase &db, const RepairOrder &order, const OrderItems &seen, QList<RepairItem> items,
+                       const QDateTime &now)
 {
     const Outcome failed{false, QStringLiteral("更新失败。")};
     int sclc = 0, bclc = 0;
@@ -198,9 +228,12 @@ Outcome completeChange(const QSqlDatabase &db, const RepairOrder &order, QList<R
                                 .arg(sets.join(QStringLiteral(", "))),
                         v) != 1)
             return failed;
-        writeItems(db, order.wxNo, items);
+        advance(db, order.wxNo, seen.rev);
+        writeItemChanges(db, order.wxNo, seen.items, items);
         tx.commit();
         return {true, {}};
+    } catch (const Revision::Moved &) {
+        return {false, Revision::movedMessage};
     } catch (const std::exception &e) {
         Log::error(QStringLiteral("repair order change: ") + QString::fromStdString(e.what()));
         return failed;
@@ -232,7 +265,7 @@ Outcome voidOrder(const QSqlDatabase &db, const QString &wxNo, bool mayVoid)
         // Again inside: a requisition or a settlement may have come meanwhile.
         if (partsOut())
             return {false, QStringLiteral("存在领料不能作废。")};
-        if (Sql::change(db, QStringLiteral("UPDATE wx_receive SET wxjd = ? WHERE wx_no = ? AND wxjd IN (?, ?)"),
+        if (Sql::change(db, QStringLiteral("UPDATE wx_receive SET wxjd = ?, rev = coalesce(rev, 0) + 1 WHERE wx_no = ? AND wxjd IN (?, ?)"),
                         {voided, wxNo, inRepair, waiting}) != 1)
             return notOpen;
         Sql::change(db, QStringLiteral("DELETE FROM wx_xmtab WHERE wx_no = ?"), {wxNo});

@@ -27,6 +27,13 @@ struct RepairOrder
     double gsfl = 0; // the order's hourly rate
 };
 
+// An order's items as a screen loaded them, with the order's revision read before them.
+struct OrderItems
+{
+    qlonglong rev = 0;
+    QList<RepairItem> items;
+};
+
 namespace RepairOrders {
 
 // States of an order (wxjd) and of an item (dxwxjd).
@@ -55,13 +62,23 @@ int addItem(QList<RepairItem> &items, int currentRow, const QVariantMap &labourI
 // dispatched ("正在修理", now), the vehicle's mileage, the month flag. "提交失败。" on any error
 // (an odometer that is no whole number included).
 Completion complete(const QSqlDatabase &db, RepairOrder order, QList<RepairItem> items, const QDateTime &now);
-// "完成修改" of an order still "在修" or "待修": header and items rewritten, every item dispatched
-// again. "更新失败。" on any error or when the order has moved on meanwhile.
-Outcome completeChange(const QSqlDatabase &db, const RepairOrder &order, QList<RepairItem> items, const QDateTime &now);
+// "完成修改" of an order still "在修" or "待修" and still at the revision `seen` was loaded at:
+// header and the items the screen changed written, every item dispatched again. "更新失败。" when
+// the order has moved on or on any error; Revision::movedMessage when another workstation
+// changed it since.
+Outcome completeChange(const QSqlDatabase &db, const RepairOrder &order, const OrderItems &seen, QList<RepairItem> items,
+                       const QDateTime &now);
 
-// Writes an order's items inside the caller's transaction: rows not listed are deleted, listed
-// ones updated by id (a row gone meanwhile throws) or inserted. Throws SqlError.
-void writeItems(const QSqlDatabase &db, const QString &wxNo, const QList<RepairItem> &items);
+// Inside the caller's transaction, what the screen changed between the items it loaded and the
+// items it holds now: loaded rows it removed are deleted, rows it changed are updated by id,
+// rows without an id inserted. Rows it never saw stay. A row gone meanwhile throws
+// Revision::Moved; a database error SqlError.
+void writeItemChanges(const QSqlDatabase &db, const QString &wxNo, const QList<RepairItem> &loaded, const QList<RepairItem> &items);
+// The order's revision, then its items.
+OrderItems loaded(const QSqlDatabase &db, const QString &wxNo);
+qlonglong revision(const QSqlDatabase &db, const QString &wxNo);
+// Inside a write on the order: it must still stand at `seen`; moves it on (throws Revision::Moved).
+void advance(const QSqlDatabase &db, const QString &wxNo, qlonglong seen);
 
 // "单据作废" of the ledger: an order "在修" or "待修" ("请选择维修状态为 在修 单据。"), by an operator
 // holding T04 ("没有维修单作废权限。"), without requisitioned parts ("存在领料不能作废。"): its items

@@ -5,6 +5,7 @@
 #include "core/datetimefmt.h"
 #include "core/log.h"
 #include "core/money.h"
+#include "core/revision.h"
 #include "printing/printing.h"
 
 namespace Settlement {
@@ -40,6 +41,18 @@ QVariantList chargeValues(const SettlementBill &b, const SettlementInput &in, co
             b.rate, cost};
 }
 const char *kChargeColumns = "gsf, llf, wjgf, qtfy, she, sum_jine, yhjine, yhyy, sjjine, jszt, js_date, shl, cbe";
+
+// The netted requisitions as the screen loaded them and as they stand now agree.
+bool sameParts(const QList<SettlementPart> &a, const QList<SettlementPart> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a.at(i).pjcode != b.at(i).pjcode || a.at(i).parea != b.at(i).parea || !Money::same(a.at(i).llqty, b.at(i).llqty) ||
+            !Money::same(a.at(i).lljine, b.at(i).lljine) || !Money::same(a.at(i).cbe, b.at(i).cbe))
+            return false;
+    return true;
+}
 
 double cost(const QList<SettlementPart> &parts)
 {
@@ -101,6 +114,17 @@ QList<SettlementPart> parts(const QSqlDatabase &db, const QString &wxNo)
         kept << p;
     }
     return kept;
+}
+
+SettlementInput load(const QSqlDatabase &db, const QString &wxNo)
+{
+    SettlementInput in;
+    in.wxNo = wxNo;
+    const OrderItems o = RepairOrders::loaded(db, wxNo);
+    in.rev = o.rev;
+    in.loadedItems = in.items = o.items;
+    in.loadedParts = in.parts = parts(db, wxNo);
+    return in;
 }
 
 SettlementBill recalc(SettlementBill b)
@@ -165,6 +189,10 @@ Outcome settle(const QSqlDatabase &db, SettlementInput in, const QDateTime &now,
         return {false, m};
     try {
         WriteTransaction tx(db);
+        RepairOrders::advance(db, in.wxNo, in.rev);
+        // The parts the operator confirmed are the parts the order took, as they stand now.
+        if (!sameParts(parts(db, in.wxNo), in.loadedParts))
+            throw Revision::Moved{};
         if (collectNow) {
             // Only an order without charges: one the cashier holds, or one paid already, is not settled here.
             if (Sql::value(db, QStringLiteral("SELECT count(*) FROM wx_expense WHERE wx_no = ?"), {in.wxNo}, 0).toInt() > 0)
@@ -183,11 +211,15 @@ Outcome settle(const QSqlDatabase &db, SettlementInput in, const QDateTime &now,
         Sql::change(db, QStringLiteral("INSERT INTO wx_expense (wx_no, %1) VALUES (?%2)").arg(QLatin1String(kChargeColumns),
                                                                                               QStringLiteral(", ?").repeated(13)),
                     v);
-        RepairOrders::writeItems(db, in.wxNo, in.items);
+        RepairOrders::writeItemChanges(db, in.wxNo, in.loadedItems, in.items);
         tx.commit();
         return {true, {}};
     } catch (const MovedOn &) {
         return {false, kNotOpen};
+    } catch (const Revision::Moved &) {
+        // Moved on to another state: say that; otherwise the order changed under the screen.
+        const QString state = Sql::value(db, QStringLiteral("SELECT wxjd FROM wx_receive WHERE wx_no = ?"), {in.wxNo}).toString().trimmed();
+        return {false, state == RepairOrders::inRepair || state == RepairOrders::finished ? Revision::movedMessage : kNotOpen};
     } catch (const std::exception &e) {
         Log::error(QStringLiteral("settlement: ") + QString::fromStdString(e.what()));
         return {false, collectNow ? QStringLiteral("收款失败，请核对此单据中维修材料是否重复。")
@@ -206,7 +238,7 @@ Outcome rework(const QSqlDatabase &db, const QString &wxNo)
         return {false, QStringLiteral("请选择需结算的维修单。")};
     try {
         WriteTransaction tx(db);
-        expect(Sql::change(db, QStringLiteral("UPDATE wx_receive SET wxjd = ? WHERE wx_no = ? AND wxjd IN (?, ?, ?)"),
+        expect(Sql::change(db, QStringLiteral("UPDATE wx_receive SET wxjd = ?, rev = coalesce(rev, 0) + 1 WHERE wx_no = ? AND wxjd IN (?, ?, ?)"),
                            {RepairOrders::inRepair, wxNo, RepairOrders::inRepair, RepairOrders::finished, atCashier}));
         // A record at the cashier means it was paid: that goes through 重新结算.
         if (Sql::value(db, QStringLiteral("SELECT count(*) FROM wx_sygl WHERE wx_no = ?"), {wxNo}, 0).toInt() > 0)

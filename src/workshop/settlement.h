@@ -24,12 +24,14 @@ struct SettlementBill
     double tax = 0, total = 0, collect = 0;
 };
 
-// What the settlement screen holds when it settles.
+// What the settlement screen holds when it settles: the order as loaded (its revision, items and
+// netted requisitions) and the bill as the operator made it.
 struct SettlementInput
 {
     QString wxNo;
-    QList<RepairItem> items;
-    QList<SettlementPart> parts;
+    qlonglong rev = 0;
+    QList<RepairItem> loadedItems, items;
+    QList<SettlementPart> loadedParts, parts;
     double outsourced = 0, other = 0, discount = 0, rate = 0;
     QString reason;
 };
@@ -42,6 +44,10 @@ inline const QString atCashier = QStringLiteral("待结");
 // The order's requisitions netted per part (code and origin); the texts of the latest line; a
 // part fully given back is left out. Unit price = amount / quantity, rounded. Throws SqlError.
 QList<SettlementPart> parts(const QSqlDatabase &db, const QString &wxNo);
+
+// The order as a settlement screen loads it: revision, items, netted requisitions (the bill's
+// lines start as those). Throws SqlError.
+SettlementInput load(const QSqlDatabase &db, const QString &wxNo);
 
 // tax = round2(subtotal × rate), total = subtotal + tax, collect = total − discount.
 SettlementBill recalc(SettlementBill bill);
@@ -57,9 +63,10 @@ SettlementBill bill(const SettlementInput &in);
 // given and quantity and price are above 0; "数据重复。" when the part is listed already.
 QString checkTyped(const QList<SettlementPart> &parts, const SettlementPart &typed);
 
-// "收款": an order "在修" or "竣工" without charges becomes "已结" with its charges. The messages:
-// "请输入工时。" (nothing written), "请选择维修状态为 在修 单据。" (moved on meanwhile),
-// "收款失败，请核对此单据中维修材料是否重复。".
+// "收款": an order "在修" or "竣工" without charges becomes "已结" with its charges. Inside the
+// write the order must stand at the revision loaded and its netted requisitions be those loaded,
+// else Revision::movedMessage and nothing is written. The messages: "请输入工时。" (nothing
+// written), "请选择维修状态为 在修 单据。" (moved on meanwhile), "收款失败，请核对此单据中维修材料是否重复。".
 Outcome collect(const QSqlDatabase &db, SettlementInput in, const QDateTime &now);
 // "收银": the order goes to the cashier ("待结"), its charges "未结". "转收银失败，请核对此单据中维修材料是否重复。".
 Outcome toCashier(const QSqlDatabase &db, SettlementInput in, const QDateTime &now);

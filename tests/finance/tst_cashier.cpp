@@ -61,24 +61,23 @@ QString waitingOrder(const QSqlDatabase &db, double hours, const QString &vin = 
     i.gsfl = 40;
     i.wxMan = "李师傅";
     const Completion c = RepairOrders::complete(db, o, {i}, kNow);
-    SettlementInput in;
-    in.wxNo = c.number;
-    in.items = RepairOrders::items(db, c.number);
-    const Outcome s = Settlement::toCashier(db, in, kNow);
+    const Outcome s = Settlement::toCashier(db, Settlement::load(db, c.number), kNow);
     if (!s.ok)
         qWarning() << s.message;
     return c.number;
 }
 
-CashierInput paying(const QString &wxNo, double received, const QString &card = {}, const QString &agent = {})
+// The record of a waiting order as the cashier fills it: `received` in money other than the card.
+CashierInput paying(const QString &wxNo, double received, const QString &card = {}, const QString &agent = {}, bool free = false)
 {
     CashierInput in;
     in.wxNo = wxNo;
     in.received = received;
+    if (const std::optional<CashierOrder> o = Cashier::order(Connection::database(), wxNo, card))
+        in = Cashier::inputFor(*o, free, received);
     in.invoiceType = "普通发票";
     in.paymentMethod = "现金";
     in.agent = agent;
-    in.card = card;
     return in;
 }
 // The reader as a test scripts it.
@@ -194,6 +193,7 @@ void TestCashier::cashing()
 {
     TestDb t;
     shop(t.db());
+    Sql::exec(t.db(), "DELETE FROM hyda"); // no member: what is not received is owed
     const QString full = waitingOrder(t.db(), 2);   // 80
     const QString debt = waitingOrder(t.db(), 2.5); // 100
     QCOMPARE(value("SELECT sjjine FROM wx_expense WHERE wx_no = ?", {full}).toDouble(), 80.0);
@@ -225,6 +225,7 @@ void TestCashier::cashing()
     QVERIFY(Cashier::sendBack(other, back).ok);
     QCOMPARE(Cashier::cash(t.db(), paying(back, 40), kNow, "管理员").message, QString("收银失败。"));
     // The list of waiting orders: by card too.
+    Sql::exec(t.db(), "INSERT INTO hyda (hy_no, khcode) VALUES ('000123', 'KH_1')");
     const QString waiting = waitingOrder(t.db(), 1);
     const auto [sql, values] = Cashier::waitingQuery({}, {}, {}, "000123");
     const QList<QVariantList> rows = Sql::rows(t.db(), sql, values);
@@ -247,7 +248,7 @@ void TestCashier::cardAndVehicle()
     QCOMPARE(card->number, QString("000123"));
     // The card is charged elsewhere while the record is open: both charges stay.
     Sql::exec(t.open("other"), "UPDATE hykjl SET hykje = hykje - 100");
-    QVERIFY(Cashier::cash(t.db(), paying(a, 95, card->number), kNow, "管理员").ok);
+    QVERIFY(Cashier::cash(t.db(), paying(a, 0, card->number), kNow, "管理员").ok);
     QCOMPARE(value("SELECT hykje FROM hykjl").toDouble(), 805.0);
     QCOMPARE(value("SELECT hyljjf FROM hykjl").toInt(), 10);
     QCOMPARE(value("SELECT hyye FROM hykjl").toDouble(), 3.0);
@@ -284,6 +285,7 @@ void TestCashier::resettling()
 {
     TestDb t;
     shop(t.db());
+    Sql::exec(t.db(), "DELETE FROM hyda"); // no member: what is not received is owed
     const QString paid = waitingOrder(t.db(), 1);
     const QString owing = waitingOrder(t.db(), 2);
     const QString partly = waitingOrder(t.db(), 3);
@@ -309,10 +311,7 @@ void TestCashier::resettling()
     }
     QCOMPARE(Cashier::resettle(t.db(), paid).message, QString("重新结算失败。"));
     // An order collected at settlement re-settles too.
-    SettlementInput in;
-    in.wxNo = paid;
-    in.items = RepairOrders::items(t.db(), paid);
-    QVERIFY(Settlement::collect(t.db(), in, kNow).ok);
+    QVERIFY(Settlement::collect(t.db(), Settlement::load(t.db(), paid), kNow).ok);
     const auto [sql, values] = Cashier::settledQuery({paid, {}, {}, 0, false, false, {}, {}, {}, {}});
     const QList<QVariantList> rows = Sql::rows(t.db(), sql, values);
     QCOMPARE(rows.size(), 1);
@@ -398,14 +397,16 @@ void TestCashier::cardReader_data()
     QTest::addColumn<QString>("card");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<bool>("recordOpens");
+    QTest::addColumn<QString>("recordCard"); // the card on the record that opens; empty: none opens
     const int card = int(CardReader::Read::Card), none = int(CardReader::Read::NoCard), failed = int(CardReader::Read::Failed);
-    QTest::newRow("123: searched as 000123, its one order opens") << true << card << "123" << "" << "" << true;
-    QTest::newRow("seven digits: no search") << true << card << "1234567" << "1234567" << "" << false;
-    QTest::newRow("not a number: no search") << true << card << "12a" << "12a" << "" << false;
-    QTest::newRow("no card: field emptied") << true << none << "" << "" << "" << false;
-    QTest::newRow("port failure") << false << card << "123" << "old" << "端口打开失败，请检查端口是否设置正确。" << false;
-    QTest::newRow("read failure") << true << failed << "" << "old" << "刷卡失败。" << false;
+    const QString question = "客户本次是否为免费维修业务（如：首保、索赔等免费业务）。";
+    QTest::newRow("123: searched as 000123, its one order opens") << true << card << "123" << "" << question << "000123";
+    QTest::newRow("the customer's second card is the one charged") << true << card << "200" << "" << question << "000200";
+    QTest::newRow("seven digits: no search") << true << card << "1234567" << "1234567" << "" << "";
+    QTest::newRow("not a number: no search") << true << card << "12a" << "12a" << "" << "";
+    QTest::newRow("no card: field emptied") << true << none << "" << "" << "" << "";
+    QTest::newRow("port failure") << false << card << "123" << "old" << "端口打开失败，请检查端口是否设置正确。" << "";
+    QTest::newRow("read failure") << true << failed << "" << "old" << "刷卡失败。" << "";
 }
 
 void TestCashier::cardReader()
@@ -413,10 +414,13 @@ void TestCashier::cardReader()
     QFETCH(bool, opens);
     QFETCH(int, result);
     QFETCH(QString, card);
-    QFETCH(bool, recordOpens);
+    QFETCH(QString, recordCard);
+    const bool recordOpens = !recordCard.isEmpty();
     TestDb t;
     ScriptedPrompt prompt;
     shop(t.db());
+    Sql::exec(t.db(), "INSERT INTO hyda (hy_no, khcode) VALUES ('000200', 'KH_1')");
+    Sql::exec(t.db(), "INSERT INTO hykjl (hy_no, hykje, hyljjf, hylje, hyye) VALUES ('000200', 500, 0, 0, 0)");
     waitingOrder(t.db(), 1);
     FakeReader reader;
     reader.opens = opens;
@@ -429,7 +433,7 @@ void TestCashier::cardReader()
     if (recordOpens)
         onNextModal([&](QWidget *m) {
             opened = true;
-            QCOMPARE(m->findChild<QLineEdit *>("edthyno")->text(), QString("000123"));
+            QCOMPARE(m->findChild<QLineEdit *>("edthyno")->text(), recordCard);
             static_cast<QDialog *>(m)->reject();
         });
     list.cardField()->setText("old");

@@ -181,13 +181,14 @@ void TestWorkshop::changeOnlyWhileOpen()
     RepairOrder o = RepairOrders::read(t.db(), c.number, &found);
     QVERIFY(found);
     QCOMPARE(o.khmc, QString("张三"));
-    QList<RepairItem> items = RepairOrders::items(t.db(), c.number);
+    const OrderItems seen = RepairOrders::loaded(t.db(), c.number);
+    QList<RepairItem> items = seen.items;
     items.removeAt(1);
     items.first().manHaur = 2;
     items << item("X3", 0.5);
     o.khmc = "张三丰";
     const QDateTime later = kNow.addSecs(3600);
-    QVERIFY(RepairOrders::completeChange(t.db(), o, items, later).ok);
+    QVERIFY(RepairOrders::completeChange(t.db(), o, seen, items, later).ok);
     QCOMPARE(value("SELECT khmc FROM wx_receive").toString(), QString("张三丰"));
     QCOMPARE(value("SELECT count(*) FROM wx_xmtab").toInt(), 2);
     QCOMPARE(value("SELECT count(*) FROM wx_xmtab WHERE dxwxjd = '正在修理' AND wxwg_date IS NULL AND wxpg_date = '2013-05-06 08:08:09'").toInt(), 2);
@@ -195,7 +196,7 @@ void TestWorkshop::changeOnlyWhileOpen()
     // Settled by another workstation: the change is refused and nothing moves.
     Sql::exec(t.db(), "UPDATE wx_receive SET wxjd = '已结'");
     o.khmc = "王五";
-    QCOMPARE(RepairOrders::completeChange(t.db(), o, items, later).message, QString("更新失败。"));
+    QCOMPARE(RepairOrders::completeChange(t.db(), o, seen, items, later).message, QString("更新失败。"));
     QCOMPARE(value("SELECT khmc FROM wx_receive").toString(), QString("张三丰"));
 }
 
@@ -205,42 +206,46 @@ void TestWorkshop::dispatchCommands()
     const Completion c = RepairOrders::complete(t.db(), order(), {item("X1", 1), item("X2", 1)}, kNow);
     QVERIFY(c.ok);
     using D = Dispatch::Command;
+    OrderItems seen = RepairOrders::loaded(t.db(), c.number);
     auto run = [&](QList<RepairItem> items, int current, D command) {
-        return Dispatch::run(t.db(), c.number, items, current, command, kNow.addSecs(60), "管理员");
+        const Dispatch::Result r = Dispatch::run(t.db(), c.number, seen, items, current, command, kNow.addSecs(60), "管理员");
+        if (r.ok)
+            seen = r.stored;
+        return r;
     };
     QList<RepairItem> items = RepairOrders::items(t.db(), c.number);
     // Only a stopped item resumes; only a working one stops or completes.
     QCOMPARE(run(items, 0, D::ResumeItem).message, QString("请首先派工。"));
     Dispatch::Result r = run(items, 0, D::StopItem);
     QVERIFY(r.ok);
-    QCOMPARE(r.items.at(0).state, QString("停工"));
-    QVERIFY(r.items.at(0).pgDate.isEmpty());
-    QCOMPARE(run(r.items, 0, D::CompleteItem).message, QString("请首先派工。"));
-    r = run(r.items, 0, D::ResumeItem);
+    QCOMPARE(r.stored.items.at(0).state, QString("停工"));
+    QVERIFY(r.stored.items.at(0).pgDate.isEmpty());
+    QCOMPARE(run(r.stored.items, 0, D::CompleteItem).message, QString("请首先派工。"));
+    r = run(r.stored.items, 0, D::ResumeItem);
     QVERIFY2(r.ok, qPrintable(r.message));
-    QCOMPARE(r.items.at(0).state, QString("正在修理"));
+    QCOMPARE(r.stored.items.at(0).state, QString("正在修理"));
     // An item without a mechanic cannot be dispatched.
-    QList<RepairItem> noMan = r.items;
+    QList<RepairItem> noMan = r.stored.items;
     noMan[1].wxMan.clear();
     QCOMPARE(run(noMan, 1, D::DispatchItem).message, QString("请指定维修人员。"));
     QCOMPARE(run(noMan, 0, D::DispatchAll).message, QString("请输入工时，并指定维修人员。"));
     // Completing the last open item finishes the order.
-    r = run(r.items, 0, D::CompleteItem);
+    r = run(r.stored.items, 0, D::CompleteItem);
     QVERIFY(r.ok && !r.orderFinished);
-    r = run(r.items, 1, D::CompleteItem);
+    r = run(r.stored.items, 1, D::CompleteItem);
     QVERIFY(r.orderFinished);
     QCOMPARE(value("SELECT wxjd FROM wx_receive").toString(), QString("竣工"));
     // A finished order is no longer the dispatch screen's: its commands are refused.
-    QCOMPARE(run(r.items, 0, D::DispatchAll).message, QString("提交失败。"));
+    QCOMPARE(run(r.stored.items, 0, D::DispatchAll).message, QString("提交失败。"));
     Sql::exec(t.db(), "UPDATE wx_receive SET wxjd = '在修'");
     // 完全派工 puts a completed item back to work and empties its completion time.
     r = run(RepairOrders::items(t.db(), c.number), 0, D::DispatchAll);
     QVERIFY(r.ok);
     QCOMPARE(value("SELECT count(*) FROM wx_xmtab WHERE dxwxjd = '正在修理' AND (wxwg_date IS NULL OR wxwg_date = '')").toInt(), 2);
     // A deletion is logged with the operator, in the same transaction.
-    r = run(r.items, 1, D::DeleteItem);
+    r = run(r.stored.items, 1, D::DeleteItem);
     QVERIFY(r.ok);
-    QCOMPARE(r.items.size(), 1);
+    QCOMPARE(r.stored.items.size(), 1);
     QCOMPARE(value("SELECT czy FROM wx_del WHERE xmdm = 'X2'").toString(), QString("管理员"));
     QCOMPARE(value("SELECT count(*) FROM wx_xmtab").toInt(), 1);
 }
@@ -753,10 +758,7 @@ void requisition(const QSqlDatabase &db, const QString &wxNo, const char *code, 
 
 SettlementInput billOf(const QSqlDatabase &db, const QString &wxNo, double rate = 0)
 {
-    SettlementInput in;
-    in.wxNo = wxNo;
-    in.items = RepairOrders::items(db, wxNo);
-    in.parts = Settlement::parts(db, wxNo);
+    SettlementInput in = Settlement::load(db, wxNo);
     in.rate = rate;
     return in;
 }

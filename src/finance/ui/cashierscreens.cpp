@@ -43,56 +43,59 @@ QLineEdit *filterField(ListScreen *screen, const char *name, const QString &labe
 // ---- 收银单 ----
 
 TCW_sydFrm::TCW_sydFrm(const QVariantMap &row, const QString &card, QWidget *parent)
-    : QDialog(parent), m_wxNo(row.value(QStringLiteral("wx_no")).toString().trimmed()),
-      m_amount(row.value(QStringLiteral("sjjine")).toDouble())
+    : QDialog(parent), m_wxNo(row.value(QStringLiteral("wx_no")).toString().trimmed())
 {
     setObjectName(QStringLiteral("TCW_sydFrm"));
     setWindowTitle(QStringLiteral("收银单"));
     const QSqlDatabase db = Connection::database();
-    int points = 0;
-    try {
-        m_card = Cashier::cardFor(db, m_wxNo, card);
-        if (m_card) {
-            const Membership::Points p = Membership::points(Cashier::settings(db), Cashier::rule(db, row.value("flmc").toString()),
-                                                            m_amount, m_card->carried);
-            points = m_card->points + p.points;
-        }
-    } catch (const SqlError &) {
-        m_card.reset();
-    }
     QString number;
     try {
+        m_order = Cashier::order(db, m_wxNo, card);
         number = DocumentNumbers::next(db, QStringLiteral("SY")); // drawn again when it is stored
     } catch (const SqlError &) {
+        m_order.reset();
     }
+    const std::optional<MemberCard> member = m_order ? m_order->card : std::nullopt;
+    // Free or not decides what the card pays, so it is asked before anything is typed; no answer
+    // is preselected.
+    if (member)
+        m_free = Prompt::yesNoNoDefault(QStringLiteral("客户本次是否为免费维修业务（如：首保、索赔等免费业务）。"));
+    const double due = m_order ? m_order->due : 0;
+    const Payment start = m_order ? Cashier::payment(*m_order, m_free, 0) : Payment{};
+    const int points = member ? member->points + Cashier::points(*m_order, start).points : 0;
     const auto shown = [this](const char *name, const QString &text) {
         QLineEdit *e = FormGrid::readOnly(text, name);
         m_fields.insert(QString::fromLatin1(name), e);
         return static_cast<QWidget *>(e);
     };
-    const auto text = [&row](const char *field) { return row.value(QString::fromLatin1(field)).toString().trimmed(); };
+    const auto text = [this, &row](const char *field) {
+        return m_order ? QString() : row.value(QString::fromLatin1(field)).toString().trimmed();
+    };
     auto *top = FormGrid::rows({{QStringLiteral("收银单号："), shown("edtsyno", number)},
                                 {QStringLiteral("收银日期："), shown("edtsydate", DateFmt::stampOf(QDateTime::currentDateTime()))}},
                                2);
     auto *orderBox = new QGroupBox(QStringLiteral("维修单信息"));
     auto *orderLayout = new QVBoxLayout(orderBox);
     orderLayout->addLayout(FormGrid::rows({{QStringLiteral("维修单号："), shown("edtwxno", m_wxNo)},
-                                           {QStringLiteral("车牌号："), shown("edtcpcode", text("cpcode"))},
-                                           {QStringLiteral("应收金额："), shown("edtysk", Money::text(m_amount))},
-                                           {QStringLiteral("客户名称："), shown("edtkhmc", text("khmc"))},
-                                           {QStringLiteral("会员卡号："), shown("edthyno", m_card ? m_card->number : QString())},
-                                           {QStringLiteral("卡余额："), shown("edtkye", m_card ? Money::text(m_card->balance) : QStringLiteral("0"))},
-                                           {QStringLiteral("卡积分："), shown("edtkjf", QString::number(points))}},
+                                           {QStringLiteral("车牌号："), shown("edtcpcode", m_order ? m_order->cpcode : text("cpcode"))},
+                                           {QStringLiteral("应收金额："), shown("edtysk", Money::text(due))},
+                                           {QStringLiteral("客户名称："), shown("edtkhmc", m_order ? m_order->khmc : text("khmc"))},
+                                           {QStringLiteral("会员卡号："), shown("edthyno", member ? member->number : QString())},
+                                           {QStringLiteral("卡余额："), shown("edtkye", member ? Money::text(member->balance) : QStringLiteral("0"))},
+                                           {QStringLiteral("卡积分："), shown("edtkjf", QString::number(points))},
+                                           {QStringLiteral("卡支付："), shown("edtkzf", Money::text(start.card))}},
                                           2));
-    auto *note = new QLabel(QStringLiteral("此客户为会员，点击查看本次结算后，此会员可享受的增值服务。"));
+    auto *note = new QLabel(m_free ? QStringLiteral("免费维修：不扣会员卡，不收取费用。")
+                                   : QStringLiteral("此客户为会员，点击查看本次结算后，此会员可享受的增值服务。"));
     note->setObjectName(QStringLiteral("labmember"));
     note->setStyleSheet(QStringLiteral("color: #c00000"));
-    note->setVisible(bool(m_card));
+    note->setVisible(bool(member));
     orderLayout->addWidget(note);
 
     m_received = new NumberEdit(2);
     m_received->setObjectName(QStringLiteral("edtssk"));
-    m_received->setAmount(m_amount);
+    m_received->setAmount(start.toCollect);
+    m_received->setEnabled(!m_free);
     m_invoice = new QComboBox;
     m_invoice->setObjectName(QStringLiteral("cbfplx"));
     m_invoice->addItems(FormGrid::choices(QStringLiteral("SELECT fplb FROM fplbxx ORDER BY id")));
@@ -104,11 +107,13 @@ TCW_sydFrm::TCW_sydFrm(const QVariantMap &row, const QString &card, QWidget *par
     m_agent = new QLineEdit;
     m_agent->setObjectName(QStringLiteral("edtkhjbr"));
     auto *payBox = new QGroupBox(QStringLiteral("收款编辑"));
-    payBox->setLayout(FormGrid::rows({{QStringLiteral("实收金额："), m_received},
+    payBox->setLayout(FormGrid::rows({{QStringLiteral("还需收取："), shown("edthxsq", Money::text(start.toCollect))},
+                                      {QStringLiteral("实收金额："), m_received},
+                                      {QStringLiteral("找零："), shown("edtzl", Money::text(0))},
                                       {QStringLiteral("发票类型："), m_invoice},
                                       {QStringLiteral("付款方式："), m_payment},
                                       {QStringLiteral("欠款余额："), shown("edtqk", Money::text(0))},
-                                      {QStringLiteral("欠款单位："), shown("edtqkdw", text("khmc"))},
+                                      {QStringLiteral("欠款单位："), shown("edtqkdw", m_order ? m_order->khmc : text("khmc"))},
                                       {QStringLiteral("客户经办人："), m_agent}},
                                      2));
     connect(m_received, &QLineEdit::textChanged, this, &TCW_sydFrm::received);
@@ -124,6 +129,7 @@ TCW_sydFrm::TCW_sydFrm(const QVariantMap &row, const QString &card, QWidget *par
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     QPushButton *ok = addButton(buttons, "btnsy", QStringLiteral("收银"));
+    ok->setEnabled(bool(m_order));
     connect(ok, &QPushButton::clicked, this, &TCW_sydFrm::cash);
     connect(addButton(buttons, "btncancel", QStringLiteral("取消")), &QPushButton::clicked, this, &QDialog::reject);
     layout->addLayout(buttons);
@@ -132,35 +138,44 @@ TCW_sydFrm::TCW_sydFrm(const QVariantMap &row, const QString &card, QWidget *par
     m_received->setFocus();
 }
 
-void TCW_sydFrm::received() { field("edtqk")->setText(Money::text(Cashier::debt(m_amount, m_received->value()))); }
+Payment TCW_sydFrm::payment() const
+{
+    return m_order ? Cashier::payment(*m_order, m_free, m_free ? 0 : m_received->value()) : Payment{};
+}
+
+void TCW_sydFrm::received()
+{
+    const Payment p = payment();
+    field("edtzl")->setText(Money::text(p.change));
+    field("edtqk")->setText(Money::text(p.owed));
+}
 
 CashierInput TCW_sydFrm::input() const
 {
     CashierInput in;
     in.wxNo = m_wxNo;
-    in.received = m_received->value();
+    if (m_order)
+        in = Cashier::inputFor(*m_order, m_free, m_received->value());
     in.invoiceType = m_invoice->currentText();
     in.paymentMethod = m_payment->currentText();
     in.agent = m_agent->text();
-    in.card = m_card ? m_card->number : QString();
     return in;
 }
 
 void TCW_sydFrm::cash()
 {
+    if (!m_order)
+        return;
     const CashierInput in = input();
-    if (m_card && !Money::same(m_card->balance, 0) && !Prompt::yesNo(QStringLiteral("客户本次是否为免费维修业务（如：首保、索赔等免费业务）。"))) {
-        // What the card cannot pay is taken in cash: say so before the money changes hands.
-        MemberSettings s;
-        try {
-            s = Cashier::settings(Connection::database());
-        } catch (const SqlError &) {
-        }
-        const QString notice = Membership::cashNotice(s, Membership::split(s, m_amount, m_card->balance), m_amount, m_card->balance);
+    const Payment p = payment();
+    if (m_order->card && !m_free && !Money::same(m_order->card->balance, 0)) {
+        // What the card cannot pay is taken otherwise: say so before the money changes hands.
+        const Membership::Split split = Membership::split(m_order->settings, m_order->due, m_order->card->balance);
+        const QString notice = Membership::cashNotice(m_order->settings, split, m_order->due, m_order->card->balance);
         if (!notice.isEmpty())
             Prompt::information(notice);
     }
-    if (const QString problem = Cashier::check(in, m_amount); !problem.isEmpty()) {
+    if (const QString problem = Cashier::check(in, p); !problem.isEmpty()) {
         Prompt::information(problem);
         return;
     }
@@ -264,16 +279,17 @@ void TCW_wxsyFrm::takeCard(const QString &read)
         return; // not a card number: no search
     search();
     if (model()->rowCount() == 1) {
+        // The record charges the card that was read, not whichever card the customer has first.
         m_card->clear();
-        cashCurrent();
+        cashCurrent(number);
     }
 }
 
-void TCW_wxsyFrm::cashCurrent()
+void TCW_wxsyFrm::cashCurrent(const QString &card)
 {
     if (currentRow() < 0)
         return;
-    TCW_sydFrm record(model()->rowValues(currentRow()), m_card->text(), this);
+    TCW_sydFrm record(model()->rowValues(currentRow()), card.isEmpty() ? m_card->text() : card, this);
     record.exec();
     search();
 }

@@ -20,12 +20,15 @@ class TCW_sydFrm : public QDialog
 {
     Q_OBJECT
 public:
-    // `row`: the cashier list's row (wx_no, cpcode, khmc, sjjine, khcode, flmc); `card` the card
-    // typed or read in the list.
+    // `row`: the cashier list's row (wx_no, …); `card` the card typed or read in the list. The
+    // order is read afresh; a member is asked first whether the repair is free, as that decides
+    // what the card pays.
     TCW_sydFrm(const QVariantMap &row, const QString &card, QWidget *parent = nullptr);
     void received();
     void cash();
     CashierInput input() const;
+    Payment payment() const;
+    bool loaded() const { return bool(m_order); }
     QLineEdit *field(const char *name) const { return m_fields.value(QString::fromLatin1(name)); }
     NumberEdit *receivedField() const { return m_received; }
     QComboBox *invoiceTypes() const { return m_invoice; }
@@ -34,8 +37,8 @@ public:
 
 private:
     QString m_wxNo;
-    double m_amount = 0;
-    std::optional<MemberCard> m_card;
+    std::optional<CashierOrder> m_order; // as read when the record opened
+    bool m_free = false;
     QHash<QString, QLineEdit *> m_fields;
     NumberEdit *m_received;
     QComboBox *m_invoice, *m_payment;
@@ -57,7 +60,8 @@ public:
     // The card number as read or typed: searched when it has six characters; a single order
     // found opens its record.
     void takeCard(const QString &read);
-    void cashCurrent();
+    // The record of the current order; `card` the card read, else the one typed in the filter.
+    void cashCurrent(const QString &card = {});
     void sendBack();
     QLineEdit *cardField() const { return m_card; }
     QPushButton *readerButton() const { return m_reader; }

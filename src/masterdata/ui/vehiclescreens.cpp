@@ -141,6 +141,9 @@ void TGX_carbjFrm::setValues(const QVariantMap &values)
             const QVariant v = values.value(it.key());
             it.value()->setText(v.typeId() == QMetaType::Double ? QString::number(qRound64(v.toDouble())) : v.toString().trimmed());
         }
+    m_id = values.value(QStringLiteral("id")).toLongLong();
+    // The plate names the vehicle being changed: it changes only through 修改车牌.
+    m_edits.value("cpcode")->setReadOnly(mode() == Mode::Modify);
     m_make->setCurrentText(values.value("pinpai").toString().trimmed());
     m_model->setCurrentText(values.value("model").toString().trimmed());
 }
@@ -149,6 +152,7 @@ Vehicle TGX_carbjFrm::vehicle() const
 {
     auto t = [this](const char *c) { return m_edits.value(QLatin1String(c))->text(); };
     Vehicle v;
+    v.id = mode() == Mode::Modify ? m_id : 0;
     v.cpcode = t("cpcode");
     v.khcode = t("khcode");
     v.vincode = t("vincode");

@@ -38,6 +38,7 @@ private:
     QHash<QString, QLineEdit *> m_edits; // vehicle and owner fields by column
     QComboBox *m_make, *m_model;
     bool m_fromRepairOrder;
+    qlonglong m_id = 0; // the vehicle's row as loaded
 };
 
 // 修改车牌号

@@ -147,15 +147,15 @@ void TWX_wxpgFrm::showCurrent()
     const int row = m_orderGrid->currentIndex().row();
     for (auto it = m_detail.begin(); it != m_detail.end(); ++it)
         it.value()->setText(row < 0 ? QString() : m_orders->value(row, it.key()).toString().trimmed());
-    m_current.clear();
+    m_seen = {};
     if (row >= 0) {
         try {
-            m_current = RepairOrders::items(Connection::database(), currentOrder());
+            m_seen = RepairOrders::loaded(Connection::database(), currentOrder());
         } catch (const SqlError &) {
             Prompt::information(QStringLiteral("查询失败。"));
         }
     }
-    m_items->setTyped(m_current, toRow);
+    m_items->setTyped(m_seen.items, toRow);
 }
 
 void TWX_wxpgFrm::itemEdited(int row, const QString &field)
@@ -176,21 +176,24 @@ void TWX_wxpgFrm::command(Dispatch::Command c)
         return;
     if (c == D::DeleteItem && (m_itemGrid->currentIndex().row() < 0 || !Prompt::confirm(QStringLiteral("确实删除吗？"))))
         return;
-    const Dispatch::Result r = Dispatch::run(Connection::database(), currentOrder(), m_items->typed(fromRow),
-                                             m_itemGrid->currentIndex().row(), c, QDateTime::currentDateTime(),
-                                             Session::instance().currentOperatorName);
+    const int row = m_itemGrid->currentIndex().row();
+    const Dispatch::Result r = Dispatch::run(Connection::database(), currentOrder(), m_seen, m_items->typed(fromRow), row, c,
+                                             QDateTime::currentDateTime(), Session::instance().currentOperatorName);
     if (!r.ok) {
         if (!r.message.isEmpty())
             Prompt::information(r.message);
+        if (r.moved)
+            showCurrent(); // the order as the other workstation left it
+        if (row >= 0 && row < m_items->rowCount())
+            m_itemGrid->setCurrentIndex(m_items->index(row, 0));
         return;
     }
     if (r.orderFinished) {
         refresh(); // the order leaves the list
         return;
     }
-    const int row = m_itemGrid->currentIndex().row();
-    m_current = r.items;
-    m_items->setTyped(m_current, toRow);
+    m_seen = r.stored;
+    m_items->setTyped(m_seen.items, toRow);
     if (row >= 0 && row < m_items->rowCount())
         m_itemGrid->setCurrentIndex(m_items->index(row, 0));
 }

@@ -39,5 +39,5 @@ private:
     RowsModel *m_orders;
     LinesModel *m_items;
     QTableView *m_orderGrid, *m_itemGrid;
-    QList<RepairItem> m_current; // the current order's items as read or last written
+    OrderItems m_seen; // the current order's revision and items as read or last written
 };

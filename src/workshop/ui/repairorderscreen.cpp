@@ -4,6 +4,7 @@
 #include "core/datetimefmt.h"
 #include "core/documentnumbers.h"
 #include "core/prompt.h"
+#include "core/revision.h"
 #include "core/rowsmodel.h"
 #include "core/session.h"
 #include "masterdata/employees.h"
@@ -121,12 +122,17 @@ void TWX_clcxFrm::addVehicle()
     TGX_carbjFrm editor(RecordEditor::Mode::Add, true, this);
     if (editor.exec() != QDialog::Accepted)
         return;
-    // The new vehicle is listed, ready to be taken.
-    for (QLineEdit *e : std::as_const(m_filters))
-        e->clear();
-    filter("edtcpcode")->setText(editor.vehicle().cpcode.trimmed());
-    filter("edtkhcode")->setText(editor.ownerCode().trimmed());
+    // The new vehicle is listed, ready to be taken (set quietly: typing would search again later).
+    const QString plate = editor.vehicle().cpcode.trimmed();
+    for (QLineEdit *e : std::as_const(m_filters)) {
+        const QSignalBlocker quiet(e);
+        e->setText(e == filter("edtcpcode") ? plate : e == filter("edtkhcode") ? editor.ownerCode().trimmed() : QString());
+    }
     refresh();
+    // A plate contained in others' lists them too: the new one is the current row.
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (m_model->value(r, QStringLiteral("cpcode")).toString().trimmed() == plate)
+            m_grid->setCurrentIndex(m_model->index(r, 0));
     m_grid->setFocus();
 }
 
@@ -543,6 +549,7 @@ void TWX_wxdFrm::load(const QString &wxNo)
     const QSqlDatabase db = Connection::database();
     try {
         bool found = false;
+        const OrderItems seen = RepairOrders::loaded(db, wxNo); // the revision before anything else is read
         RepairOrder o = RepairOrders::read(db, wxNo, &found);
         if (!found) {
             Prompt::information(QStringLiteral("此单据不存在。"));
@@ -554,7 +561,8 @@ void TWX_wxdFrm::load(const QString &wxNo)
         o.qq = Sql::value(db, QStringLiteral("SELECT qqcode FROM khinfo WHERE khcode = ?"), {o.khcode}).toString().trimmed();
         setOrder(o);
         m_rate = o.gsfl;
-        m_items->setTyped(RepairOrders::items(db, wxNo), &RepairOrders::itemRow);
+        m_seen = seen;
+        m_items->setTyped(seen.items, &RepairOrders::itemRow);
         m_parts->setRows(Ledger::partFields(), Ledger::parts(db, wxNo));
         if (m_mode == Mode::View)
             m_state->setText(Sql::value(db, QStringLiteral("SELECT wxjd FROM wx_receive WHERE wx_no = ?"), {wxNo}).toString().trimmed());
@@ -636,9 +644,13 @@ void TWX_wxdFrm::save()
     }
     const QDateTime now = QDateTime::currentDateTime();
     if (m_modifying) {
-        const Outcome done = RepairOrders::completeChange(Connection::database(), o, items, now);
+        const Outcome done = RepairOrders::completeChange(Connection::database(), o, m_seen, items, now);
         if (!done.ok) {
             Prompt::information(done.message);
+            if (done.message == Revision::movedMessage) {
+                load(o.wxNo); // what the other workstation left
+                return;
+            }
             // Moved on at another workstation: what the screen holds can no longer be stored.
             const QString state = Sql::value(Connection::database(), QStringLiteral("SELECT wxjd FROM wx_receive WHERE wx_no = ?"), {o.wxNo})
                                       .toString()

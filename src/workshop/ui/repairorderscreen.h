@@ -129,4 +129,5 @@ private:
     QString m_ywflmc;    // kept as loaded
     int m_gzbj = 0;
     bool m_modifying = false;
+    OrderItems m_seen; // the order being changed as loaded
 };

@@ -6,6 +6,7 @@
 #include "core/datetimefmt.h"
 #include "core/money.h"
 #include "core/prompt.h"
+#include "core/revision.h"
 #include "core/rowsmodel.h"
 #include "printing/printing.h"
 #include "printing/ui/documentprinter.h"
@@ -298,17 +299,13 @@ void TWX_jsdFrm::load()
             {"bclc", o.bclc}};
         for (const auto &[column, value] : texts)
             m_header.value(QString::fromLatin1(column))->setText(value);
-        m_items->setTyped(RepairOrders::items(db, m_wxNo), &RepairOrders::itemRow);
         const QString remark = Sql::value(db, QStringLiteral("SELECT jsxxbz FROM softsetup")).toString();
         if (m_mode == Mode::View) {
-            const Settlement::Stored s = Settlement::stored(db, m_wxNo);
-            m_rate = s.bill.rate;
-            m_parts->setTyped(s.parts, partRow);
-            m_reason->setCurrentText(s.reason);
-            m_header.value("js_date")->setText(s.date);
             m_remark->setPlainText(remark);
-            showBill(s.bill);
+            showStored(db);
         } else {
+            m_loaded = Settlement::load(db, m_wxNo);
+            m_items->setTyped(m_loaded.items, &RepairOrders::itemRow);
             const bool mayDiscount = Permissions::currentHolds(QStringLiteral("T06"));
             fee("edtyhjine")->setEnabled(mayDiscount);
             m_reason->setEnabled(mayDiscount);
@@ -320,7 +317,7 @@ void TWX_jsdFrm::load()
             m_keep->setChecked(fixed);
             fixRemark(fixed);
             m_rate = Settings::real(db, QStringLiteral("softsetup"), QStringLiteral("xtsl"));
-            m_parts->setTyped(Settlement::parts(db, m_wxNo), partRow);
+            m_parts->setTyped(m_loaded.parts, partRow);
             m_header.value("js_date")->setText(DateFmt::stampOf(QDateTime::currentDateTime()));
             recalc();
         }
@@ -332,8 +329,7 @@ void TWX_jsdFrm::load()
 
 SettlementInput TWX_jsdFrm::input() const
 {
-    SettlementInput in;
-    in.wxNo = m_wxNo;
+    SettlementInput in = m_loaded;
     in.items = m_items->typed(&RepairOrders::itemFromRow);
     in.parts = m_parts->typed(partFromRow);
     in.outsourced = fee("edtwjgf")->value();
@@ -363,6 +359,24 @@ void TWX_jsdFrm::showBill(const SettlementBill &b)
     fee("edtsjjine")->setAmount(b.collect);
 }
 
+void TWX_jsdFrm::showStored(const QSqlDatabase &db)
+{
+    m_items->setTyped(RepairOrders::items(db, m_wxNo), &RepairOrders::itemRow);
+    const Settlement::Stored s = Settlement::stored(db, m_wxNo);
+    m_rate = s.bill.rate;
+    m_parts->setTyped(s.parts, partRow);
+    m_reason->setCurrentText(s.reason);
+    m_header.value("js_date")->setText(s.date);
+    m_header.value("shl")->setText(Quantity::text(m_rate));
+    showBill(s.bill);
+}
+
+void TWX_jsdFrm::reloadIfMoved(const Outcome &o)
+{
+    if (o.message == Revision::movedMessage || o.message == QLatin1String("请选择维修状态为 在修 单据。"))
+        load(); // moved on meanwhile: what it is now
+}
+
 void TWX_jsdFrm::settledNow()
 {
     // Completed: print, preview and close only.
@@ -375,6 +389,9 @@ void TWX_jsdFrm::settledNow()
     m_partGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_addPart->setEnabled(false);
     m_removePart->setEnabled(false);
+    for (NumberEdit *e : std::as_const(m_fees))
+        e->setReadOnly(true);
+    m_reason->setEnabled(false);
     if (m_changed)
         m_changed();
 }
@@ -389,16 +406,17 @@ void TWX_jsdFrm::collect()
     }
     if (!Prompt::confirm(QStringLiteral("确定收款吗吗？")))
         return;
-    const SettlementInput in = input();
-    const Outcome o = Settlement::collect(Connection::database(), in, QDateTime::currentDateTime());
+    const Outcome o = Settlement::collect(Connection::database(), input(), QDateTime::currentDateTime());
     if (!o.ok) {
         Prompt::information(o.message);
-        if (o.message == QLatin1String("请选择维修状态为 在修 单据。"))
-            load(); // moved on meanwhile: what it is now
+        reloadIfMoved(o);
         return;
     }
-    recalc();
     settledNow();
+    try {
+        showStored(Connection::database()); // the figures as stored and printed
+    } catch (const SqlError &) {
+    }
     if (Prompt::confirmWarning(QStringLiteral("是否打印?")))
         print(); // closes once printed; a failed print leaves it open, settled
     else
@@ -414,11 +432,19 @@ void TWX_jsdFrm::toCashier()
     if (!Prompt::confirm(QStringLiteral("确定转收银吗？")))
         return;
     const Outcome o = Settlement::toCashier(Connection::database(), input(), QDateTime::currentDateTime());
-    if (!o.ok)
+    if (!o.ok) {
         Prompt::information(o.message);
-    else if (m_changed)
-        m_changed();
-    load();
+        reloadIfMoved(o);
+        return;
+    }
+    // At the cashier now: the bill as stored, nothing more to settle here.
+    settledNow();
+    m_print->setVisible(false);
+    m_preview->setVisible(false);
+    try {
+        showStored(Connection::database());
+    } catch (const SqlError &) {
+    }
 }
 
 void TWX_jsdFrm::rework()

@@ -66,7 +66,11 @@ public:
 
 private:
     void showBill(const SettlementBill &b);
+    // The order's charges, parts and items as stored.
+    void showStored(const QSqlDatabase &db);
     void settledNow();
+    // After a refused settlement: what the other workstation left, when it moved the order.
+    void reloadIfMoved(const Outcome &o);
     void fixRemark(bool fixed);
 
     Mode m_mode;
@@ -81,6 +85,7 @@ private:
     QTableView *m_itemGrid, *m_partGrid;
     QPushButton *m_addPart, *m_removePart;
     QAction *m_collect, *m_cashier, *m_rework, *m_cancel, *m_preview, *m_print;
+    SettlementInput m_loaded; // the order as loaded: revision, items, netted parts
     double m_rate = 0;
     bool m_completed = false;
 };
