@@ -149,7 +149,8 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
         for (int i = 0; i < size.customers; i += 10) {
             const QString card = QString::number(100000 + i / 10);
             rows << QVariantList{card, QString("KH_%1").arg(20200101000000LL + i)};
-            cards << QVariantList{card, 2000.0, 0, 0.0, 0.0};
+            // One card in three is nearly spent: its orders are paid partly by card, partly in cash.
+            cards << QVariantList{card, (i / 10) % 3 == 0 ? 150.0 : 2000.0, 0, 0.0, 0.0};
         }
         insertMany(db, "INSERT INTO hyda (hy_no, khcode) VALUES (?, ?)", rows);
         insertMany(db, "INSERT INTO hykjl (hy_no, hykje, hyljjf, hylje, hyye) VALUES (?, ?, ?, ?, ?)", cards);
@@ -466,11 +467,13 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
                 SettlementInput bill = Settlement::load(db, order.number);
                 bill.rate = 0;
                 const QDateTime settledAt = when.addSecs(10800);
-                const Outcome s = fate < 8 ? Settlement::collect(db, bill, settledAt) : Settlement::toCashier(db, bill, settledAt);
+                // A member's order goes to the cashier, where the card pays.
+                const bool atOnce = fate < 8 && !Cashier::cardFor(db, order.number, {});
+                const Outcome s = atOnce ? Settlement::collect(db, bill, settledAt) : Settlement::toCashier(db, bill, settledAt);
                 if (!s.ok)
                     throw SqlError(QStringLiteral("demo settlement: ") + s.message);
                 // The cashier takes most of them, a few leaving a debt; some still wait.
-                if (fate >= 8 && fate < 11) {
+                if (!atOnce && fate < 11) {
                     // Through the record as the cashier fills it: the card pays its part, the rest
                     // is cash (half of it owed on a few).
                     const std::optional<CashierOrder> waiting = Cashier::order(db, order.number, {});

@@ -141,9 +141,11 @@ int walkItems(QList<RepairItem> &items, const QDateTime &now)
     for (int i = 0; i < items.size(); ++i)
         if (!items.at(i).hoursGiven)
             return i;
+    // Settled, the work is done: every item completed now.
     for (RepairItem &i : items) {
         i.amount = RepairOrders::itemAmount(i.manHaur, i.gsfl);
         i.wgDate = DateFmt::stampOf(now);
+        i.state = RepairOrders::finished;
     }
     return -1;
 }
@@ -322,6 +324,29 @@ void registerAll()
             out << QStringLiteral("维修单 %1: 状态 %2，结算费用 %3")
                        .arg(r.at(0).toString().trimmed(), r.at(1).toString().trimmed(),
                             r.at(2).isNull() ? QStringLiteral("无") : r.at(2).toString().trimmed());
+        // The charges are what the order held when it was settled: its items' labour, its parts
+        // lines, and of each requisitioned part the net quantity taken (the order cannot take
+        // or give back parts once settled, so that is the quantity now).
+        for (const QVariantList &r : Sql::rows(
+                 db, QStringLiteral("SELECT e.wx_no, e.gsf, (SELECT coalesce(sum(x.wxgsjine), 0) FROM wx_xmtab x WHERE x.wx_no = e.wx_no), "
+                                    "e.llf, (SELECT coalesce(sum(p.wxpjjine), 0) FROM wx_pjmx p WHERE p.wx_no = e.wx_no) FROM wx_expense e")))
+            if (!Money::same(r.at(1).toDouble(), r.at(2).toDouble()) || !Money::same(r.at(3).toDouble(), r.at(4).toDouble()))
+                out << QStringLiteral("维修单 %1: 工时费 %2（项目 %3）、材料费 %4（配件 %5）不符")
+                           .arg(r.at(0).toString().trimmed(), Money::text(r.at(1).toDouble()), Money::text(r.at(2).toDouble()),
+                                Money::text(r.at(3).toDouble()), Money::text(r.at(4).toDouble()));
+        for (const QVariantList &r : Sql::rows(
+                 db, QStringLiteral("SELECT p.wx_no, p.pjcode, p.sl, coalesce((SELECT sum(m.llqty) FROM pjllmx m JOIN pjllmxsum s ON "
+                                    "s.ll_no = m.ll_no WHERE s.wx_no = p.wx_no AND m.pjcode = p.pjcode AND m.parea = p.parea), 0) "
+                                    "FROM wx_pjmx p WHERE p.zt = 'LL'")))
+            if (qAbs(r.at(2).toDouble() - r.at(3).toDouble()) > 0.000001)
+                out << QStringLiteral("维修单 %1: 配件 %2 结算数量 %3，领料 %4")
+                           .arg(r.at(0).toString().trimmed(), r.at(1).toString().trimmed(), Quantity::text(r.at(2).toDouble()),
+                                Quantity::text(r.at(3).toDouble()));
+        // An order is finished only when all of its work is.
+        for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT r.wx_no FROM wx_receive r WHERE r.wxjd = '竣工' AND EXISTS "
+                                                                  "(SELECT 1 FROM wx_xmtab x WHERE x.wx_no = r.wx_no AND "
+                                                                  "coalesce(x.dxwxjd, '') <> '竣工')")))
+            out << QStringLiteral("维修单 %1: 已竣工却有未竣工的维修项目").arg(r.at(0).toString().trimmed());
     });
 }
 

@@ -1,5 +1,6 @@
 #include "admin/integrity.h"
 #include "core/connection.h"
+#include "core/revision.h"
 #include "finance/cardreader.h"
 #include "finance/cashier.h"
 #include "finance/ui/cashierscreens.h"
@@ -67,6 +68,19 @@ QString waitingOrder(const QSqlDatabase &db, double hours, const QString &vin = 
     return c.number;
 }
 
+// An order settled for the cashier at `amount` (labour 400 less a discount; negative: a refund).
+QString waitingOrderOf(const QSqlDatabase &db, double amount)
+{
+    const QString wxNo = waitingOrder(db, 10);
+    Cashier::sendBack(db, wxNo);
+    SettlementInput in = Settlement::load(db, wxNo);
+    in.discount = 400 - amount;
+    const Outcome s = Settlement::toCashier(db, in, kNow);
+    if (!s.ok)
+        qWarning() << s.message;
+    return wxNo;
+}
+
 // The record of a waiting order as the cashier fills it: `received` in money other than the card.
 CashierInput paying(const QString &wxNo, double received, const QString &card = {}, const QString &agent = {}, bool free = false)
 {
@@ -111,6 +125,11 @@ private Q_SLOTS:
     void split_data();
     void split();
     void cashing();
+    void payments_data();
+    void payments();
+    void resettlingMembers_data();
+    void resettlingMembers();
+    void cardMovedUnderTheRecord();
     void cardAndVehicle();
     void resettling();
     void sendingBack();
@@ -233,6 +252,135 @@ void TestCashier::cashing()
     QCOMPARE(rows.first().at(0).toString(), waiting);
     const auto [none2, noValues] = Cashier::waitingQuery({}, {}, {}, "999999");
     QVERIFY(Sql::rows(t.db(), none2, noValues).isEmpty());
+    noProblems(t.db());
+}
+
+void TestCashier::payments_data()
+{
+    QTest::addColumn<double>("balance"); // below 0: no member card
+    QTest::addColumn<bool>("multiples"); // xfxz on, in hundreds
+    QTest::addColumn<bool>("free");
+    QTest::addColumn<double>("due");
+    QTest::addColumn<double>("typed");
+    QTest::addColumn<double>("card");
+    QTest::addColumn<double>("received");
+    QTest::addColumn<double>("owed");
+    QTest::newRow("no card, paid") << -1.0 << false << false << 80.0 << 80.0 << 0.0 << 80.0 << 0.0;
+    QTest::newRow("no card, part owed") << -1.0 << false << false << 80.0 << 50.0 << 0.0 << 50.0 << 30.0;
+    QTest::newRow("balance 0") << 0.0 << false << false << 80.0 << 80.0 << 0.0 << 80.0 << 0.0;
+    QTest::newRow("balance below: 50 of 80, 30 in cash") << 50.0 << false << false << 80.0 << 30.0 << 50.0 << 30.0 << 0.0;
+    QTest::newRow("balance below, nothing else: owed") << 50.0 << false << false << 80.0 << 0.0 << 50.0 << 0.0 << 30.0;
+    QTest::newRow("balance equal") << 80.0 << false << false << 80.0 << 0.0 << 80.0 << 0.0 << 0.0;
+    QTest::newRow("balance above: 1800 of 2000, cash typed is change") << 2000.0 << false << false << 1800.0 << 1000.0 << 1800.0 << 0.0 << 0.0;
+    QTest::newRow("in hundreds: 200 by card, 50 in cash") << 1000.0 << true << false << 250.0 << 50.0 << 200.0 << 50.0 << 0.0;
+    QTest::newRow("in hundreds: 80 all in cash") << 1000.0 << true << false << 80.0 << 80.0 << 0.0 << 80.0 << 0.0;
+    QTest::newRow("free repair: nothing changes hands") << 1000.0 << false << true << 80.0 << 80.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("nothing due") << 1000.0 << false << false << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("a refund is paid out, not from the card") << 1000.0 << false << false << -60.0 << -60.0 << 0.0 << -60.0 << 0.0;
+}
+
+void TestCashier::payments()
+{
+    QFETCH(double, balance);
+    QFETCH(bool, multiples);
+    QFETCH(bool, free);
+    QFETCH(double, due);
+    QFETCH(double, typed);
+    QFETCH(double, card);
+    QFETCH(double, received);
+    QFETCH(double, owed);
+    TestDb t;
+    shop(t.db());
+    if (balance < 0)
+        Sql::exec(t.db(), "DELETE FROM hyda");
+    else
+        Sql::exec(t.db(), "UPDATE hykjl SET hykje = ?", {balance});
+    Sql::exec(t.db(), "UPDATE hysz SET xfxz = ?, xze = 100", {multiples ? 1 : 0});
+    const QString wxNo = waitingOrderOf(t.db(), due);
+    const QString cardNo = balance < 0 ? QString() : QString("000123");
+    const Completion c = Cashier::cash(t.db(), paying(wxNo, typed, cardNo, "王五", free), kNow, "管理员");
+    QVERIFY2(c.ok, qPrintable(c.message));
+    // Stored as shown: due = card + received + owed (all 0 when free).
+    QCOMPARE(value("SELECT khysk FROM wx_sygl").toDouble(), due);
+    QCOMPARE(value("SELECT kzf FROM wx_sygl").toDouble(), card);
+    QCOMPARE(value("SELECT khssk FROM wx_sygl").toDouble(), received);
+    QCOMPARE(value("SELECT khqk FROM wx_sygl").toDouble(), owed);
+    QCOMPARE(value("SELECT mfbj FROM wx_sygl").toInt(), free ? 1 : 0);
+    QCOMPARE(value("SELECT coalesce(sum(qkjine), 0) FROM cw_yskmx").toDouble(), owed);
+    QCOMPARE(value("SELECT khysk FROM khinfo").toDouble(), owed);
+    if (balance >= 0) {
+        QCOMPARE(value("SELECT hykje FROM hykjl").toDouble(), balance - card);
+        // A card pays and earns only for a payment: none for a free repair or nothing due.
+        const bool spent = !free && due > 0;
+        QCOMPARE(value("SELECT count(*) FROM hyxfmx").toInt(), spent ? 1 : 0);
+        QCOMPARE(value("SELECT hylje FROM hykjl").toDouble(), spent ? due : 0.0);
+        if (spent)
+            QCOMPARE(value("SELECT kje FROM hyxfmx").toDouble(), card);
+    }
+    noProblems(t.db());
+    // Re-settled: every figure back as it was.
+    QVERIFY(Cashier::resettle(t.db(), wxNo).ok);
+    QCOMPARE(value("SELECT khysk FROM khinfo").toDouble(), 0.0);
+    if (balance >= 0) {
+        QCOMPARE(value("SELECT hykje FROM hykjl").toDouble(), balance);
+        QCOMPARE(value("SELECT hylje FROM hykjl").toDouble(), 0.0);
+        QCOMPARE(value("SELECT hyye FROM hykjl").toDouble(), 8.0);
+    }
+    noProblems(t.db());
+}
+
+void TestCashier::resettlingMembers_data()
+{
+    QTest::addColumn<double>("due");
+    QTest::newRow("a refund of 60") << -60.0;
+    QTest::newRow("nothing due") << 0.0;
+    QTest::newRow("80 due") << 80.0;
+}
+
+void TestCashier::resettlingMembers()
+{
+    // A member with a history: re-settling one order takes back exactly what the cashier booked
+    // for it, whatever its sign.
+    QFETCH(double, due);
+    TestDb t;
+    shop(t.db());
+    Sql::exec(t.db(), "UPDATE hykjl SET hylje = 500, hyljjf = 50, hyye = 8");
+    const QString wxNo = waitingOrderOf(t.db(), due);
+    const QList<QVariantList> before = Sql::rows(t.db(), "SELECT hykje, hyljjf, hylje, hyye FROM hykjl");
+    QVERIFY(Cashier::cash(t.db(), paying(wxNo, 0, "000123", "王五"), kNow, "管理员").ok);
+    if (due > 0)
+        QCOMPARE(value("SELECT hylje FROM hykjl").toDouble(), 580.0);
+    QVERIFY(Cashier::resettle(t.db(), wxNo).ok);
+    QCOMPARE(Sql::rows(t.db(), "SELECT hykje, hyljjf, hylje, hyye FROM hykjl"), before);
+    noProblems(t.db());
+}
+
+void TestCashier::cardMovedUnderTheRecord()
+{
+    // The record shows the card paying 80 of 80; another workstation spends the card down to 30
+    // meanwhile: the cashier is told, nothing is written; opened again, the card pays 30.
+    TestDb t;
+    shop(t.db());
+    Sql::exec(t.db(), "UPDATE hykjl SET hykje = 100");
+    const QString wxNo = waitingOrder(t.db(), 2);
+    const CashierInput shown = paying(wxNo, 0, "000123");
+    QCOMPARE(shown.cardPart, 80.0);
+    Sql::exec(t.open("other"), "UPDATE hykjl SET hykje = 30");
+    QCOMPARE(Cashier::cash(t.db(), shown, kNow, "管理员").message, Revision::movedMessage);
+    QCOMPARE(value("SELECT count(*) FROM wx_sygl").toInt(), 0);
+    QCOMPARE(value("SELECT hykje FROM hykjl").toDouble(), 30.0);
+    const CashierInput again = paying(wxNo, 50, "000123");
+    QCOMPARE(again.cardPart, 30.0);
+    QVERIFY(Cashier::cash(t.db(), again, kNow, "管理员").ok);
+    QCOMPARE(value("SELECT hykje FROM hykjl").toDouble(), 0.0);
+    // Sent back and settled again at another amount while a record was open: refused too.
+    const QString other = waitingOrder(t.db(), 1);
+    const CashierInput stale = paying(other, 40);
+    Cashier::sendBack(t.db(), other);
+    SettlementInput in = Settlement::load(t.db(), other);
+    in.discount = 10;
+    QVERIFY(Settlement::toCashier(t.db(), in, kNow).ok);
+    QCOMPARE(Cashier::cash(t.db(), stale, kNow, "管理员").message, Revision::movedMessage);
     noProblems(t.db());
 }
 

@@ -433,6 +433,22 @@ void TestMasterData::vehicles()
     v.mileage = "12000";
     QVERIFY(Vehicles::modify(db, v, "张三").ok);
     QCOMPARE(Sql::value(db, "SELECT mileage FROM carinfo").toInt(), 12000);
+    // Changed as loaded (by its row): typing another car's plate never rewrites that car.
+    Vehicle second;
+    second.cpcode = "浙A10001";
+    second.khcode = "KH_2";
+    second.vincode = "VIN-B";
+    QVERIFY(Vehicles::add(db, second, "李四").ok);
+    Vehicle loaded = v;
+    loaded.id = Sql::value(db, "SELECT id FROM carinfo WHERE cpcode = '浙A12345'").toLongLong();
+    loaded.cpcode = "浙A10001";
+    loaded.vincode = "VIN-A";
+    QCOMPARE(Vehicles::modify(t.open("other"), loaded, "张三").message, QString("车牌号已存在。"));
+    QCOMPARE(Sql::value(db, "SELECT khcode || vincode FROM carinfo WHERE cpcode = '浙A10001'").toString(), QString("KH_2VIN-B"));
+    loaded.cpcode = "浙A12345";
+    QVERIFY(Vehicles::modify(db, loaded, "张三").ok);
+    QCOMPARE(Sql::value(db, "SELECT vincode FROM carinfo WHERE cpcode = '浙A12345'").toString(), QString("VIN-A"));
+    QVERIFY(Vehicles::remove(db, "浙A10001").ok);
     // The list: vehicles whose owner exists, found by the owner's pinyin.
     Vehicle other;
     other.cpcode = "浙B0001";
@@ -489,6 +505,12 @@ void TestMasterData::vehicleScreens()
     QCOMPARE(list.model()->rowCount(), 1);
     QCOMPARE(list.current("cpcode").toString(), QString("浙A12345"));
     QCOMPARE(list.current("khmc").toString(), QString("李四"));
+    // 修改: the plate names the car being changed and is not typed over.
+    onNextModal([](QWidget *m) {
+        QVERIFY(m->findChild<QLineEdit *>("edtcpcode")->isReadOnly());
+        static_cast<QDialog *>(m)->reject();
+    });
+    list.openEditor(RecordEditor::Mode::Modify);
     // 删除, and the owner too: an owner with an open balance stays, the vehicle is gone.
     list.removeCurrent();
     QCOMPARE(prompt.texts().mid(prompt.texts().size() - 3),

@@ -1,4 +1,5 @@
 #include "core/connection.h"
+#include "core/revision.h"
 #include "admin/integrity.h"
 #include "sales/requisitions.h"
 #include "core/rowsmodel.h"
@@ -90,6 +91,10 @@ private Q_SLOTS:
     void settlementStates_data();
     void settlementStates();
     void settlementScreen();
+    void twoWorkstations_data();
+    void twoWorkstations();
+    void itemStatesFinishTheOrder();
+    void settlementShowsWhatWasStored();
 };
 
 void TestWorkshop::itemRules()
@@ -975,6 +980,165 @@ void TestWorkshop::settlementScreen()
     ledger.findChild<QAction *>("tbjs")->trigger();
     QCOMPARE(prompt.last(), QString("请选择维修状态为 在修 单据。"));
     QVERIFY(Integrity::problems(t.db()).isEmpty());
+}
+
+namespace {
+// One race between two workstations: A (the program's connection) loaded the order first, B (a
+// second connection) changes it, A writes what its screen holds. Each checks what is stored.
+using Race = std::function<void(TestDb &, const QString &wxNo)>;
+} // namespace
+Q_DECLARE_METATYPE(Race)
+
+void TestWorkshop::twoWorkstations_data()
+{
+    QTest::addColumn<Race>("race");
+    const QString moved = Revision::movedMessage;
+    using D = Dispatch::Command;
+    const auto dispatch = [](const QSqlDatabase &db, const QString &wxNo, const OrderItems &seen, int current, D c) {
+        return Dispatch::run(db, wxNo, seen, seen.items, current, c, kNow.addSecs(600), "管理员");
+    };
+    QTest::newRow("an item added under dispatch") << Race([=](TestDb &t, const QString &wxNo) {
+        const OrderItems a = RepairOrders::loaded(t.db(), wxNo);
+        const QSqlDatabase b = t.open("b");
+        bool found = false;
+        const OrderItems bSeen = RepairOrders::loaded(b, wxNo);
+        QVERIFY(RepairOrders::completeChange(b, RepairOrders::read(b, wxNo, &found), bSeen, bSeen.items + QList<RepairItem>{item("ZZ99", 1)},
+                                             kNow)
+                    .ok);
+        const Dispatch::Result r = dispatch(t.db(), wxNo, a, 0, D::StopItem);
+        QCOMPARE(r.message, moved);
+        QVERIFY(r.moved);
+        QCOMPARE(value("SELECT count(*) FROM wx_xmtab WHERE xmdm = 'ZZ99'").toInt(), 1);
+        QCOMPARE(value("SELECT count(*) FROM wx_del").toInt(), 0);
+        QCOMPARE(value("SELECT count(*) FROM wx_xmtab WHERE dxwxjd = '停工'").toInt(), 0);
+        // Reloaded, the stop goes through and touches the one item only.
+        QVERIFY(dispatch(t.db(), wxNo, RepairOrders::loaded(t.db(), wxNo), 0, D::StopItem).ok);
+        QCOMPARE(value("SELECT count(*) FROM wx_xmtab").toInt(), 3);
+        QCOMPARE(value("SELECT count(*) FROM wx_xmtab WHERE dxwxjd = '停工'").toInt(), 1);
+    });
+    QTest::newRow("an item deleted after another completed it") << Race([=](TestDb &t, const QString &wxNo) {
+        const OrderItems a = RepairOrders::loaded(t.db(), wxNo);
+        const QSqlDatabase b = t.open("b");
+        QVERIFY(dispatch(b, wxNo, RepairOrders::loaded(b, wxNo), 1, D::CompleteItem).ok);
+        QCOMPARE(dispatch(t.db(), wxNo, a, 1, D::DeleteItem).message, moved);
+        QCOMPARE(value("SELECT count(*) FROM wx_xmtab").toInt(), 2);
+        QCOMPARE(value("SELECT count(*) FROM wx_del").toInt(), 0);
+    });
+    QTest::newRow("an order changed at two screens") << Race([=](TestDb &t, const QString &wxNo) {
+        bool found = false;
+        RepairOrder o = RepairOrders::read(t.db(), wxNo, &found);
+        const OrderItems a = RepairOrders::loaded(t.db(), wxNo);
+        const QSqlDatabase b = t.open("b");
+        RepairOrder ob = o;
+        ob.khmc = "李四";
+        const OrderItems bSeen = RepairOrders::loaded(b, wxNo);
+        QVERIFY(RepairOrders::completeChange(b, ob, bSeen, bSeen.items, kNow).ok);
+        o.khmc = "王五";
+        QCOMPARE(RepairOrders::completeChange(t.db(), o, a, a.items.mid(0, 1), kNow).message, moved);
+        QCOMPARE(value("SELECT khmc FROM wx_receive").toString(), QString("李四"));
+        QCOMPARE(value("SELECT count(*) FROM wx_xmtab").toInt(), 2);
+    });
+    QTest::newRow("parts requisitioned under settlement") << Race([=](TestDb &t, const QString &wxNo) {
+        requisition(t.db(), wxNo, "P1", "机滤", 1, 20);
+        const SettlementInput a = billOf(t.db(), wxNo);
+        requisition(t.open("b"), wxNo, "P1", "机滤", 5, 20);
+        QCOMPARE(Settlement::collect(t.db(), a, kNow).message, moved);
+        QCOMPARE(value("SELECT count(*) FROM wx_expense").toInt(), 0);
+        QCOMPARE(value("SELECT wxjd FROM wx_receive").toString(), QString("在修"));
+        // Reloaded: the six parts are billed.
+        QVERIFY(Settlement::collect(t.db(), billOf(t.db(), wxNo), kNow).ok);
+        QCOMPARE(value("SELECT sl FROM wx_pjmx").toDouble(), 6.0);
+        QCOMPARE(value("SELECT llf FROM wx_expense").toDouble(), 120.0);
+    });
+    QTest::newRow("parts returned under settlement") << Race([=](TestDb &t, const QString &wxNo) {
+        requisition(t.db(), wxNo, "P1", "机滤", 3, 20);
+        const SettlementInput a = billOf(t.db(), wxNo);
+        requisition(t.open("b"), wxNo, "P1", "机滤", -3, 20);
+        QCOMPARE(Settlement::toCashier(t.db(), a, kNow).message, moved);
+        QCOMPARE(value("SELECT count(*) FROM wx_expense").toInt(), 0);
+    });
+    QTest::newRow("items dispatched under settlement") << Race([=](TestDb &t, const QString &wxNo) {
+        const SettlementInput a = billOf(t.db(), wxNo);
+        const QSqlDatabase b = t.open("b");
+        QVERIFY(dispatch(b, wxNo, RepairOrders::loaded(b, wxNo), 0, D::StopItem).ok);
+        QCOMPARE(Settlement::collect(t.db(), a, kNow).message, moved);
+        QCOMPARE(value("SELECT count(*) FROM wx_expense").toInt(), 0);
+    });
+    QTest::newRow("settled under dispatch") << Race([=](TestDb &t, const QString &wxNo) {
+        const OrderItems a = RepairOrders::loaded(t.db(), wxNo);
+        const QSqlDatabase b = t.open("b");
+        QVERIFY(Settlement::collect(b, billOf(b, wxNo), kNow).ok);
+        QCOMPARE(dispatch(t.db(), wxNo, a, 0, D::DispatchAll).message, QString("提交失败。"));
+        QCOMPARE(value("SELECT wxjd FROM wx_receive").toString(), QString("已结"));
+    });
+}
+
+void TestWorkshop::twoWorkstations()
+{
+    QFETCH(Race, race);
+    TestDb t;
+    Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice, rk_no) VALUES ('P1', '国产', 1, 50, 10, 'RK1')");
+    const Completion c = RepairOrders::complete(t.db(), order(), {item("X1", 1), item("X2", 1)}, kNow);
+    QVERIFY(c.ok);
+    race(t, c.number);
+    const QStringList problems = Integrity::problems(t.db());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+}
+
+void TestWorkshop::itemStatesFinishTheOrder()
+{
+    // Item 1 completed, then dispatched again: it is work in progress, and completing item 2
+    // leaves the order open; completing item 1 again finishes it.
+    TestDb t;
+    const QString wxNo = RepairOrders::complete(t.db(), order(), {item("X1", 1), item("X2", 1)}, kNow).number;
+    using D = Dispatch::Command;
+    const auto run = [&](int current, D c) {
+        const OrderItems seen = RepairOrders::loaded(t.db(), wxNo);
+        return Dispatch::run(t.db(), wxNo, seen, seen.items, current, c, kNow.addSecs(60), "管理员");
+    };
+    QVERIFY(run(0, D::CompleteItem).ok);
+    const Dispatch::Result again = run(0, D::DispatchItem);
+    QVERIFY(again.ok);
+    QCOMPARE(again.stored.items.at(0).state, QString("正在修理"));
+    QVERIFY(again.stored.items.at(0).wgDate.isEmpty());
+    QVERIFY(!run(1, D::CompleteItem).orderFinished);
+    QCOMPARE(value("SELECT wxjd FROM wx_receive").toString(), QString("在修"));
+    QVERIFY(run(0, D::CompleteItem).orderFinished);
+    QCOMPARE(value("SELECT wxjd FROM wx_receive").toString(), QString("竣工"));
+}
+
+void TestWorkshop::settlementShowsWhatWasStored()
+{
+    // Three requisitions summing to 100 are billed at 3 × 33.33: after 收款 the window shows the
+    // 99.99 stored and printed, not the 100 it loaded; after 收银 the discount as stored, and
+    // nothing more to settle.
+    TestDb t;
+    ScriptedPrompt prompt;
+    Session::instance().currentOperatorNo = "100";
+    Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice, rk_no) VALUES ('P1', '国产', 1, 50, 10, 'RK1')");
+    Sql::exec(t.db(), "UPDATE softsetup SET xtsl = 0");
+    const QString a = RepairOrders::complete(t.db(), order(), {item("X1", 1)}, kNow).number;
+    for (int i = 0; i < 3; ++i)
+        requisition(t.db(), a, "P1", "机滤", 1, i < 2 ? 33.33 : 33.34);
+    prompt.answer(Prompt::Accepted); // 确定收款吗吗？
+    prompt.answer(Prompt::Rejected); // 是否打印?
+    TWX_jsdFrm collect(TWX_jsdFrm::Mode::Settle, a);
+    QCOMPARE(collect.fee("edtllf")->value(), 100.0);
+    collect.collect();
+    QVERIFY(collect.completed());
+    QCOMPARE(collect.fee("edtllf")->value(), value("SELECT llf FROM wx_expense").toDouble());
+    QCOMPARE(collect.fee("edtllf")->value(), 99.99);
+    QCOMPARE(collect.fee("edtsjjine")->value(), 139.99);
+    const QString b = RepairOrders::complete(t.db(), order(), {item("X1", 1)}, kNow).number;
+    TWX_jsdFrm cashier(TWX_jsdFrm::Mode::Settle, b);
+    cashier.fee("edtyhjine")->setText("5");
+    cashier.recalc();
+    cashier.toCashier();
+    QCOMPARE(value("SELECT wxjd FROM wx_receive WHERE wx_no = ?", {b}).toString(), QString("待结"));
+    QCOMPARE(cashier.fee("edtyhjine")->value(), 5.0);
+    QCOMPARE(cashier.fee("edtsjjine")->value(), 35.0);
+    QVERIFY(!cashier.findChild<QAction *>("tbsk")->isEnabled());
+    QVERIFY(cashier.fee("edtyhjine")->isReadOnly());
 }
 
 GARAGE_TEST_MAIN(TestWorkshop)
