@@ -308,6 +308,7 @@ void TestWorkshop::requisitionsAndReturns()
     QCOMPARE(printed.value("frxllsum").value(0, "lldjine").toDouble(), 46.5);
     // Only for an order in repair.
     Sql::exec(t.db(), "UPDATE wx_receive SET wxjd = '竣工'");
+    Sql::exec(t.db(), "UPDATE wx_xmtab SET dxwxjd = '竣工'");
     QCOMPARE(Requisitions::complete(t.db(), h, {l}, "管理员").message, QString("请选择维修状态为 在修 单据。"));
     back.llqty = 1;
     QCOMPARE(Requisitions::completeReturn(t.db(), h, {back}, "管理员").message, QString("请选择维修状态为 在修 单据。"));
@@ -739,6 +740,7 @@ void TestWorkshop::requisitionScreens()
     QVERIFY(printed.contains("※叁拾陆元整"));
     // An order no longer in repair takes no parts.
     Sql::exec(t.db(), "UPDATE wx_receive SET wxjd = '竣工'");
+    Sql::exec(t.db(), "UPDATE wx_xmtab SET dxwxjd = '竣工'");
     ledger.findChild<QAction *>("tbll")->trigger();
     QCOMPARE(prompt.last(), QString("请选择维修状态为 在修 单据。"));
     QVERIFY(Integrity::problems(t.db()).isEmpty());
@@ -917,6 +919,7 @@ void TestWorkshop::settlementScreen()
     const QString b = RepairOrders::complete(t.db(), o, {item("X2", 2)}, now).number;
     requisition(t.db(), b, "P1", "机滤", 2, 25);
     Sql::exec(t.db(), "UPDATE wx_receive SET wxjd = '竣工' WHERE wx_no = ?", {b});
+    Sql::exec(t.db(), "UPDATE wx_xmtab SET dxwxjd = '竣工' WHERE wx_no = ?", {b});
     TWX_ywcxFrm ledger;
     const auto select = [&](const QString &wxNo) {
         for (int r = 0; r < ledger.model()->rowCount(); ++r)
