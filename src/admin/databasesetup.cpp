@@ -155,6 +155,9 @@ const QList<Step> &steps()
              add("wx_sygl", "kzf", "double precision");
              add("wx_sygl", "mfbj", "integer");
              add("hyxfmx", "yebd", "double precision");
+             // Held receipts, purchase orders and quotations are reopened and changed too.
+             for (const char *table : {"rkmxsum", "stockordermx", "bjmxsum"})
+                 add(table, "rev", "integer");
          }},
     };
     return all;

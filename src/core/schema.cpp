@@ -58,11 +58,11 @@ const char *const kTables[] = {
     "ywlx:T gysyfk:R",
     // purchasing
     "rkmxsum: rk_no:T rk_date:D gcode:T gname:T glxr:T glxphone:T rkremark:T hjjine:R fplb:T "
-    "shl:R she:R hjjine_hs:R cg_name:T rkjd:I kfcode:I czy:T cg_no:T yfbj:I",
+    "shl:R she:R hjjine_hs:R cg_name:T rkjd:I kfcode:I czy:T cg_no:T yfbj:I rev:I",
     "rkmx: rk_no:T pjcode:T parea:T pjname:T units:T chexi:T chexing:T rkqty:R rkdj:R "
     "rkjine:R sl:R se:R rkjine_hs:R xsprice:R pfprice:R llprice:R dlprice:R",
     "stockordermx: cg_no:T cg_date:D gcode:T gname:T glxr:T glxphone:T cgremark:T cgdhj:R "
-    "cg_name:T czy:T",
+    "cg_name:T czy:T rev:I",
     "stockorder: cg_no:T pjcode:T pjname:T parea:T chexi:T chexing:T units:T pinpai:T mbzsl:R "
     "cgqty:R cgdj:R cgjine:R",
     // sales and materials
@@ -75,7 +75,7 @@ const char *const kTables[] = {
     "pjllmx: ll_no:T kfcode:I pjcode:T parea:T pjname:T units:T chexi:T chexing:T hplace:T "
     "rk_no:T llqty:R llprice:R lljine:R costprice:R",
     "bjmxsum: bj_no:T bj_date:D khmc:T khcode:T lxr1:T lxphone1:T fplx:T shl:R she:R "
-    "bjdjine:R bjdjine_hs:R jbr:T bjremark:T czy:T",
+    "bjdjine:R bjdjine_hs:R jbr:T bjremark:T czy:T rev:I",
     "bjmx: bj_no:T kfcode:I pjcode:T parea:T pjname:T units:T chexi:T chexing:T hplace:T "
     "rk_no:T bjqty:R bjprice:R bjjine:R costprice:R sl:R se:R bjjine_hs:R",
     // workshop

@@ -4,6 +4,7 @@
 #include "core/documentnumbers.h"
 #include "core/log.h"
 #include "core/money.h"
+#include "core/revision.h"
 #include "core/sqlfilters.h"
 #include "inventory/stockledger.h"
 
@@ -118,16 +119,22 @@ Outcome execute(const QSqlDatabase &db, const QString &dbNo)
     }
 }
 
-Outcome changeQuantities(const QSqlDatabase &db, const QString &dbNo, const QList<QPair<qlonglong, double>> &quantities)
+Outcome changeQuantities(const QSqlDatabase &db, const QString &dbNo, const QList<QuantityChange> &changes)
 {
-    for (const auto &[id, qty] : quantities)
-        if (!(qty > 0))
+    for (const QuantityChange &c : changes)
+        if (!(c.now > 0))
             return {false, QStringLiteral("数量输入错误，请检查。")};
     try {
         WriteTransaction tx(db);
-        for (const auto &[id, qty] : quantities) {
+        for (const QuantityChange &c : changes) {
+            if (c.now == c.was)
+                continue; // left as it was: another workstation's change of it stands
+            const qlonglong id = c.id;
+            const double qty = c.now;
             const QList<QVariantList> line =
-                Sql::rows(db, QStringLiteral("SELECT dbjg, dbdj FROM dbmx WHERE id = ? AND db_no = ? AND bj = 1"), {id, dbNo});
+                Sql::rows(db, QStringLiteral("SELECT dbjg, dbdj, dbqty FROM dbmx WHERE id = ? AND db_no = ? AND bj = 1"), {id, dbNo});
+            if (!line.isEmpty() && qAbs(line.first().at(2).toDouble() - c.was) > 0.000001)
+                return {false, Revision::movedMessage};
             // Executed meanwhile: an executed transfer is never changed.
             if (line.isEmpty() ||
                 Sql::change(db, QStringLiteral("UPDATE dbmx SET dbqty = ?, dbhj = ?, dbjine = ? WHERE id = ? AND db_no = ? AND bj = 1"),

@@ -39,9 +39,16 @@ Completion save(const QSqlDatabase &db, const QList<TransferLine> &lines, int ta
 // of its source lot and into the target; all of them marked executed, or nothing
 // ("确认调拨失败。"; a shortage as the stock ledger says).
 Outcome execute(const QSqlDatabase &db, const QString &dbNo);
-// "信息修改": new quantities (line id → quantity) of lines still awaiting, amounts recomputed;
-// "数量输入错误，请检查。", "修改失败。".
-Outcome changeQuantities(const QSqlDatabase &db, const QString &dbNo, const QList<QPair<qlonglong, double>> &quantities);
+// "信息修改": a line's quantity as the screen loaded it and as the operator left it.
+struct QuantityChange
+{
+    qlonglong id = 0;
+    double was = 0, now = 0;
+};
+// The lines whose quantity the operator changed, while still awaiting, amounts recomputed;
+// "数量输入错误，请检查。", "修改失败。"; Revision::movedMessage when another workstation changed
+// such a line's quantity since the screen loaded it.
+Outcome changeQuantities(const QSqlDatabase &db, const QString &dbNo, const QList<QuantityChange> &changes);
 
 // 执行调拨's list: the documents awaiting execution (db_no, ykfcode, xkfcode).
 QPair<QString, QVariantList> pendingQuery();

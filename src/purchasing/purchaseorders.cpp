@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/money.h"
 #include "core/savedqueries.h"
+#include "core/revision.h"
 #include "core/sqlfilters.h"
 
 double PurchaseLine::amount() const { return Money::round2(cgqty * cgdj); }
@@ -68,6 +69,7 @@ Completion save(const QSqlDatabase &db, PurchaseHeader h, const QList<PurchaseLi
                                            "cg_name = ?, czy = ? WHERE cg_no = ? AND czy = ?"),
                             u) != 1)
                 return failed; // deleted meanwhile, or not this operator's
+            Revision::advance(db, QStringLiteral("stockordermx"), QStringLiteral("cg_no"), number, h.rev);
             Sql::change(db, QStringLiteral("DELETE FROM stockorder WHERE cg_no = ?"), {number});
         } else {
             number = DocumentNumbers::draw(db, QStringLiteral("CG"));
@@ -86,6 +88,8 @@ Completion save(const QSqlDatabase &db, PurchaseHeader h, const QList<PurchaseLi
                          l.cgdj, l.amount()});
         tx.commit();
         return {true, number, {}, false};
+    } catch (const Revision::Moved &) {
+        return {false, {}, Revision::movedMessage, false};
     } catch (const std::exception &e) {
         Log::error(QStringLiteral("purchase order: ") + QString::fromStdString(e.what()));
         return failed;
@@ -125,6 +129,7 @@ QPair<QString, QVariantList> query(const QString &cgNo, const QString &gcode, co
 PurchaseHeader read(const QSqlDatabase &db, const QString &cgNo, QString *operatorName)
 {
     PurchaseHeader h;
+    h.rev = Revision::read(db, QStringLiteral("stockordermx"), QStringLiteral("cg_no"), cgNo); // before the rest
     const QList<QVariantList> rows = Sql::rows(
         db, QStringLiteral("SELECT cg_no, cg_date, gcode, gname, glxr, glxphone, cgremark, cg_name, czy FROM stockordermx WHERE cg_no = ?"), {cgNo});
     if (rows.isEmpty())

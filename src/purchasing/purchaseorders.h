@@ -20,6 +20,7 @@ struct PurchaseHeader
 {
     QString cgNo; // a reopened order's ("DK"); empty for a new one ("XJ")
     QString cgDate, gcode, gname, glxr, glxphone, remark, cgName;
+    qlonglong rev = 0; // a reopened order's revision as read
 };
 
 namespace PurchaseOrders {

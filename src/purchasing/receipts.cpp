@@ -6,6 +6,7 @@
 #include "core/documentnumbers.h"
 #include "core/log.h"
 #include "core/money.h"
+#include "core/revision.h"
 #include "finance/partyledger.h"
 
 #include <cmath>
@@ -201,10 +202,14 @@ Completion completeChange(const QSqlDatabase &db, ReceiptHeader h, QList<Receipt
                         {h.rkDate, h.gcode, h.gname.trimmed(), h.glxr, h.glxphone, h.rkremark.trimmed(), t.amount, h.fplb, h.shl, t.tax,
                          t.total, h.cgName.trimmed(), h.kfcode, operatorName, yfbj, h.rkNo}) != 1)
             return failed();
+        // Changed at another workstation since it was loaded: this copy is not written over it.
+        Revision::advance(db, QStringLiteral("rkmxsum"), QStringLiteral("rk_no"), h.rkNo, h.rev);
         Sql::change(db, QStringLiteral("DELETE FROM rkmx WHERE rk_no = ?"), {h.rkNo});
         writeLines(db, h.rkNo, lines, h.shl);
         tx.commit();
         return {true, h.rkNo, {}, false};
+    } catch (const Revision::Moved &) {
+        return {false, {}, Revision::movedMessage, false};
     } catch (const std::exception &e) {
         Log::error(QStringLiteral("receipt: ") + QString::fromStdString(e.what()));
         return failed();

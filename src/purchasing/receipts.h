@@ -27,6 +27,7 @@ struct ReceiptHeader
     QString gcode, gname, glxr, glxphone, rkremark, fplb, cgName, cgNo;
     double shl = 0;
     int kfcode = 0;
+    qlonglong rev = 0; // the held receipt's revision as loaded (XG)
 };
 
 // A line of a return to the supplier: the stock row picked (its cost kept, whatever price is

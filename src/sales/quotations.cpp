@@ -4,6 +4,7 @@
 #include "core/documentnumbers.h"
 #include "core/log.h"
 #include "core/money.h"
+#include "core/revision.h"
 #include "core/savedqueries.h"
 #include "core/sqlfilters.h"
 #include "sales/sales.h"
@@ -82,6 +83,7 @@ Completion save(const QSqlDatabase &db, QuotationHeader h, QList<QuotationLine> 
                                            "bjdjine = ?, bjdjine_hs = ?, jbr = ?, bjremark = ?, czy = ? WHERE bj_no = ? AND czy = ?"),
                             u) != 1)
                 return failed;
+            Revision::advance(db, QStringLiteral("bjmxsum"), QStringLiteral("bj_no"), number, h.rev);
             Sql::change(db, QStringLiteral("DELETE FROM bjmx WHERE bj_no = ?"), {number});
         } else {
             number = DocumentNumbers::draw(db, QStringLiteral("BJ"));
@@ -100,6 +102,8 @@ Completion save(const QSqlDatabase &db, QuotationHeader h, QList<QuotationLine> 
                          l.bjprice, l.bjjine, l.costprice, l.sl, l.se, l.bjjine_hs});
         tx.commit();
         return {true, number, {}, false};
+    } catch (const Revision::Moved &) {
+        return {false, {}, Revision::movedMessage, false};
     } catch (const std::exception &e) {
         Log::error(QStringLiteral("quotation: ") + QString::fromStdString(e.what()));
         return failed;
@@ -139,6 +143,7 @@ QPair<QString, QVariantList> query(const QString &bjNo, const QString &khcode, c
 QuotationHeader read(const QSqlDatabase &db, const QString &bjNo, QString *operatorName)
 {
     QuotationHeader h;
+    h.rev = Revision::read(db, QStringLiteral("bjmxsum"), QStringLiteral("bj_no"), bjNo); // before the rest
     const QList<QVariantList> rows = Sql::rows(
         db, QStringLiteral("SELECT bj_no, bj_date, khmc, khcode, lxr1, lxphone1, fplx, jbr, bjremark, shl, czy FROM bjmxsum WHERE bj_no = ?"),
         {bjNo});

@@ -23,6 +23,7 @@ struct QuotationHeader
     QString bjNo; // a reopened quotation's; empty for a new one
     QString bjDate, khmc, khcode, lxr1, lxphone1, fplx, jbr, remark;
     double shl = 0;
+    qlonglong rev = 0; // a reopened quotation's revision as read
 };
 
 namespace Quotations {

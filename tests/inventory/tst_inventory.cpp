@@ -1,3 +1,4 @@
+#include "core/revision.h"
 #include "admin/integrity.h"
 #include "inventory/stocksearch.h"
 #include "inventory/stockmaintenance.h"
@@ -443,8 +444,13 @@ void TestInventory::transfers()
     QCOMPARE(Sql::value(t.db(), "SELECT qty FROM pjkctabx WHERE kfcode = 1 AND pjcode = 'P1'").toDouble(), 5.0);
     // 信息修改: amounts rounded like every amount; 0 refused.
     const qlonglong p2line = Sql::value(t.db(), "SELECT id FROM dbmx WHERE db_no = ? AND pjcode = 'P2'", {a.number}).toLongLong();
-    QCOMPARE(Transfers::changeQuantities(t.db(), a.number, {{p2line, 0}}).message, QString("数量输入错误，请检查。"));
-    QVERIFY(Transfers::changeQuantities(t.db(), a.number, {{p2line, 3}}).ok);
+    const double loaded = Sql::value(t.db(), "SELECT dbqty FROM dbmx WHERE id = ?", {p2line}).toDouble();
+    QCOMPARE(Transfers::changeQuantities(t.db(), a.number, {{p2line, loaded, 0}}).message, QString("数量输入错误，请检查。"));
+    // Changed at another workstation since this one loaded it: refused, the other's quantity stands.
+    Sql::exec(t.open("other"), "UPDATE dbmx SET dbqty = 4 WHERE id = ?", {p2line});
+    QCOMPARE(Transfers::changeQuantities(t.db(), a.number, {{p2line, loaded, 3}}).message, Revision::movedMessage);
+    QCOMPARE(Sql::value(t.db(), "SELECT dbqty FROM dbmx WHERE id = ?", {p2line}).toDouble(), 4.0);
+    QVERIFY(Transfers::changeQuantities(t.db(), a.number, {{p2line, 4, 3}}).ok);
     QCOMPARE(Sql::value(t.db(), "SELECT dbhj FROM dbmx WHERE id = ?", {p2line}).toDouble(), 19.5);
     QVERIFY(Transfers::execute(t.db(), a.number).ok);
     // A new target row costs the transfer price and has no requisition price; an existing one keeps its cost.
@@ -456,7 +462,7 @@ void TestInventory::transfers()
     QCOMPARE(Transfers::execute(t.open("other"), a.number).message, QString("确认调拨失败。"));
     QVERIFY(Transfers::execute(t.db(), b.number).message.contains("的配件，库存数小于调拨数，请修正后调拨。"));
     QCOMPARE(Sql::value(t.db(), "SELECT count(*) FROM dbmx WHERE db_no = ? AND bj = 1", {b.number}).toInt(), 1);
-    QCOMPARE(Transfers::changeQuantities(t.db(), a.number, {{p2line, 2}}).message, QString("修改失败。"));
+    QCOMPARE(Transfers::changeQuantities(t.db(), a.number, {{p2line, 3, 2}}).message, QString("修改失败。"));
     noProblems(t.db());
 }
 

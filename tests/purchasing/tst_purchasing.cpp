@@ -1,5 +1,6 @@
 #include "admin/integrity.h"
 #include "core/money.h"
+#include "core/revision.h"
 #include "purchasing/receipts.h"
 #include "purchasing/purchaseorders.h"
 #include "support/scriptedprompt.h"
@@ -292,6 +293,10 @@ void TestPurchasing::heldReceiptChangedOnlyWhileHeld()
     QCOMPARE(value("SELECT hjjine FROM rkmxsum"), 14.0);
     QCOMPARE(value("SELECT rkjd FROM rkmxsum"), 1.0);
     QCOMPARE(value("SELECT count(*) FROM pjkctabx"), 0.0); // stock is not touched
+    // Another workstation's copy, loaded before that change: refused, the change stands.
+    QCOMPARE(Receipts::completeChange(t.open("other"), h, {line("P1", 1, 1)}, "管理员").message, Revision::movedMessage);
+    QCOMPARE(value("SELECT count(*) FROM rkmx WHERE rk_no = 'RK2013050003'"), 2.0);
+    h.rev = Revision::read(t.db(), "rkmxsum", "rk_no", h.rkNo);
     // Executed meanwhile on another workstation: the change is refused and nothing is written.
     Sql::exec(t.db(), "UPDATE rkmxsum SET rkjd = 0");
     h.rkremark = "再改";
@@ -673,6 +678,8 @@ void TestPurchasing::purchaseOrders()
     QCOMPARE(czy, QString("管理员"));
     QCOMPARE(PurchaseOrders::save(t.db(), again, {ordered("P3", 2, 5)}, "前台").message, QString("提交失败。"));
     QVERIFY(PurchaseOrders::save(t.db(), again, {ordered("P3", 2, 5)}, "管理员").ok);
+    // A copy read before that save (another workstation of the same operator): refused.
+    QCOMPARE(PurchaseOrders::save(t.open("other"), again, {ordered("P1", 9, 9)}, "管理员").message, Revision::movedMessage);
     QCOMPARE(value("SELECT count(*) FROM stockorder"), 1.0);
     QCOMPARE(value("SELECT cgdhj FROM stockordermx"), 10.0);
     QCOMPARE(Sql::value(t.db(), "SELECT cg_date FROM stockordermx").toString(), QString("2013-05-06 09:00:00"));

@@ -1,6 +1,7 @@
 #include "admin/integrity.h"
 #include "masterdata/parties.h"
 #include "core/money.h"
+#include "core/revision.h"
 #include "sales/sales.h"
 #include "support/scriptedprompt.h"
 #include "support/guardedmain.h"
@@ -727,6 +728,8 @@ void TestSales::quotations()
     again.fplx = "普通发票";
     QCOMPARE(Quotations::save(t.db(), again, {quoted("P2", 2, 2)}, "张三").message, QString("提交失败"));
     QVERIFY(Quotations::save(t.db(), again, {quoted("P2", 2, 2)}, "管理员").ok);
+    // A copy read before that save: refused, the saved lines stand.
+    QCOMPARE(Quotations::save(t.open("other"), again, {quoted("P1", 9, 9)}, "管理员").message, Revision::movedMessage);
     QCOMPARE(value("SELECT count(*) FROM bjmxsum"), 1.0);
     QCOMPARE(value("SELECT count(*) FROM bjmx"), 1.0);
     QCOMPARE(Sql::value(t.db(), "SELECT bj_date FROM bjmxsum").toString(), QString("2013-05-06 09:00:00"));

@@ -414,6 +414,9 @@ void TKC_dbqrFrm::showDocument(int row)
             rows << m;
         }
         m_lines->setRows(rows);
+        m_loadedQty.clear();
+        for (const QVariantMap &r : rows)
+            m_loadedQty.insert(r.value(QStringLiteral("id")).toLongLong(), r.value(QStringLiteral("dbqty")).toDouble());
     } catch (const SqlError &) {
         Prompt::information(QStringLiteral("查询失败。"));
         return;
@@ -438,10 +441,12 @@ bool TKC_dbqrFrm::saveChanges()
 {
     if (!m_changing)
         return true;
-    QList<QPair<qlonglong, double>> quantities;
-    for (const QVariantMap &r : m_lines->rows())
-        quantities << qMakePair(r.value(QStringLiteral("id")).toLongLong(), r.value(QStringLiteral("dbqty")).toDouble());
-    const Outcome o = Transfers::changeQuantities(Connection::database(), m_dbNo, quantities);
+    QList<Transfers::QuantityChange> changes;
+    for (const QVariantMap &r : m_lines->rows()) {
+        const qlonglong id = r.value(QStringLiteral("id")).toLongLong();
+        changes << Transfers::QuantityChange{id, m_loadedQty.value(id), r.value(QStringLiteral("dbqty")).toDouble()};
+    }
+    const Outcome o = Transfers::changeQuantities(Connection::database(), m_dbNo, changes);
     if (!o.ok) {
         Prompt::information(o.message);
         if (o.message == QLatin1String("数量输入错误，请检查。")) {

@@ -93,6 +93,7 @@ private:
     LinesModel *m_lines;
     QLabel *m_from, *m_to, *m_total;
     QString m_dbNo;
+    QHash<qlonglong, double> m_loadedQty; // each line's quantity as loaded
     bool m_changing = false;
 };
 

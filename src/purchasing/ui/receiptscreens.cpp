@@ -12,6 +12,7 @@
 #include "core/documentnumbers.h"
 #include "core/money.h"
 #include "core/prompt.h"
+#include "core/revision.h"
 #include "printing/printing.h"
 #include "core/rowsmodel.h"
 #include "core/session.h"
@@ -626,6 +627,7 @@ void TJH_rkFrm::takeOrder(const QString &cgNo)
 void TJH_rkFrm::loadHeld(const QString &rkNo)
 {
     const QSqlDatabase db = Connection::database();
+    const qlonglong rev = Revision::read(db, QStringLiteral("rkmxsum"), QStringLiteral("rk_no"), rkNo); // before the rest
     const QList<QVariantList> head = Sql::rows(
         db, QStringLiteral("SELECT rk_date, gcode, gname, glxr, glxphone, rkremark, cg_name, kfcode FROM rkmxsum WHERE rk_no = ?"), {rkNo});
     if (head.isEmpty())
@@ -634,6 +636,7 @@ void TJH_rkFrm::loadHeld(const QString &rkNo)
     m_header = ReceiptHeader();
     m_header.mode = QStringLiteral("XG");
     m_header.rkNo = rkNo;
+    m_header.rev = rev;
     m_header.rkDate = h.at(0).toString();
     m_header.glxr = h.at(3).toString().trimmed(); // contact and telephone as the held receipt has them
     m_header.glxphone = h.at(4).toString().trimmed();
