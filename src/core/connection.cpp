@@ -157,7 +157,9 @@ WriteTransaction::~WriteTransaction()
 
 void WriteTransaction::commit()
 {
-    Sql::exec(m_db, QStringLiteral("COMMIT"));
+    // Other workstations hear of it (PostgreSQL, in the same round trip; SQLite's readers see the
+    // file's data version move).
+    Sql::exec(m_db, Connection::engine(m_db) == Engine::Postgres ? QStringLiteral("NOTIFY garagedesk; COMMIT") : QStringLiteral("COMMIT"));
     m_open = false;
 }
 

@@ -330,6 +330,16 @@ CashierInput inputFor(const CashierOrder &o, bool free, double typed)
     return in;
 }
 
+bool moved(const QSqlDatabase &db, const CashierInput &shown)
+{
+    const std::optional<CashierOrder> o = order(db, shown.wxNo, shown.card);
+    if (!o)
+        return true;
+    const CashierInput now = inputFor(*o, shown.free, shown.received);
+    return now.rev != shown.rev || !Money::same(now.due, shown.due) || now.card != shown.card.trimmed() ||
+           !Money::same(now.cardPart, shown.cardPart);
+}
+
 Membership::Points points(const CashierOrder &o, const Payment &p)
 {
     if (!o.card || p.free || p.due <= 0)

@@ -105,6 +105,8 @@ Payment payment(const CashierOrder &order, bool free, double typed);
 // What a record of `order` saves when `typed` is received: the order as shown and the payment's
 // card part (invoice type, payment method and agent are the caller's).
 CashierInput inputFor(const CashierOrder &order, bool free, double typed);
+// The record's order is no longer as it was shown (revision, due, card or card part). Throws SqlError.
+bool moved(const QSqlDatabase &db, const CashierInput &shown);
 // The points the payment earns and the card's carry after it (none for a free repair, nothing
 // due or no card).
 Membership::Points points(const CashierOrder &order, const Payment &p);

@@ -6,6 +6,7 @@
 
 #include "widgets/busyload.h"
 
+#include "core/changewatch.h"
 #include "core/connection.h"
 #include "widgets/exportrunner.h"
 #include "widgets/gridview.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
@@ -133,12 +135,50 @@ void ListScreen::refresh()
     } else {
         setStatus(Lists::statusText(m_definition, m_model->rowCount()));
     }
-    // A failure is said as such, not shown as "nothing found".
-    if (failed && m_failureText.isEmpty())
-        Prompt::information(QStringLiteral("查询失败。"));
-    else if (failed)
-        Prompt::error(m_failureText);
+    // A failure is said as such, not shown as "nothing found" (a live refresh tries again later).
+    if (failed && !m_quiet) {
+        if (m_failureText.isEmpty())
+            Prompt::information(QStringLiteral("查询失败。"));
+        else
+            Prompt::error(m_failureText);
+    }
     Q_EMIT refreshed();
+}
+
+void ListScreen::setLive(const QString &key)
+{
+    m_liveKey = key;
+    connect(ChangeWatch::instance(), &ChangeWatch::changed, this, [this] {
+        if (isVisible())
+            refreshKeepingRow();
+        else
+            m_stale = true;
+    });
+}
+
+void ListScreen::refreshKeepingRow()
+{
+    m_stale = false;
+    const QVariant key = currentRow() >= 0 ? current(m_liveKey) : QVariant();
+    const int scrolled = m_grid->verticalScrollBar()->value();
+    m_quiet = true;
+    refresh();
+    m_quiet = false;
+    if (key.isValid())
+        for (int r = 0; r < m_model->rowCount(); ++r)
+            if (m_model->value(r, m_liveKey) == key) {
+                if (r != currentRow())
+                    m_grid->selectRow(r);
+                break;
+            }
+    m_grid->verticalScrollBar()->setValue(scrolled);
+}
+
+void ListScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_stale)
+        refreshKeepingRow();
 }
 
 void ListScreen::exportRows() { ExportRunner::run(this, *m_model); }

@@ -52,6 +52,11 @@ public:
     void putStatusAbove();
     // A panel of the screen's own below the grid (the repair ledger's items and parts).
     void addPanel(QWidget *panel);
+    // A list that other workstations change: it runs its query again when one of them commits,
+    // the row with the same `key` staying current (hidden, it does so when shown again).
+    void setLive(const QString &key);
+    // The live refresh: quiet about a failure, the current row kept by its key.
+    void refreshKeepingRow();
 
 public Q_SLOTS:
     void refresh();
@@ -59,6 +64,9 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void refreshed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     ListDefinition m_definition;
@@ -73,4 +81,6 @@ private:
     std::function<QPair<QString, QVariantList>()> m_query;
     std::function<void()> m_activate;
     QString m_failureText;
+    QString m_liveKey;
+    bool m_stale = false, m_quiet = false;
 };

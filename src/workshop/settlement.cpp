@@ -127,6 +127,11 @@ SettlementInput load(const QSqlDatabase &db, const QString &wxNo)
     return in;
 }
 
+bool moved(const QSqlDatabase &db, const SettlementInput &loaded)
+{
+    return RepairOrders::revision(db, loaded.wxNo) != loaded.rev || !sameParts(parts(db, loaded.wxNo), loaded.loadedParts);
+}
+
 SettlementBill recalc(SettlementBill b)
 {
     const double subtotal = b.labour + b.material + b.outsourced + b.other;

@@ -49,6 +49,10 @@ QList<SettlementPart> parts(const QSqlDatabase &db, const QString &wxNo);
 // lines start as those). Throws SqlError.
 SettlementInput load(const QSqlDatabase &db, const QString &wxNo);
 
+// Another workstation changed the order since `loaded` was read: its revision or its netted
+// requisitions. Throws SqlError.
+bool moved(const QSqlDatabase &db, const SettlementInput &loaded);
+
 // tax = round2(subtotal × rate), total = subtotal + tax, collect = total − discount.
 SettlementBill recalc(SettlementBill bill);
 // The item walk: each item's amount at its own rate, rounded, and its completion time. The first

@@ -7,6 +7,7 @@
 #include "support/modal.h"
 #include "support/scriptedprompt.h"
 #include "widgets/numberedit.h"
+#include "widgets/stalenotice.h"
 #include "finance/membership.h"
 #include "finance/partyledger.h"
 #include "support/testdb.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -130,6 +132,7 @@ private Q_SLOTS:
     void resettlingMembers_data();
     void resettlingMembers();
     void cardMovedUnderTheRecord();
+    void liveViews();
     void cardAndVehicle();
     void resettling();
     void sendingBack();
@@ -382,6 +385,34 @@ void TestCashier::cardMovedUnderTheRecord()
     QVERIFY(Settlement::toCashier(t.db(), in, kNow).ok);
     QCOMPARE(Cashier::cash(t.db(), stale, kNow, "管理员").message, Revision::movedMessage);
     noProblems(t.db());
+}
+
+void TestCashier::liveViews()
+{
+    // Another workstation passes an order to the cashier: the waiting list shows it within a
+    // second, the current order staying current; a record open over an order that another
+    // workstation sends back says so before anything is typed.
+    TestDb t;
+    ScriptedPrompt prompt;
+    shop(t.db());
+    Sql::exec(t.db(), "DELETE FROM hyda");
+    const QString a = waitingOrder(t.db(), 1);
+    const QString b = waitingOrder(t.db(), 2);
+    TCW_wxsyFrm list;
+    list.show();
+    list.grid()->selectRow(1);
+    QCOMPARE(list.current("wx_no").toString(), b);
+    const QSqlDatabase other = t.open("other");
+    waitingOrder(other, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(list.model()->rowCount(), 3, 2000);
+    QCOMPARE(list.current("wx_no").toString(), b);
+    TCW_sydFrm record(list.model()->rowValues(0), {});
+    record.show();
+    QVERIFY(!record.staleNotice()->isVisible());
+    QVERIFY(Cashier::sendBack(other, a).ok);
+    QTRY_VERIFY_WITH_TIMEOUT(record.staleNotice()->isVisible(), 2000);
+    QCOMPARE(record.staleNotice()->text(), Revision::movedMessage);
+    QTRY_COMPARE_WITH_TIMEOUT(list.model()->rowCount(), 2, 2000);
 }
 
 void TestCashier::cardAndVehicle()

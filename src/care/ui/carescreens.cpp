@@ -374,6 +374,8 @@ TWX_hfFrm::TWX_hfFrm(QWidget *parent)
     split->setStretchFactor(1, 1);
     split->setSizes({180, 900});
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { search(); });
+    setLive(QStringLiteral("wx_no"));
+    connect(this, &ListScreen::refreshed, this, [this] { setStatus(QStringLiteral("需回访用户：%1 个。").arg(model()->rowCount())); });
     search();
 }
 
@@ -392,8 +394,7 @@ void TWX_hfFrm::search()
     }
     setQuery([f] { return Care::dueQuery(f); });
     setFailureText(f.milestone < 0 ? QStringLiteral("请正确输入查询条件。") : QStringLiteral("请查询后，再进行此操作。"));
-    refresh();
-    setStatus(QStringLiteral("需回访用户：%1 个。").arg(model()->rowCount()));
+    refresh(); // its count line follows every refresh
 }
 
 void TWX_hfFrm::startVisit()

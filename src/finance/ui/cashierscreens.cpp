@@ -12,6 +12,7 @@
 #include "widgets/formgrid.h"
 #include "widgets/keys.h"
 #include "widgets/numberedit.h"
+#include "widgets/stalenotice.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -122,6 +123,8 @@ TCW_sydFrm::TCW_sydFrm(const QVariantMap &row, const QString &card, QWidget *par
     m_busy->setObjectName(QStringLiteral("labbusy"));
     m_busy->hide();
     auto *layout = new QVBoxLayout(this);
+    m_stale = new StaleNotice([this] { return m_order && Cashier::moved(Connection::database(), input()); });
+    layout->addWidget(m_stale);
     layout->addLayout(top);
     layout->addWidget(orderBox);
     layout->addWidget(payBox);
@@ -226,6 +229,7 @@ TCW_wxsyFrm::TCW_wxsyFrm(QWidget *parent) : ListScreen(Cashier::waitingList(), p
     addTool("tbback", QStringLiteral("返回结算"), [this] { sendBack(); });
     addCloseTool(QStringLiteral("退出收银"));
     setActivate([this] { cashCurrent(); });
+    setLive(QStringLiteral("wx_no")); // orders passed on at other workstations arrive by themselves
     search();
     setStatus(QStringLiteral("     按 F3 刷卡查询        按 ESC 取消"));
 }

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class StaleNotice;
 
 // 收银单: one waiting order paid.
 class TCW_sydFrm : public QDialog
@@ -29,6 +30,7 @@ public:
     CashierInput input() const;
     Payment payment() const;
     bool loaded() const { return bool(m_order); }
+    StaleNotice *staleNotice() const { return m_stale; }
     QLineEdit *field(const char *name) const { return m_fields.value(QString::fromLatin1(name)); }
     NumberEdit *receivedField() const { return m_received; }
     QComboBox *invoiceTypes() const { return m_invoice; }
@@ -44,6 +46,7 @@ private:
     QComboBox *m_invoice, *m_payment;
     QLineEdit *m_agent;
     QLabel *m_busy;
+    StaleNotice *m_stale;
 };
 
 // 维修收银: the orders waiting for the cashier; a member card can be read to find them.

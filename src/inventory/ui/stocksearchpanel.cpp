@@ -2,6 +2,7 @@
 
 #include "admin/permissions.h"
 
+#include "core/changewatch.h"
 #include "core/connection.h"
 #include "core/prompt.h"
 #include "inventory/stocksearch.h"
@@ -99,6 +100,8 @@ StockSearchPanel::StockSearchPanel(Setup setup, QWidget *parent) : QWidget(paren
     connect(m_grid, &QTableView::doubleClicked, this, [this] { Q_EMIT picked(); });
     onEnter(m_grid, [this] { Q_EMIT picked(); });
     showLevel();
+    // The stock other workstations sell, take and receive shows as it is.
+    connect(ChangeWatch::instance(), &ChangeWatch::changed, this, &StockSearchPanel::searchAgain);
 }
 
 QString StockSearchPanel::warehouseName() const { return m_kfcode ? m_warehouses->currentText() : QString(); }
@@ -207,11 +210,34 @@ void StockSearchPanel::search()
     }
     if (!ok) {
         m_model->clear();
-        Prompt::information(QStringLiteral("查询失败。"));
+        if (!m_quiet)
+            Prompt::information(QStringLiteral("查询失败。"));
         return;
     }
+    m_searched = true;
     if (m_model->rowCount() > 0 && !m_grid->currentIndex().isValid())
         m_grid->selectRow(0);
+}
+
+void StockSearchPanel::searchAgain()
+{
+    if (!m_searched || !isVisible() || m_loading || (!m_setup.catalog && m_kfcode == 0))
+        return;
+    const QVariantMap was = current();
+    m_quiet = true;
+    search();
+    m_quiet = false;
+    const auto same = [&was, this](int r) {
+        for (const char *f : {"pjcode", "parea", "costprice"})
+            if (m_model->value(r, QString::fromLatin1(f)) != was.value(QString::fromLatin1(f)))
+                return false;
+        return true;
+    };
+    for (int r = 0; !was.isEmpty() && r < m_model->rowCount(); ++r)
+        if (same(r)) {
+            m_grid->selectRow(r);
+            break;
+        }
 }
 
 void StockSearchPanel::focusResults()

@@ -53,6 +53,8 @@ public:
     void chooseWarehouse(int kfcode);
     // Runs the query; a failure empties the grid and says "查询失败。".
     void search();
+    // Another workstation committed: the shown search again (quietly), the same part current.
+    void searchAgain();
     // The cursor on the first result row (a search first when the text changed).
     void focusResults();
     // F3: in the search field it searches and goes to the results; elsewhere it goes to the
@@ -77,5 +79,5 @@ private:
     QCheckBox *m_zero = nullptr, *m_cost = nullptr;
     RowsModel *m_model;
     QTableView *m_grid;
-    bool m_loading = false, m_again = false;
+    bool m_loading = false, m_again = false, m_searched = false, m_quiet = false;
 };

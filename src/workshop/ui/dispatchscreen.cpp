@@ -1,5 +1,6 @@
 #include "workshop/ui/dispatchscreen.h"
 
+#include "core/changewatch.h"
 #include "core/connection.h"
 #include "core/money.h"
 #include "core/prompt.h"
@@ -10,6 +11,7 @@
 #include "widgets/formgrid.h"
 #include "widgets/gridview.h"
 #include "widgets/linesmodel.h"
+#include "widgets/stalenotice.h"
 #include "workshop/ledger.h"
 #include "workshop/ui/historywindow.h"
 #include "workshop/ui/labourpicker.h"
@@ -112,8 +114,12 @@ TWX_wxpgFrm::TWX_wxpgFrm(QWidget *parent) : QDialog(parent)
     (new QVBoxLayout(ordersBox))->addWidget(m_orderGrid);
     auto *itemsBox = new QGroupBox(QStringLiteral("维修信息（单击右键调出菜单）"));
     (new QVBoxLayout(itemsBox))->addWidget(m_itemGrid);
+    m_stale = new StaleNotice([this] {
+        return m_edited && !currentOrder().isEmpty() && RepairOrders::revision(Connection::database(), currentOrder()) != m_seen.rev;
+    });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tools);
+    layout->addWidget(m_stale);
     layout->addLayout(filterRow);
     layout->addWidget(detail);
     layout->addWidget(ordersBox, 2);
@@ -122,7 +128,34 @@ TWX_wxpgFrm::TWX_wxpgFrm(QWidget *parent) : QDialog(parent)
     BusyLoad::onTyped(m_filter, [this] { refresh(); }, [this] { m_orderGrid->setFocus(); });
     connect(m_orderGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TWX_wxpgFrm::showCurrent);
     connect(m_items, &LinesModel::edited, this, &TWX_wxpgFrm::itemEdited);
+    connect(ChangeWatch::instance(), &ChangeWatch::changed, this, &TWX_wxpgFrm::liveRefresh);
     refresh();
+}
+
+void TWX_wxpgFrm::liveRefresh()
+{
+    if (m_edited)
+        return; // the notice speaks; the operator's changes are not thrown away
+    const QString order = currentOrder();
+    const int itemRow = m_itemGrid->currentIndex().row();
+    try {
+        const auto [sql, values] = RepairOrders::openOrdersQuery(m_filter->text());
+        BusyLoad::run(m_orders, m_orderGrid, Connection::database(), sql, values);
+    } catch (const SqlError &) {
+        return; // tried again at the next change
+    }
+    int row = m_orders->rowCount() > 0 ? 0 : -1;
+    for (int r = 0; r < m_orders->rowCount(); ++r)
+        if (m_orders->value(r, QStringLiteral("wx_no")).toString().trimmed() == order)
+            row = r;
+    if (row >= 0 && row == m_orderGrid->currentIndex().row())
+        showCurrent(); // the same row: its items as they are now
+    else if (row >= 0)
+        m_orderGrid->setCurrentIndex(m_orders->index(row, 0));
+    else
+        showCurrent();
+    if (itemRow >= 0 && itemRow < m_items->rowCount())
+        m_itemGrid->setCurrentIndex(m_items->index(itemRow, 0));
 }
 
 QString TWX_wxpgFrm::currentOrder() const { return m_detail.value("wx_no")->text().trimmed(); }
@@ -148,6 +181,8 @@ void TWX_wxpgFrm::showCurrent()
     for (auto it = m_detail.begin(); it != m_detail.end(); ++it)
         it.value()->setText(row < 0 ? QString() : m_orders->value(row, it.key()).toString().trimmed());
     m_seen = {};
+    m_edited = false;
+    m_stale->hide();
     if (row >= 0) {
         try {
             m_seen = RepairOrders::loaded(Connection::database(), currentOrder());
@@ -160,6 +195,7 @@ void TWX_wxpgFrm::showCurrent()
 
 void TWX_wxpgFrm::itemEdited(int row, const QString &field)
 {
+    m_edited = true;
     // Leaving 工时: the amount at the row's own rate.
     if (field == QLatin1String("man_haur")) {
         const QVariantMap r = m_items->row(row);
@@ -193,6 +229,7 @@ void TWX_wxpgFrm::command(Dispatch::Command c)
         return;
     }
     m_seen = r.stored;
+    m_edited = false;
     m_items->setTyped(m_seen.items, toRow);
     if (row >= 0 && row < m_items->rowCount())
         m_itemGrid->setCurrentIndex(m_items->index(row, 0));
@@ -212,6 +249,7 @@ void TWX_wxpgFrm::addItems()
                 return false;
             m_items->setTyped(items, toRow);
             m_itemGrid->setCurrentIndex(m_items->index(row, 0));
+            m_edited = true; // written by the next command
             return true;
         },
         this);

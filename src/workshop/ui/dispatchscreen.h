@@ -19,6 +19,10 @@ public:
 
     void refresh();
     void showCurrent();
+    // Another workstation committed: the list and the current order's items as they are now,
+    // unless the operator has changed items here that no command has written yet (then the
+    // notice says the order moved).
+    void liveRefresh();
     // A command of the item grid on the current order; the questions first where the Part has them.
     void command(Dispatch::Command c);
     void showParts();
@@ -40,4 +44,6 @@ private:
     LinesModel *m_items;
     QTableView *m_orderGrid, *m_itemGrid;
     OrderItems m_seen; // the current order's revision and items as read or last written
+    bool m_edited = false; // items changed on the screen since m_seen
+    class StaleNotice *m_stale;
 };

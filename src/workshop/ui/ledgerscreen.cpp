@@ -151,6 +151,12 @@ TWX_ywcxFrm::TWX_ywcxFrm(QWidget *parent) : ListScreen(Ledger::list(), parent)
     m_panel->setMaximumHeight(220);
     addPanel(m_panel);
     connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TWX_ywcxFrm::showCurrent);
+    // Other workstations' orders, dispatch and parts show as they happen; the open order's items too.
+    setLive(QStringLiteral("wx_no"));
+    connect(this, &ListScreen::refreshed, this, [this] {
+        if (m_panel->isVisible())
+            showCurrent();
+    });
     search();
 }
 

@@ -18,6 +18,7 @@
 #include "widgets/gridview.h"
 #include "widgets/keys.h"
 #include "widgets/linesmodel.h"
+#include "widgets/stalenotice.h"
 #include "widgets/shellopen.h"
 #include "workshop/ledger.h"
 #include "workshop/ui/historywindow.h"
@@ -376,8 +377,14 @@ TWX_wxdFrm::TWX_wxdFrm(Mode mode, const QString &wxNo, std::function<void()> sav
             showHistory();
     });
 
+    // An order opened for a change that another workstation changes meanwhile says so at once.
+    m_stale = new StaleNotice([this] {
+        const QString wxNo = edit("wx_no")->text().trimmed();
+        return m_modifying && !wxNo.isEmpty() && RepairOrders::revision(Connection::database(), wxNo) != m_seen.rev;
+    });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tools);
+    layout->addWidget(m_stale);
     layout->addLayout(top);
     layout->addWidget(m_pages, 1);
     // Enter moves through the reception fields.
@@ -442,6 +449,8 @@ void TWX_wxdFrm::reset()
 void TWX_wxdFrm::setModifying(bool on)
 {
     m_modifying = on;
+    if (m_stale)
+        m_stale->hide();
     if (m_mode == Mode::New) {
         m_state->setText(on ? QStringLiteral("修改") : QStringLiteral("新建"));
         m_complete->setVisible(!on);

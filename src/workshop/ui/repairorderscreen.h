@@ -130,4 +130,5 @@ private:
     int m_gzbj = 0;
     bool m_modifying = false;
     OrderItems m_seen; // the order being changed as loaded
+    class StaleNotice *m_stale = nullptr;
 };

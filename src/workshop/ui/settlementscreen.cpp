@@ -15,6 +15,7 @@
 #include "widgets/keys.h"
 #include "widgets/linesmodel.h"
 #include "widgets/numberedit.h"
+#include "widgets/stalenotice.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -260,6 +261,10 @@ TWX_jsdFrm::TWX_jsdFrm(Mode mode, const QString &wxNo, std::function<void()> cha
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tools);
+    if (!view) {
+        m_stale = new StaleNotice([this] { return !m_completed && Settlement::moved(Connection::database(), m_loaded); });
+        layout->addWidget(m_stale);
+    }
     layout->addWidget(vehicleBox);
     layout->addWidget(feeBox);
     layout->addLayout(grids, 1);
@@ -318,6 +323,7 @@ void TWX_jsdFrm::load()
             fixRemark(fixed);
             m_rate = Settings::real(db, QStringLiteral("softsetup"), QStringLiteral("xtsl"));
             m_parts->setTyped(m_loaded.parts, partRow);
+            m_stale->hide();
             m_header.value("js_date")->setText(DateFmt::stampOf(QDateTime::currentDateTime()));
             recalc();
         }

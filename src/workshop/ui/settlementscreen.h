@@ -16,6 +16,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
+class StaleNotice;
 
 // 配件编辑: a part typed onto the bill; it never touches stock.
 class TWX_jsxzpjFrm : public QDialog
@@ -63,6 +64,7 @@ public:
     LinesModel *parts() const { return m_parts; }
     QPlainTextEdit *remark() const { return m_remark; }
     bool completed() const { return m_completed; }
+    StaleNotice *staleNotice() const { return m_stale; }
 
 private:
     void showBill(const SettlementBill &b);
@@ -86,6 +88,7 @@ private:
     QPushButton *m_addPart, *m_removePart;
     QAction *m_collect, *m_cashier, *m_rework, *m_cancel, *m_preview, *m_print;
     SettlementInput m_loaded; // the order as loaded: revision, items, netted parts
+    StaleNotice *m_stale = nullptr;
     double m_rate = 0;
     bool m_completed = false;
 };
