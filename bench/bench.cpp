@@ -249,6 +249,40 @@ void concurrency(const QSqlDatabase &db, const QString &dir, int secondsEach)
     }
 }
 
+// The workshop with 2 and 4 workstations at once on the same open orders: reception, dispatch,
+// requisition, settlement and the cashier in turn, each as its screen loads and writes. Refused
+// writes are those another workstation moved first; the invariants are checked after each run.
+void workshopConcurrency(const QSqlDatabase &db, const QString &dir, int secondsEach)
+{
+    out << "| workstations | workshop writes/s in all | refused (moved first) | failed | check |" << Qt::endl
+        << "|---|---|---|---|---|" << Qt::endl;
+    for (int writers : {2, 4}) {
+        QList<QProcess *> procs;
+        for (int w = 0; w < writers; ++w) {
+            auto *p = new QProcess;
+            p->start(QCoreApplication::applicationDirPath() + "/garageworker", {"--dir", dir, "--workshop", "--seconds",
+                                                                                 QString::number(secondsEach), "--parts", "200",
+                                                                                 "--seed", QString::number(w + 11)});
+            procs << p;
+        }
+        int done = 0, refused = 0, failed = 0;
+        for (QProcess *p : procs) {
+            p->waitForFinished(600000);
+            const QString line = QString::fromUtf8(p->readAllStandardOutput());
+            done += line.section("workshop=", 1).section(' ', 0, 0).toInt();
+            refused += line.section("refused=", 1).section(' ', 0, 0).toInt();
+            failed += line.section("failed=", 1).section(' ', 0, 0).toInt();
+            delete p;
+        }
+        const QStringList problems = Integrity::problems(db);
+        out << "| " << writers << " | " << QString::number(double(done) / secondsEach, 'f', 1) << " | " << refused << " | " << failed
+            << " | " << (problems.isEmpty() ? QStringLiteral("sound") : QStringLiteral("%1 problems").arg(problems.size())) << " |"
+            << Qt::endl;
+        for (const QString &p : problems.mid(0, 5))
+            fprintf(stderr, "%s\n", qPrintable(p));
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -603,6 +637,8 @@ int main(int argc, char *argv[])
         Sql::exec(db, "UPDATE pjkctabx SET qty = qty + 100000 WHERE kfcode = 1");
         out << Qt::endl;
         concurrency(db, dir, 3);
+        out << Qt::endl;
+        workshopConcurrency(db, dir, 3);
         out << Qt::endl << "| benchmark | ours | limit | ours / limit |" << Qt::endl << "|---|---|---|---|" << Qt::endl;
     }
     if (args.contains("--documents-only"))

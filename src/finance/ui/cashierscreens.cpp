@@ -189,7 +189,7 @@ void TCW_sydFrm::cash()
     if (!c.ok) {
         Prompt::information(c.message);
         // Two stock vehicles of the VIN: the record stays open to be looked into.
-        if (c.message != QLatin1String("符合条件的改装车辆超过一辆，请核实。"))
+        if (c.message != QStringLiteral("符合条件的改装车辆超过一辆，请核实。"))
             reject();
         return;
     }

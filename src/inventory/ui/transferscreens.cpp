@@ -432,7 +432,7 @@ void TKC_dbqrFrm::beginChange()
     m_lineGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
     for (int c = 0; c < m_lines->columnCount(); ++c)
-        if (m_lines->headerData(c, Qt::Horizontal).toString() == QLatin1String("数量"))
+        if (m_lines->headerData(c, Qt::Horizontal).toString() == QStringLiteral("数量"))
             m_lineGrid->setCurrentIndex(m_lines->index(0, c));
     m_lineGrid->setFocus();
 }
@@ -449,7 +449,7 @@ bool TKC_dbqrFrm::saveChanges()
     const Outcome o = Transfers::changeQuantities(Connection::database(), m_dbNo, changes);
     if (!o.ok) {
         Prompt::information(o.message);
-        if (o.message == QLatin1String("数量输入错误，请检查。")) {
+        if (o.message == QStringLiteral("数量输入错误，请检查。")) {
             m_lineGrid->setFocus(); // still changing: the grid gets the quantities right first
             return false;
         }
@@ -471,7 +471,7 @@ void TKC_dbqrFrm::execute()
         return;
     const Outcome o = Transfers::execute(Connection::database(), m_dbNo);
     if (!o.ok) {
-        if (o.message == QLatin1String("确认调拨失败。"))
+        if (o.message == QStringLiteral("确认调拨失败。"))
             Prompt::information(o.message);
         else
             Prompt::warning(o.message);

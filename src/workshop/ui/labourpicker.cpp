@@ -105,7 +105,7 @@ void TWX_xmxzFrm::confirm()
     const Outcome o = RepairOrders::addLabourItem(Connection::database(), m_code->text(), m_name->text(), m_hours->value());
     if (!o.ok) {
         Prompt::warning(o.message);
-        if (o.message == QLatin1String("代码重复。"))
+        if (o.message == QStringLiteral("代码重复。"))
             m_code->setFocus();
         return;
     }

@@ -379,7 +379,7 @@ void TWX_jsdFrm::showStored(const QSqlDatabase &db)
 
 void TWX_jsdFrm::reloadIfMoved(const Outcome &o)
 {
-    if (o.message == Revision::movedMessage || o.message == QLatin1String("请选择维修状态为 在修 单据。"))
+    if (o.message == Revision::movedMessage || o.message == QStringLiteral("请选择维修状态为 在修 单据。"))
         load(); // moved on meanwhile: what it is now
 }
 
