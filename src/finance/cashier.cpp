@@ -100,11 +100,12 @@ void registerAll()
         for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT hy_no, ck_no FROM hyxfmx WHERE abs(coalesce(kje, 0) + "
                                                                   "coalesce(zfe, 0) - coalesce(bcxfe, 0)) > 0.005")))
             out << QStringLiteral("会员卡 %1: 消费 %2 的卡付与自付之和不等于消费额").arg(r.at(0).toString().trimmed(), r.at(1).toString().trimmed());
-        // What changed hands adds up: card + received + owed is the amount due (all 0 for a free repair).
+        // What changed hands adds up: card + received + owed is the amount due (all 0 for a free
+        // repair). Records from before the card's part was kept (kzf empty) counted it in khssk.
         for (const QVariantList &r : Sql::rows(
-                 db, QStringLiteral("SELECT sy_no, khysk, coalesce(kzf, 0) + coalesce(khssk, 0) + coalesce(khqk, 0) FROM wx_sygl "
-                                    "WHERE abs(coalesce(kzf, 0) + coalesce(khssk, 0) + coalesce(khqk, 0) - CASE WHEN coalesce(mfbj, 0) = 1 "
-                                    "THEN 0 ELSE coalesce(khysk, 0) END) > 0.005")))
+                 db, QStringLiteral("SELECT sy_no, khysk, kzf + coalesce(khssk, 0) + coalesce(khqk, 0) FROM wx_sygl WHERE kzf IS NOT NULL "
+                                    "AND abs(kzf + coalesce(khssk, 0) + coalesce(khqk, 0) - CASE WHEN coalesce(mfbj, 0) = 1 THEN 0 ELSE "
+                                    "coalesce(khysk, 0) END) > 0.005")))
             out << QStringLiteral("收银单 %1: 卡支付、实收与欠款之和 %2 不等于应收 %3")
                        .arg(r.at(0).toString().trimmed(), Money::text(r.at(2).toDouble()), Money::text(r.at(1).toDouble()));
         // The card part of a record is what its card was charged for the order, and a card is

@@ -14,6 +14,7 @@
 #include "support/modal.h"
 #include "workshop/ui/ledgerscreen.h"
 #include "workshop/ui/repairorderscreen.h"
+#include "masterdata/ui/vehiclescreens.h"
 #include "workshop/ui/settlementscreen.h"
 #include "workshop/settlement.h"
 #include "sales/ui/requisitionscreens.h"
@@ -565,6 +566,24 @@ void TestWorkshop::repairOrderScreen()
         QCOMPARE(screen->edit("cpcode")->text(), QString("浙B99999"));
         QCOMPARE(screen->edit("model")->text(), QString("捷达"));
         QCOMPARE(value("SELECT vincode FROM carinfo WHERE cpcode = '浙B99999'").toString(), QString("VIN2"));
+        // 增加 in the lookup: the new vehicle is listed and current, though its plate is part of others'.
+        onNextModal([](QWidget *l) {
+            auto *lookup = static_cast<TWX_clcxFrm *>(l);
+            onNextModal([](QWidget *e) {
+                auto *editor = static_cast<TGX_carbjFrm *>(e);
+                editor->findChild<QLineEdit *>("edtcpcode")->setText("浙A1");
+                editor->takeOwner({{"khcode", "KH_1"}, {"khmc", "张三"}});
+                editor->findChild<QPushButton *>("btnok")->click();
+            });
+            lookup->findChild<QPushButton *>("btnadd")->click();
+            QVERIFY(lookup->list()->rowCount() > 1);
+            QCOMPARE(lookup->list()->value(lookup->grid()->currentIndex().row(), "cpcode").toString(), QString("浙A1"));
+            QTest::qWait(400); // the filters were set quietly: no later search moves the row
+            QCOMPARE(lookup->list()->value(lookup->grid()->currentIndex().row(), "cpcode").toString(), QString("浙A1"));
+            lookup->reject();
+        });
+        screen->lookUpVehicle();
+        Sql::exec(t.db(), "DELETE FROM carinfo WHERE cpcode = '浙A1'");
 
         // Without the other fields the save names them all.
         screen->save();

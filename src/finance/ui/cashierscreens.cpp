@@ -69,9 +69,8 @@ TCW_sydFrm::TCW_sydFrm(const QVariantMap &row, const QString &card, QWidget *par
         m_fields.insert(QString::fromLatin1(name), e);
         return static_cast<QWidget *>(e);
     };
-    const auto text = [this, &row](const char *field) {
-        return m_order ? QString() : row.value(QString::fromLatin1(field)).toString().trimmed();
-    };
+    // Without the order (paid or sent back meanwhile) the list's row still names it.
+    const auto text = [&row](const char *field) { return row.value(QString::fromLatin1(field)).toString().trimmed(); };
     auto *top = FormGrid::rows({{QStringLiteral("收银单号："), shown("edtsyno", number)},
                                 {QStringLiteral("收银日期："), shown("edtsydate", DateFmt::stampOf(QDateTime::currentDateTime()))}},
                                2);

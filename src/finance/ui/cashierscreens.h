@@ -29,7 +29,6 @@ public:
     void cash();
     CashierInput input() const;
     Payment payment() const;
-    bool loaded() const { return bool(m_order); }
     StaleNotice *staleNotice() const { return m_stale; }
     QLineEdit *field(const char *name) const { return m_fields.value(QString::fromLatin1(name)); }
     NumberEdit *receivedField() const { return m_received; }
