@@ -112,10 +112,10 @@ QPair<QString, QVariantList> returnableQuery(const ReturnFilter &f)
     s.contains(QStringLiteral("m.pjcode"), f.pjcode);
     s.contains(QStringLiteral("m.pjname"), f.pjname);
     s.days(QStringLiteral("s.ll_date"), f.from, f.to);
-    return {QStringLiteral("SELECT d.kfname, m.pjcode, m.pjname, m.parea, m.llprice, m.llqty, m.units, m.lljine, m.ll_no, m.chexing, "
+    // The warehouse's name from its first band row: a warehouse has one row per price band.
+    return {QStringLiteral("SELECT (SELECT max(d.kfname) FROM depot d WHERE d.kfcode = m.kfcode) AS kfname, m.pjcode, m.pjname, m.parea, m.llprice, m.llqty, m.units, m.lljine, m.ll_no, m.chexing, "
                            "m.chexi, m.kfcode, m.costprice, m.hplace, m.rk_no, s.wx_no, s.khmc, s.ll_date, s.khcode, s.jbr, s.czy, "
-                           "s.cpcode FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no JOIN wx_receive r ON r.wx_no = s.wx_no "
-                           "LEFT JOIN depot d ON d.kfcode = m.kfcode") +
+                           "s.cpcode FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no JOIN wx_receive r ON r.wx_no = s.wx_no") +
                 s.where() + QStringLiteral(" ORDER BY s.ll_date, m.ll_no, m.id"),
             s.values()};
 }
@@ -205,24 +205,48 @@ Completion completeReturn(const QSqlDatabase &db, const RequisitionHeader &h, co
         WriteTransaction tx(db);
         if (!orderInRepair(db, h.wxNo))
             return {false, {}, notInRepair(), false};
-        // What is out is read inside the transaction: another return may have come first.
+        // What is out is read inside the transaction: another return may have come first. A part
+        // comes back up to what the order still holds of it (as the line dialog allows), taken
+        // first from the position the line was picked from, then from the part's other costs in
+        // its warehouse, then from other warehouses; each piece goes back where it came out, at
+        // its own cost, as a line of its own.
         const QList<RequisitionLine> out = outstanding(db, h.wxNo);
         StockLedger ledger(db);
         QList<double> left; // per position still out, less what earlier lines of this return give back
         for (const RequisitionLine &o : out)
             left << o.llqty;
+        QList<RequisitionLine> pieces;
         for (const RequisitionLine &l : lines) {
-            double *still = nullptr;
-            for (int i = 0; i < out.size(); ++i)
-                if (out[i].kfcode == l.kfcode && out[i].pjcode == l.pjcode && out[i].parea == l.parea &&
-                    Money::same(out[i].costprice, l.costprice))
-                    still = &left[i];
-            if (!(l.llqty > 0) || !still || !StockLedger::enough(*still, l.llqty))
+            QList<int> from;
+            for (int rank = 0; rank < 3; ++rank)
+                for (int i = 0; i < out.size(); ++i) {
+                    if (out[i].pjcode != l.pjcode || out[i].parea != l.parea)
+                        continue;
+                    const bool here = out[i].kfcode == l.kfcode, sameCost = Money::same(out[i].costprice, l.costprice);
+                    if ((rank == 0 && here && sameCost) || (rank == 1 && here && !sameCost) || (rank == 2 && !here))
+                        from << i;
+                }
+            double want = l.llqty;
+            for (int i : std::as_const(from)) {
+                if (!(want > 1e-6) || !(left[i] > 1e-6))
+                    continue;
+                RequisitionLine piece = l;
+                piece.llqty = StockLedger::enough(left[i], want) ? want : left[i];
+                piece.kfcode = out[i].kfcode;
+                if (!Money::same(out[i].costprice, l.costprice) || out[i].kfcode != l.kfcode) {
+                    piece.costprice = out[i].costprice;
+                    piece.rkNo = out[i].rkNo;
+                    piece.hplace = out[i].hplace;
+                }
+                left[i] -= piece.llqty;
+                want -= piece.llqty;
+                pieces << piece;
+                ledger.putBack(StockKey{piece.pjcode, piece.parea, piece.kfcode}, piece.llqty, piece.costprice, piece.rkNo);
+            }
+            if (!(l.llqty > 0) || want > 1e-6)
                 return {false, {}, QStringLiteral("数量不能为零，且退料数量不能大于总领料数量"), false};
-            *still -= l.llqty;
-            ledger.putBack(StockKey{l.pjcode, l.parea, l.kfcode}, l.llqty, l.costprice, l.rkNo);
         }
-        const QString number = write(db, h, lines, -1, operatorName);
+        const QString number = write(db, h, pieces, -1, operatorName);
         tx.commit();
         return {true, number, {}, false};
     } catch (const std::exception &e) {

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void changeOnlyWhileOpen();
     void dispatchCommands();
     void requisitionsAndReturns();
+    void returnsAcrossCosts_data();
+    void returnsAcrossCosts();
     void voiding();
     void ledgerScreen();
     void dispatchScreen();
@@ -318,6 +320,64 @@ void TestWorkshop::requisitionsAndReturns()
     // A header whose amount differs from its lines is reported.
     Sql::exec(t.db(), "UPDATE pjllmxsum SET lldjine = 1 WHERE lldjine > 0");
     QVERIFY(Integrity::problems(t.db()).join('\n').contains("单头金额"));
+}
+
+void TestWorkshop::returnsAcrossCosts_data()
+{
+    // 2 taken at cost 10 and 3 at cost 12 (warehouse 1, one part); returns picked from the
+    // cost-10 line, one after another. Empty "stock": refused.
+    QTest::addColumn<QList<double>>("returns");
+    QTest::addColumn<bool>("lastRefused");
+    QTest::addColumn<double>("backAt10"); // units back at cost 10 after the accepted returns
+    QTest::addColumn<double>("backAt12");
+    QTest::newRow("2 from its own cost") << QList<double>{2} << false << 2.0 << 0.0;
+    QTest::newRow("4: 2 at 10, 2 at 12") << QList<double>{4} << false << 2.0 << 2.0;
+    QTest::newRow("all 5") << QList<double>{5} << false << 2.0 << 3.0;
+    QTest::newRow("6: more than was taken") << QList<double>{6} << true << 0.0 << 0.0;
+    QTest::newRow("2, then 3 more") << QList<double>{2, 3} << false << 2.0 << 3.0;
+    QTest::newRow("2, then 4 more") << QList<double>{2, 4} << true << 2.0 << 0.0;
+}
+
+void TestWorkshop::returnsAcrossCosts()
+{
+    QFETCH(QList<double>, returns);
+    QFETCH(bool, lastRefused);
+    TestDb t;
+    // A warehouse has a row per price band: the return window lists each line once all the same.
+    Sql::exec(t.db(), "INSERT INTO depot (kfcode, kfname) VALUES (1, '总库'), (1, '总库')");
+    Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice, rk_no) VALUES ('P1', '国产', 1, 50, 10, 'RK1')");
+    const QString wxNo = RepairOrders::complete(t.db(), order(), {item("X1", 1)}, kNow).number;
+    const RequisitionHeader h{"2013-05-06 09:00:00", wxNo, "张三", "KH_1", "浙A12345", "李师傅", {}};
+    RequisitionLine l;
+    l.kfcode = 1;
+    l.pjcode = "P1";
+    l.parea = "国产";
+    l.pjname = "机滤";
+    l.llprice = 20;
+    l.costprice = 10;
+    l.llqty = 2;
+    QVERIFY(Requisitions::complete(t.db(), h, {l}, "管理员").ok);
+    l.costprice = 12;
+    l.llqty = 3;
+    QVERIFY(Requisitions::complete(t.db(), h, {l}, "管理员").ok);
+    const auto [sql, values] = Requisitions::returnableQuery({wxNo, "张三", {}, {}, {}, QDate(2013, 5, 1), QDate(2013, 5, 31)});
+    QCOMPARE(Sql::rows(t.db(), sql, values).size(), 2);
+    const double stock = value("SELECT qty FROM pjkctabx").toDouble();
+    l.costprice = 10;
+    for (int i = 0; i < returns.size(); ++i) {
+        l.llqty = returns.at(i);
+        const Completion c = Requisitions::completeReturn(t.db(), h, {l}, "管理员");
+        const bool refused = lastRefused && i == returns.size() - 1;
+        QCOMPARE(c.ok, !refused);
+        if (refused)
+            QCOMPARE(c.message, QString("数量不能为零，且退料数量不能大于总领料数量"));
+    }
+    QTEST(-value("SELECT coalesce(sum(llqty), 0) FROM pjllmx WHERE llqty < 0 AND costprice = 10").toDouble(), "backAt10");
+    QTEST(-value("SELECT coalesce(sum(llqty), 0) FROM pjllmx WHERE llqty < 0 AND costprice = 12").toDouble(), "backAt12");
+    QCOMPARE(value("SELECT qty FROM pjkctabx").toDouble(),
+             stock - value("SELECT coalesce(sum(llqty), 0) FROM pjllmx WHERE llqty < 0").toDouble());
+    const QStringList problems = Integrity::problems(t.db());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
 }
 
 void TestWorkshop::voiding()

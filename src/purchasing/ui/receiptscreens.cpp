@@ -411,9 +411,9 @@ TJH_djdkFrm::TJH_djdkFrm(QWidget *parent) : QDialog(parent)
                             {"czy", "操作员"}, {"kfname", "仓库"}, {"rkremark", "备注"}},
                            this);
     m_held->load(Connection::database(),
-                 QStringLiteral("SELECT DISTINCT s.rk_no, s.gname, s.fplb, s.hjjine, s.she, s.hjjine_hs, s.rk_date, s.cg_name, s.czy, "
-                                "d.kfname, s.rkremark FROM rkmxsum s LEFT JOIN depot d ON d.kfcode = s.kfcode WHERE s.rkjd = 1 "
-                                "ORDER BY s.rk_no"));
+                 QStringLiteral("SELECT s.rk_no, s.gname, s.fplb, s.hjjine, s.she, s.hjjine_hs, s.rk_date, s.cg_name, s.czy, "
+                                "(SELECT max(d.kfname) FROM depot d WHERE d.kfcode = s.kfcode) AS kfname, s.rkremark FROM rkmxsum s "
+                                "WHERE s.rkjd = 1 ORDER BY s.rk_no"));
     m_heldGrid = new QTableView;
     m_heldGrid->setObjectName(QStringLiteral("dbgheld"));
     GridView::setup(m_heldGrid, m_held);
