@@ -81,16 +81,18 @@ QPair<QString, QVariantList> visitsQuery(const QDate &from, const QDate &to, con
     return {QStringLiteral("SELECT * FROM ureturn") + w.where() + QStringLiteral(" ORDER BY hf_date, hf_no"), w.values()};
 }
 
-QString problem(const Appointment &a)
+QString problem(const Appointment &a, const QDate &today)
 {
     if (a.yynr.trimmed().isEmpty() || a.yyr.trimmed().isEmpty() || !a.dzDate.isValid())
         return QStringLiteral("预约内容、预约人、预约来站日期不能空。");
+    if (a.dzDate < today)
+        return QStringLiteral("预约来站日期不能早于今天。");
     return {};
 }
 
 Completion completeAppointment(const QSqlDatabase &db, const Appointment &a, const QDateTime &now)
 {
-    if (const QString p = problem(a); !p.isEmpty())
+    if (const QString p = problem(a, now.date()); !p.isEmpty())
         return {false, {}, p, true};
     const Completion failed{false, {}, QStringLiteral("数据提交失败。"), false};
     try {
@@ -234,7 +236,7 @@ Reminder reminder(const QSqlDatabase &db, const QStringList &codes, const QDateT
         r.today = Sql::value(db, QStringLiteral("SELECT count(*) FROM useryy WHERE dz_date >= ? AND dz_date < ?"), {today, tomorrow}, 0).toInt();
         r.overdue = Sql::value(db,
                                QStringLiteral("SELECT count(*) FROM useryy y WHERE y.dz_date >= ? AND y.dz_date < ? AND NOT EXISTS "
-                                              "(SELECT 1 FROM wx_receive w WHERE w.cpcode = y.cpcode AND w.wx_date >= substr(y.yy_date, 1, 10))"),
+                                              "(SELECT 1 FROM wx_receive w WHERE w.cpcode = y.cpcode AND w.wx_date >= y.yy_date)"),
                                {monthAgo, today}, 0)
                         .toInt();
     }
@@ -286,7 +288,7 @@ void registerAll()
     // received on or after the day the appointment was made.
     SavedQueries::add(QStringLiteral("wx_yycx"),
                       QStringLiteral("SELECT y.yy_no, y.khmc, y.lxr1, y.lxphone1, y.cpcode, y.model, y.yynr, y.yy_date, y.dz_date, "
-                                     "(SELECT min(w.wx_date) FROM wx_receive w WHERE w.cpcode = y.cpcode AND w.wx_date >= substr(y.yy_date, 1, 10)) "
+                                     "(SELECT min(w.wx_date) FROM wx_receive w WHERE w.cpcode = y.cpcode AND w.wx_date >= y.yy_date) "
                                      "AS sjdz_date, y.hf_no, y.wx_no, y.khcode, y.yybj FROM useryy y "
                                      "WHERE coalesce(y.yy_no, '') LIKE '%' || CAST(:yyh AS text) || '%' "
                                      "AND coalesce(y.khmc, '') LIKE '%' || CAST(:khm AS text) || '%' "

@@ -49,8 +49,9 @@ struct Appointment
     QDate dzDate;          // 预约来站日期
     QString hfNo, wxNo;    // booked from a visit (mode HF); empty otherwise
 };
-// "预约内容、预约人、预约来站日期不能空。", or empty.
-QString problem(const Appointment &a);
+// "预约内容、预约人、预约来站日期不能空。", "预约来站日期不能早于今天。" (a booking is for today or
+// later), or empty.
+QString problem(const Appointment &a, const QDate &today);
 // "完成预约": the problem above; the number drawn and the appointment written,
 // a visit's booking recorded on it while it has none ("数据提交失败。").
 Completion completeAppointment(const QSqlDatabase &db, const Appointment &a, const QDateTime &now);

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void bands();
     void dueAndLate();
     void visitAndAppointment();
+    void appointmentArrival_data();
+    void appointmentArrival();
     void complaints();
 };
 
@@ -150,6 +152,37 @@ void TestCare::visitAndAppointment()
     af.to = kNow.date().addDays(1);
     const auto [none, noneValues] = Care::appointmentsQuery(af);
     QCOMPARE(Sql::rows(t.db(), none, noneValues).size(), 0);
+}
+
+void TestCare::appointmentArrival_data()
+{
+    // Booked at 2026-03-20 09:00 for the day after; a repair order of the plate received at:
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<bool>("arrived");
+    QTest::newRow("the same morning, before the booking") << "2026-03-20 08:59:00" << false;
+    QTest::newRow("the same day, after the booking") << "2026-03-20 09:30:00" << true;
+    QTest::newRow("the day booked") << "2026-03-21 10:00:00" << true;
+}
+
+void TestCare::appointmentArrival()
+{
+    QFETCH(QString, received);
+    QFETCH(bool, arrived);
+    TestDb t;
+    Care::Appointment a;
+    a.cpcode = "京A7";
+    a.khmc = "张三";
+    a.yynr = "保养";
+    a.yyr = "小刘";
+    a.dzDate = kNow.date().addDays(-1);
+    QCOMPARE(Care::completeAppointment(t.db(), a, kNow).message, QString("预约来站日期不能早于今天。"));
+    a.dzDate = kNow.date().addDays(1);
+    QVERIFY(Care::completeAppointment(t.db(), a, kNow).ok);
+    Sql::exec(t.db(), "INSERT INTO wx_receive (wx_no, cpcode, wxjd, wx_date) VALUES ('W7', '京A7', '在修', ?)", {received});
+    const auto [sql, values] = Care::appointmentsQuery({});
+    const QList<QVariantList> rows = Sql::rows(t.db(), sql, values);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(!rows.first().at(9).isNull(), arrived);
 }
 
 void TestCare::complaints()

@@ -192,7 +192,7 @@ void TWX_ksyyFrm::finish()
     a.yyr = field("edtyyr")->text();
     a.yynr = m_content->toPlainText();
     a.dzDate = FormGrid::dayOf(m_arrival);
-    if (const QString p = Care::problem(a); !p.isEmpty()) {
+    if (const QString p = Care::problem(a, QDate::currentDate()); !p.isEmpty()) {
         Prompt::information(p);
         return;
     }
