@@ -1,6 +1,7 @@
 #include "widgets/keys.h"
 
 #include "core/prompt.h"
+#include "widgets/numberedit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -103,6 +104,8 @@ QPushButton *addOkCancel(QDialog *dialog, QBoxLayout *layout)
 bool execUntilTaken(QDialog &dialog, const std::function<QString()> &take)
 {
     while (dialog.exec() == QDialog::Accepted) {
+        if (!NumberEdit::allNumbers(&dialog))
+            continue; // a field that is no number: the dialog again, on that field
         const QString problem = take();
         if (problem.isEmpty())
             return true;

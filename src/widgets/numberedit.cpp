@@ -1,6 +1,7 @@
 #include "widgets/numberedit.h"
 
 #include "core/money.h"
+#include "core/prompt.h"
 
 #include <QRegularExpressionValidator>
 
@@ -21,6 +22,25 @@ void NumberEdit::setValue(double v)
 }
 
 void NumberEdit::setAmount(double v) { setText(Money::text(v)); }
+
+bool NumberEdit::isNumber() const
+{
+    static const QRegularExpression number(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)$"));
+    const QString t = text().trimmed().remove(QLatin1Char(','));
+    return t.isEmpty() || number.match(t).hasMatch();
+}
+
+bool NumberEdit::allNumbers(QWidget *dialog)
+{
+    for (NumberEdit *e : dialog->findChildren<NumberEdit *>())
+        if (e->isEnabled() && !e->isReadOnly() && e->isVisibleTo(dialog) && !e->isNumber()) {
+            Prompt::information(QStringLiteral("请输入正确的数字。"));
+            e->setFocus();
+            e->selectAll();
+            return false;
+        }
+    return true;
+}
 
 void NumberEdit::focusInEvent(QFocusEvent *e)
 {

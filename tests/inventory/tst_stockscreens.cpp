@@ -2,6 +2,7 @@
 #include "core/rowsmodel.h"
 #include "inventory/ui/stocksearchpanel.h"
 #include "inventory/ui/transferscreens.h"
+#include "inventory/ui/stockscreens.h"
 #include "inventory/ui/movementscreens.h"
 #include "widgets/listscreen.h"
 #include <QCheckBox>
@@ -52,6 +53,8 @@ class TestStockScreens : public QObject
 private Q_SLOTS:
     void wholeTransferThroughTheScreens();
     void movementPages();
+    void priceThatIsNoNumber_data();
+    void priceThatIsNoNumber();
 };
 
 void TestStockScreens::wholeTransferThroughTheScreens()
@@ -163,6 +166,35 @@ void TestStockScreens::movementPages()
     analysis.page(false)->findChild<QLineEdit *>("edtcl")->setText("0");
     analysis.search();
     QCOMPARE(prompt.last(), QString("请选择仓库，日期段，输入次数。"));
+}
+
+void TestStockScreens::priceThatIsNoNumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow(".") << "." << false;
+    QTest::newRow("-") << "-" << false;
+    QTest::newRow("1e5") << "1e5" << false;
+    QTest::newRow("16.5") << "16.5" << true;
+    QTest::newRow(".5") << ".5" << true;
+}
+
+void TestStockScreens::priceThatIsNoNumber()
+{
+    // 价格修改 with a price that reads as no number: said, the dialog stays on the field, nothing stored.
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+    TestDb t;
+    ScriptedPrompt prompt;
+    twoWarehouses(t.db());
+    TKC_jgxgFrm dialog({{"kfcode", 1}, {"pjcode", "P1"}, {"parea", "国产"}, {"xsprice", 15}, {"pfprice", 14}, {"dlprice", 13}});
+    dialog.show();
+    NumberEdit *price = dialog.price("xsprice");
+    price->setText(typed);
+    dialog.confirm();
+    QCOMPARE(dialog.result() == QDialog::Accepted, taken);
+    QCOMPARE(prompt.last(), taken ? QString() : QString("请输入正确的数字。"));
+    QCOMPARE(value("SELECT xsprice FROM pjkctabx") != 15.0, taken);
 }
 
 GARAGE_GUARDED_TEST_MAIN(TestStockScreens)

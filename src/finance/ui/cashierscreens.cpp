@@ -166,7 +166,7 @@ CashierInput TCW_sydFrm::input() const
 
 void TCW_sydFrm::cash()
 {
-    if (!m_order)
+    if (!m_order || !NumberEdit::allNumbers(this))
         return;
     const CashierInput in = input();
     const Payment p = payment();

@@ -77,6 +77,8 @@ NumberEdit *TKC_jgxgFrm::price(const char *name) const
 
 void TKC_jgxgFrm::confirm()
 {
+    if (!NumberEdit::allNumbers(this))
+        return;
     // Failed: the dialog stays, as it was.
     if (StockMaintenance::changePrices(Connection::database(), m_row.value("kfcode").toInt(), text(m_row, "pjcode"), text(m_row, "parea"),
                                        m_prices.at(0)->value(), m_prices.at(1)->value(), m_prices.at(2)->value())
@@ -129,6 +131,8 @@ void TKC_jgttFrm::showMethod()
 
 void TKC_jgttFrm::confirm()
 {
+    if (!NumberEdit::allNumbers(this))
+        return;
     using B = StockMaintenance::Base;
     const B base = m_method->currentIndex() == 0 ? B::Cost : m_method->currentIndex() == 1 ? B::Reference : B::None;
     const Outcome o = StockMaintenance::reprice(Connection::database(), m_warehouse->currentData().toInt(), base, m_factors.at(0)->value(),
@@ -336,6 +340,8 @@ TKC_ksxzFrm::TKC_ksxzFrm(const StockMaintenance::Correction &c, const QString &w
 
 void TKC_ksxzFrm::confirm()
 {
+    if (!NumberEdit::allNumbers(this))
+        return;
     if (!Prompt::confirm(QStringLiteral("库存修正时，请停止出入库操作，以免数据错误。")))
         return;
     StockMaintenance::Correction c = m_correction;

@@ -156,6 +156,8 @@ void TJH_pjxzFrm::propose()
 
 void TJH_pjxzFrm::confirm()
 {
+    if (!NumberEdit::allNumbers(this))
+        return;
     if (!(m_qty->value() > 0) || !(m_price->value() > 0)) {
         Prompt::information(QStringLiteral("入库数量、入库单价不能为0。"));
         return;
@@ -208,6 +210,8 @@ TJH_rkjgtzFrm::TJH_rkjgtzFrm(QWidget *parent) : QDialog(parent)
 
 void TJH_rkjgtzFrm::confirm()
 {
+    if (!NumberEdit::allNumbers(this))
+        return;
     for (NumberEdit *e : {m_low, m_high, m_retail, m_wholesale, m_agent})
         if (e->text().trimmed().isEmpty()) {
             Prompt::information(QStringLiteral("价格不能为空。"));

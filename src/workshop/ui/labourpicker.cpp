@@ -102,6 +102,8 @@ TWX_xmxzFrm::TWX_xmxzFrm(QWidget *parent) : QDialog(parent)
 
 void TWX_xmxzFrm::confirm()
 {
+    if (!NumberEdit::allNumbers(this))
+        return;
     const Outcome o = RepairOrders::addLabourItem(Connection::database(), m_code->text(), m_name->text(), m_hours->value());
     if (!o.ok) {
         Prompt::warning(o.message);

@@ -120,6 +120,8 @@ SettlementPart TWX_jsxzpjFrm::part() const
 
 void TWX_jsxzpjFrm::confirm()
 {
+    if (!NumberEdit::allNumbers(this))
+        return;
     const QString problem = Settlement::checkTyped(m_listed, part());
     if (!problem.isEmpty()) {
         Prompt::warning(problem);
@@ -410,7 +412,7 @@ void TWX_jsdFrm::collect()
         Prompt::information(QStringLiteral("请选择需结算的维修单。"));
         return;
     }
-    if (!Prompt::confirm(QStringLiteral("确定收款吗吗？")))
+    if (!NumberEdit::allNumbers(this) || !Prompt::confirm(QStringLiteral("确定收款吗吗？")))
         return;
     const Outcome o = Settlement::collect(Connection::database(), input(), QDateTime::currentDateTime());
     if (!o.ok) {
@@ -435,7 +437,7 @@ void TWX_jsdFrm::toCashier()
         Prompt::information(QStringLiteral("请选择需结算的维修单。"));
         return;
     }
-    if (!Prompt::confirm(QStringLiteral("确定转收银吗？")))
+    if (!NumberEdit::allNumbers(this) || !Prompt::confirm(QStringLiteral("确定转收银吗？")))
         return;
     const Outcome o = Settlement::toCashier(Connection::database(), input(), QDateTime::currentDateTime());
     if (!o.ok) {
