@@ -1,5 +1,7 @@
 #include "inventory/stockledger.h"
 
+#include "purchasing/receipts.h"
+
 #include <cmath>
 
 StockRefused::StockRefused(QString code, QString area, QString end)
@@ -159,11 +161,13 @@ void StockLedger::putBack(const StockKey &key, double q, double cost, const QStr
     }
     if (key.kfcode == -1)
         return; // the reserved warehouse keeps no stock
-    // The position was deleted meanwhile: the parts come back all the same.
+    // The position was deleted meanwhile: the parts come back all the same, priced from the
+    // warehouse's bands on their cost as a receipt would price them (else the next sale proposes 0).
+    const StockPrices p = Receipts::bandPrices(Receipts::bands(m_db, key.kfcode), cost, cost, {});
     Sql::change(m_db,
               QStringLiteral("INSERT INTO pjkctabx (pjcode, parea, kfcode, rk_no, qty, costprice, xsprice, pfprice, "
-                             "llprice, dlprice) VALUES (?, ?, ?, ?, ?, ?, 0, 0, 0, 0)"),
-              {key.pjcode, key.parea, key.kfcode, rkNo, roundQty(q), cost});
+                             "llprice, dlprice) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {key.pjcode, key.parea, key.kfcode, rkNo, roundQty(q), cost, p.xsprice, p.pfprice, p.llprice, p.dlprice});
 }
 
 void StockLedger::transfer(const StockKey &from, int toKfcode, double q, double price, const StockPrices &prices,

@@ -176,13 +176,19 @@ void TestInventory::putBackAndTransfer()
     QCOMPARE(r.size(), 1);
     QCOMPARE(r.first().qty, 2.0);
     QCOMPARE(r.first().cost, 7.5);
-    QCOMPARE(r.first().xs, 0.0);
+    QCOMPARE(r.first().xs, 0.0); // the warehouse has no price bands
     QCOMPARE(r.first().rk, QString("RK2013050009"));
     ledger.putBack(kKey, 1, 99, "RKx"); // onto the row, cost unchanged
     QCOMPARE(rows(t.db()).first().qty, 3.0);
     QCOMPARE(rows(t.db()).first().cost, 7.5);
     ledger.putBack(StockKey{"P1", "国产", -1}, 1, 5, "RK1"); // the reserved warehouse keeps nothing
     QCOMPARE(rows(t.db(), StockKey{"P1", "国产", -1}).size(), 0);
+    // With bands: priced from the band of its cost, as a receipt would be.
+    Sql::exec(t.db(), "INSERT INTO depot (kfcode, kfname, ks_je, js_je, xsjjv, pfjjv, lljjv, dljjv) VALUES "
+                      "(3, '三库', 0, 10, 1.5, 1.3, 1.2, 1.1), (3, '三库', 10.01, 1000, 1.4, 1.2, 1.1, 1.05)");
+    ledger.putBack(StockKey{"P1", "国产", 3}, 1, 8, "RK3");
+    QCOMPARE(Sql::rows(t.db(), "SELECT xsprice, pfprice, llprice, dlprice FROM pjkctabx WHERE kfcode = 3").value(0),
+             (QVariantList{12.0, 10.4, 9.6, 8.8}));
 
     ledger.transfer(kKey, 2, 2, 7.8, kPrices, "RK2013050009", StockEndings::transfer);
     const StockKey target{"P1", "国产", 2};
