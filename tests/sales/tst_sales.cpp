@@ -106,17 +106,22 @@ private Q_SLOTS:
 
 void TestSales::floorPrices_data()
 {
+    // The operator's markup on a cost of 10 gives the floor; without a markup there is none, and
+    // a refusal (then for the quantity) names the typed price as the floor, as the rule reads.
     QTest::addColumn<int>("markup");
     QTest::addColumn<double>("qty");
     QTest::addColumn<double>("price");
-    QTest::addColumn<bool>("accepted");
-    QTest::newRow("at the floor") << 10 << 1.0 << 11.0 << true;
-    QTest::newRow("a cent below") << 10 << 1.0 << 10.99 << true;
-    QTest::newRow("more below") << 10 << 1.0 << 10.98 << false;
-    QTest::newRow("no markup, any price") << 0 << 1.0 << 0.0 << true;
-    QTest::newRow("all the stock") << 0 << 5.0 << 1.0 << true;
-    QTest::newRow("one more than stock") << 0 << 5.01 << 1.0 << false;
-    QTest::newRow("zero quantity") << 0 << 0.0 << 1.0 << false;
+    QTest::addColumn<QString>("message"); // empty: accepted
+    const QString refused = "数量不能为零、且不能大于库存数，单价不能低于";
+    QTest::newRow("at the floor") << 10 << 1.0 << 11.0 << "";
+    QTest::newRow("a cent below") << 10 << 1.0 << 10.99 << "";
+    QTest::newRow("more below: the floor named") << 10 << 1.0 << 10.98 << refused + "11.00";
+    QTest::newRow("above the floor, too many: the floor named") << 10 << 6.0 << 20.0 << refused + "11.00";
+    QTest::newRow("no markup, any price") << 0 << 1.0 << 0.0 << "";
+    QTest::newRow("no markup, 440 after 458.67") << 0 << 1.0 << 440.0 << "";
+    QTest::newRow("all the stock") << 0 << 5.0 << 1.0 << "";
+    QTest::newRow("one more than stock: the typed price named") << 0 << 5.01 << 458.67 << refused + "458.67";
+    QTest::newRow("zero quantity") << 0 << 0.0 << 1.0 << refused + "1.00";
 }
 
 void TestSales::floorPrices()
@@ -124,13 +129,9 @@ void TestSales::floorPrices()
     QFETCH(int, markup);
     QFETCH(double, qty);
     QFETCH(double, price);
-    QFETCH(bool, accepted);
     const double floor = Sales::floorPrice(10, markup);
     QCOMPARE(floor, markup ? 11.0 : 0.0);
-    const QString message = Sales::checkLine(qty, price, 5, floor, markup);
-    QCOMPARE(message.isEmpty(), accepted);
-    if (!accepted)
-        QVERIFY(message.startsWith("数量不能为零、且不能大于库存数，单价不能低于"));
+    QTEST(Sales::checkLine(qty, price, 5, floor, markup), "message");
 }
 
 void TestSales::taxOnTheTotal()
