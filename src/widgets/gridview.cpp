@@ -138,10 +138,19 @@ void colourBySign(RowsModel *model, const QString &quantityField, bool blueGreen
     });
 }
 
+bool isTotalRow(const RowStore &s, int row, const QString &keyField)
+{
+    // The statement's 合计 row: its key reads so, or it is ordered after the figures by `ord`
+    // (a breakdown's key column may be empty there).
+    const int ord = s.fieldIndex(QStringLiteral("ord"));
+    return s.value(row, s.fieldIndex(keyField)).toString().trimmed() == QStringLiteral("合计") ||
+           (ord >= 0 && s.value(row, ord).toInt() != 0);
+}
+
 void colourTotals(RowsModel *model, const QString &keyField, const QString &signField)
 {
     model->setRowColour([keyField, signField](const RowStore &s, int row) {
-        if (s.value(row, s.fieldIndex(keyField)).toString().trimmed() == QStringLiteral("合计"))
+        if (isTotalRow(s, row, keyField))
             return 0x800000;
         if (!signField.isEmpty() && s.value(row, s.fieldIndex(signField)).toDouble() < 0)
             return 0xFF0000;

@@ -9,8 +9,11 @@ class QAction;
 class QTableView;
 class QToolBar;
 class RowsModel;
+class RowStore;
 
 namespace GridView {
+// The report row that is the statement's 合计 (by its key's text or its `ord`).
+bool isTotalRow(const RowStore &store, int row, const QString &keyField);
 // A read-only, whole-row grid on a rows model, its hidden columns hidden.
 void setup(QTableView *view, RowsModel *model);
 // The grid of a document's lines: whole rows, sortable by a click on a title, cells editable

@@ -11,8 +11,8 @@
 #include <QAction>
 #include <QBuffer>
 #include <QBarCategoryAxis>
-#include <QBarSeries>
 #include <QBarSet>
+#include <QHorizontalBarSeries>
 #include <QChart>
 #include <QChartView>
 #include <QHeaderView>
@@ -64,15 +64,20 @@ void ReportPage::redrawChart()
         QList<double> values;
     };
     QList<Row> rows;
+    QHash<QString, int> seen; // a category axis keeps one bar per name: each name made its own
     for (int r = 0; r < m->rowCount(); ++r) {
-        const QVariantMap v = m->rowValues(r);
-        if (v.value(m_setup.totalKey).toString().trimmed() == QStringLiteral("合计"))
+        if (GridView::isTotalRow(m->store(), r, m_setup.totalKey))
             continue;
+        const QVariantMap v = m->rowValues(r);
         Row row;
         QStringList label;
         for (const QString &f : std::as_const(m_setup.labelFields))
             label << v.value(f).toString().trimmed();
         row.label = label.join(QLatin1Char(' ')).trimmed();
+        if (row.label.isEmpty())
+            row.label = QStringLiteral("（空）");
+        if (const int n = ++seen[row.label]; n > 1)
+            row.label += QStringLiteral(" (%1)").arg(n);
         for (const auto &[field, caption] : std::as_const(m_setup.bars))
             row.values << v.value(field).toDouble();
         rows << row;
@@ -87,7 +92,11 @@ void ReportPage::redrawChart()
         for (int b = 0; b < m_setup.bars.size(); ++b)
             m_chartData.values[b] << rows.at(i).values.value(b);
     }
-    if (rows.size() > 15) {
+    // "其他" stands beside the 15 only while it does not dwarf them (over three times the largest).
+    double rest = 0;
+    for (int i = 15; i < rows.size(); ++i)
+        rest += rows.at(i).values.value(0);
+    if (rows.size() > 15 && qAbs(rest) <= 3 * qAbs(rows.first().values.value(0))) {
         m_chartData.categories << QStringLiteral("其他");
         for (int b = 0; b < m_setup.bars.size(); ++b) {
             double rest = 0;
@@ -107,29 +116,38 @@ QChart *ReportPage::makeChart() const
     auto *chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
     if (!m_chartData.categories.isEmpty()) {
-        auto *series = new QBarSeries;
+        // Bars lying down: each name reads whole, at the size of the text beside it, the largest
+        // at the top (a horizontal axis counts its categories upwards).
+        auto *series = new QHorizontalBarSeries;
         for (int b = 0; b < m_setup.bars.size(); ++b) {
             auto *set = new QBarSet(m_setup.bars.at(b).second);
-            for (double v : std::as_const(m_chartData.values.at(b)))
-                *set << v;
+            const QList<double> &values = m_chartData.values.at(b);
+            for (auto v = values.crbegin(); v != values.crend(); ++v)
+                *set << *v;
             series->append(set);
         }
         chart->addSeries(series);
-        auto *x = new QBarCategoryAxis;
-        x->append(m_chartData.categories);
-        // The names stand upright and small, so each is read whole.
-        x->setLabelsAngle(-90);
-        QFont small = x->labelsFont();
-        small.setPointSizeF(qMax(6.0, small.pointSizeF() - 2));
-        x->setLabelsFont(small);
-        chart->addAxis(x, Qt::AlignBottom);
-        series->attachAxis(x);
-        auto *y = new QValueAxis;
-        chart->addAxis(y, Qt::AlignLeft);
-        series->attachAxis(y);
-        // Round ticks (0, 2000, 4000 …), whole numbers once the bars run into the hundreds.
-        y->applyNiceNumbers();
-        y->setLabelFormat(qMax(qAbs(y->min()), qAbs(y->max())) >= 100 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
+        auto *names = new QBarCategoryAxis;
+        QStringList upwards = m_chartData.categories;
+        std::reverse(upwards.begin(), upwards.end());
+        names->append(upwards);
+        chart->addAxis(names, Qt::AlignLeft);
+        series->attachAxis(names);
+        auto *figures = new QValueAxis;
+        chart->addAxis(figures, Qt::AlignBottom);
+        series->attachAxis(figures);
+        double low = 0, high = 0;
+        for (const QList<double> &values : m_chartData.values)
+            for (double v : values) {
+                low = qMin(low, v);
+                high = qMax(high, v);
+            }
+        if (low == high)
+            figures->setRange(0, 1); // nothing but zeros: a range of its own, not an empty one
+        else
+            figures->applyNiceNumbers(); // round ticks (0, 2000, 4000 …)
+        // Whole numbers once the bars run into the hundreds.
+        figures->setLabelFormat(qMax(qAbs(figures->min()), qAbs(figures->max())) >= 100 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
         chart->legend()->setAlignment(Qt::AlignTop);
     } else {
         chart->legend()->hide();

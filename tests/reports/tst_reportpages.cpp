@@ -28,6 +28,7 @@ private Q_SLOTS:
     void businessReportThroughThePage();
     void categoriesAndMechanics();
     void partsSummaryTabs();
+    void chartNamesEveryBarItsOwn();
 };
 
 void TestReportPages::businessReportThroughThePage()
@@ -205,6 +206,34 @@ void TestReportPages::partsSummaryTabs()
     people.grid()->selectRow(0);
     people.showBreakdown(false);
     QCOMPARE(series, 3); // 大众, 丰田, 合计
+}
+
+void TestReportPages::chartNamesEveryBarItsOwn()
+{
+    // A name twice (a part from two origins), an empty name, and a 合计 row whose key is empty
+    // (a breakdown's): every bar keeps its own figure and a name of its own; 合计 is no bar and
+    // stands in maroon.
+    TestDb t;
+    ReportPage::Setup s;
+    s.title = "测试";
+    s.totalKey = "mc";
+    s.labelFields = {"mc"};
+    s.list = {"chart test", "查询到记录数：", {{"ord", QString(), false}, {"mc", "名称"}, {"je", "金额", true, RowsModel::Format::Money}}, QString()};
+    s.bars = {{"je", "金额"}};
+    DatedReport page(s, QString(), QString(), {});
+    page.setQuery([] {
+        return qMakePair(QString("SELECT 0 AS ord, '机滤' AS mc, 100.0 AS je UNION ALL SELECT 0, '机滤', 50.0 UNION ALL "
+                                 "SELECT 0, '', 30.0 UNION ALL SELECT 1, '', 180.0 ORDER BY 1, 3 DESC"),
+                         QVariantList());
+    });
+    page.refresh();
+    QCOMPARE(page.chartData().categories, (QStringList{"机滤", "机滤 (2)", "（空）"}));
+    QCOMPARE(page.chartData().values.at(0), (QList<double>{100, 50, 30}));
+    QCOMPARE(page.model()->data(page.model()->index(3, 1), RowsModel::ColourRole).toInt(), 0x800000);
+    // Nothing but zeros still draws (no empty range).
+    page.setQuery([] { return qMakePair(QString("SELECT 0 AS ord, '机滤' AS mc, 0.0 AS je"), QVariantList()); });
+    page.refresh();
+    QCOMPARE(page.chartData().categories.size(), 1);
 }
 
 GARAGE_GUARDED_TEST_MAIN(TestReportPages)
