@@ -240,34 +240,43 @@ Outcome completeChange(const QSqlDatabase &db, const RepairOrder &order, const O
     }
 }
 
+namespace {
+// Parts still out: a net amount above 0, or any part with a net quantity above 0 (issued at
+// price 0, or given back at a higher price, the amount alone would let the order go).
+bool partsOut(const QSqlDatabase &db, const QString &wxNo)
+{
+    const QString net = QStringLiteral("FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no WHERE s.wx_no = ?");
+    return Sql::value(db, QStringLiteral("SELECT coalesce(sum(m.lljine), 0) ") + net, {wxNo}, 0).toDouble() > 0.005 ||
+           !Sql::rows(db, QStringLiteral("SELECT m.pjcode ") + net + QStringLiteral(" GROUP BY m.pjcode, m.parea HAVING sum(m.llqty) > 0.000001"),
+                      {wxNo})
+                .isEmpty();
+}
+} // namespace
+
+QString voidRefusal(const QSqlDatabase &db, const QString &wxNo, bool mayVoid)
+{
+    const QString state = Sql::value(db, QStringLiteral("SELECT wxjd FROM wx_receive WHERE wx_no = ?"), {wxNo}).toString().trimmed();
+    if (state != inRepair && state != waiting)
+        return QStringLiteral("请选择维修状态为 在修 单据。");
+    if (!mayVoid)
+        return QStringLiteral("没有维修单作废权限。");
+    if (partsOut(db, wxNo))
+        return QStringLiteral("存在领料不能作废。");
+    return {};
+}
+
 Outcome voidOrder(const QSqlDatabase &db, const QString &wxNo, bool mayVoid)
 {
-    const Outcome notOpen{false, QStringLiteral("请选择维修状态为 在修 单据。")};
     try {
-        const QString state = Sql::value(db, QStringLiteral("SELECT wxjd FROM wx_receive WHERE wx_no = ?"), {wxNo}).toString().trimmed();
-        if (state != inRepair && state != waiting)
-            return notOpen;
-        if (!mayVoid)
-            return {false, QStringLiteral("没有维修单作废权限。")};
-        // Parts still out: a net amount above 0, or any part with a net quantity above 0 (issued at
-        // price 0, or given back at a higher price, the amount alone would let the order go).
-        const auto partsOut = [&] {
-            const QString net = QStringLiteral("FROM pjllmx m JOIN pjllmxsum s ON s.ll_no = m.ll_no WHERE s.wx_no = ?");
-            return Sql::value(db, QStringLiteral("SELECT coalesce(sum(m.lljine), 0) ") + net, {wxNo}, 0).toDouble() > 0.005 ||
-                   !Sql::rows(db, QStringLiteral("SELECT m.pjcode ") + net +
-                                      QStringLiteral(" GROUP BY m.pjcode, m.parea HAVING sum(m.llqty) > 0.000001"),
-                              {wxNo})
-                        .isEmpty();
-        };
-        if (partsOut())
-            return {false, QStringLiteral("存在领料不能作废。")};
+        if (const QString refused = voidRefusal(db, wxNo, mayVoid); !refused.isEmpty())
+            return {false, refused};
         WriteTransaction tx(db);
         // Again inside: a requisition or a settlement may have come meanwhile.
-        if (partsOut())
+        if (partsOut(db, wxNo))
             return {false, QStringLiteral("存在领料不能作废。")};
         if (Sql::change(db, QStringLiteral("UPDATE wx_receive SET wxjd = ?, rev = coalesce(rev, 0) + 1 WHERE wx_no = ? AND wxjd IN (?, ?)"),
                         {voided, wxNo, inRepair, waiting}) != 1)
-            return notOpen;
+            return {false, QStringLiteral("请选择维修状态为 在修 单据。")};
         Sql::change(db, QStringLiteral("DELETE FROM wx_xmtab WHERE wx_no = ?"), {wxNo});
         tx.commit();
         return {true, {}};

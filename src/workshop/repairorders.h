@@ -84,6 +84,9 @@ void advance(const QSqlDatabase &db, const QString &wxNo, qlonglong seen);
 // holding T04 ("没有维修单作废权限。"), without requisitioned parts ("存在领料不能作废。"): its items
 // deleted, its state "作废", in one transaction checked again inside ("作废失败。").
 Outcome voidOrder(const QSqlDatabase &db, const QString &wxNo, bool mayVoid);
+// Those checks without writing, for the screen to run before its irreversible question: the
+// message, or empty when the order may be voided. Throws SqlError.
+QString voidRefusal(const QSqlDatabase &db, const QString &wxNo, bool mayVoid);
 
 // 维修项目新增: a labour item of the catalogue (wxxm) with its pinyin initials. "代码、名称不能为空。",
 // "代码重复。", "增加失败。".

@@ -458,10 +458,11 @@ void TestWorkshop::ledgerScreen()
     QCOMPARE(value("SELECT wxjd FROM wx_receive WHERE wx_no = ?", {a.number}).toString(), QString("作废"));
     ledger.findChild<QCheckBox *>("chczf")->setChecked(false);
     QCOMPARE(ledger.model()->rowCount(), 1);
-    // An order with parts on it is not voided.
+    // An order with parts on it is not voided, and is told so before the irreversible question.
     ledger.grid()->setCurrentIndex(ledger.model()->index(0, 0));
+    prompt.clear();
     ledger.voidCurrent();
-    QCOMPARE(prompt.last(), QString("存在领料不能作废。"));
+    QCOMPARE(prompt.texts(), QStringList{"存在领料不能作废。"});
 }
 
 void TestWorkshop::dispatchScreen()

@@ -293,13 +293,19 @@ void TWX_ywcxFrm::voidCurrent()
     const QString wxNo = currentOrder();
     if (wxNo.isEmpty())
         return;
-    const QString state = current(QStringLiteral("wxjd")).toString().trimmed();
-    if (state != RepairOrders::inRepair && state != RepairOrders::waiting) {
-        Prompt::information(QStringLiteral("请选择维修状态为 在修 单据。"));
+    // Every check before the irreversible question; the write checks again.
+    const bool may = Permissions::currentHolds(QStringLiteral("T04"));
+    QString refused;
+    try {
+        refused = RepairOrders::voidRefusal(Connection::database(), wxNo, may);
+    } catch (const SqlError &) {
+        refused = QStringLiteral("作废失败。");
+    }
+    if (!refused.isEmpty()) {
+        Prompt::information(refused);
         return;
     }
-    const bool may = Permissions::currentHolds(QStringLiteral("T04"));
-    if (may && !Prompt::confirm(QStringLiteral("维修单作废，将清空当前单号的维修项目信息，且不能恢复，\r\r确定作废吗？")))
+    if (!Prompt::confirm(QStringLiteral("维修单作废，将清空当前单号的维修项目信息，且不能恢复，\r\r确定作废吗？")))
         return;
     const Outcome o = RepairOrders::voidOrder(Connection::database(), wxNo, may);
     if (!o.ok)
