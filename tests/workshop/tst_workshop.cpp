@@ -661,9 +661,10 @@ void TestWorkshop::repairOrderScreen()
         screen->findChild<QAction *>("mnadd")->trigger();
         QCOMPARE(screen->items()->rowCount(), 1);
         QCOMPARE(screen->items()->row(0).value("wxgsjine").toDouble(), 20.0);
-        // No mechanic yet: the save stops at the item.
+        // No mechanic yet: the save stops at the item, before asking anything.
+        prompt.clear();
         screen->save();
-        QCOMPARE(prompt.last(), QString("请输入工时，并指定维修人员。"));
+        QCOMPARE(prompt.texts(), QStringList{"请输入工时，并指定维修人员。"});
         screen->items()->setValue(0, "wx_man", "李师傅");
         prompt.answer(Prompt::Accepted); // 确定完成吗？
         prompt.answer(Prompt::Rejected); // 是否打印?

@@ -641,8 +641,7 @@ void TWX_wxdFrm::save()
         Prompt::information(missing);
         return;
     }
-    if (!Prompt::confirm(QStringLiteral("确定完成吗？")))
-        return;
+    // A missing mechanic or hours is said before the question, not after it.
     const int incomplete = RepairOrders::firstIncomplete(items);
     if (incomplete >= 0) {
         Prompt::information(QStringLiteral("请输入工时，并指定维修人员。"));
@@ -651,6 +650,8 @@ void TWX_wxdFrm::save()
         m_itemGrid->setFocus();
         return;
     }
+    if (!Prompt::confirm(QStringLiteral("确定完成吗？")))
+        return;
     const QDateTime now = QDateTime::currentDateTime();
     if (m_modifying) {
         const Outcome done = RepairOrders::completeChange(Connection::database(), o, m_seen, items, now);
