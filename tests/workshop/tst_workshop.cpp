@@ -691,6 +691,9 @@ void TestWorkshop::repairOrderScreen()
         auto *screen = static_cast<TWX_wxdFrm *>(m);
         QCOMPARE(screen->stateText(), QString("在修"));
         QVERIFY(screen->edit("khmc")->isReadOnly());
+        // The lists show the stored names.
+        QVERIFY(!screen->combo("cbflmc")->currentText().isEmpty());
+        QCOMPARE(screen->combo("cbsfbz")->currentText(), value("SELECT sfbzmc FROM wx_receive WHERE wx_no = ?", {stored}).toString());
         QVERIFY(!screen->findChild<QAction *>("tbcomplete")->isVisible());
         QCOMPARE(screen->items()->rowCount(), 1);
         screen->findChild<QAction *>("tbprint")->trigger();

@@ -532,6 +532,12 @@ void TWX_wxdFrm::setOrder(const RepairOrder &o)
         edit(column)->setText(*value);
     const auto choose = [this](const char *name, const QString &value) {
         QComboBox *c = combo(name);
+        if (m_mode == Mode::View) { // the stored name as the only choice
+            c->clear();
+            c->addItem(value);
+            c->setCurrentIndex(0);
+            return;
+        }
         const int at = c->findText(value);
         if (at >= 0 || !c->isEditable())
             c->setCurrentIndex(at >= 0 ? at : 0);
