@@ -474,6 +474,7 @@ void TestWorkshop::dispatchScreen()
     half.yxyl = "1/2";
     const Completion c = RepairOrders::complete(t.db(), half, {item("X1", 1), item("X2", 2)}, kNow);
     TWX_wxpgFrm screen;
+    QVERIFY(screen.itemGrid()->itemDelegateForColumn(4)); // 维修人 from the employees
     QCOMPARE(screen.orders()->rowCount(), 1);
     QCOMPARE(screen.items()->rowCount(), 2);
     screen.itemGrid()->setCurrentIndex(screen.items()->index(0, 0));

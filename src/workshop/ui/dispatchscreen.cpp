@@ -6,6 +6,7 @@
 #include "core/prompt.h"
 #include "core/rowsmodel.h"
 #include "core/session.h"
+#include "masterdata/employees.h"
 #include "printing/ui/documentprinter.h"
 #include "widgets/busyload.h"
 #include "widgets/formgrid.h"
@@ -93,6 +94,9 @@ TWX_wxpgFrm::TWX_wxpgFrm(QWidget *parent) : QDialog(parent)
     m_itemGrid = new QTableView;
     m_itemGrid->setObjectName(QStringLiteral("dbgitems"));
     GridView::setupLines(m_itemGrid, m_items);
+    // 维修人 from the employees, as on the repair order (free text still goes).
+    GridView::setChoices(m_itemGrid, 4, [] { return Employees::names(Connection::database()); });
+    GridView::enterMovesOn(m_itemGrid);
     m_itemGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     m_itemGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *add = new QAction(QStringLiteral("增加维修项目"), this);
