@@ -34,7 +34,7 @@ Result run(const QSqlDatabase &db, const Spreadsheet::Sheet &sheet, const Progre
         r.message = QStringLiteral("列信息必须与样表一致（列数：15列，标题不能存在空格），请核对。");
         return r;
     }
-    QStringList missing, numbers;
+    QStringList missing, numbers, ranges;
     const int total = int(sheet.rows.size()) - 1;
     for (int row = 1; row < sheet.rows.size(); ++row) {
         if (progress && (row == 1 || row % 500 == 0))
@@ -57,6 +57,10 @@ Result run(const QSqlDatabase &db, const Spreadsheet::Sheet &sheet, const Progre
             // Empty numbers are refused too: an unused price is written as 0.
             if (cell.kind == Spreadsheet::Cell::Empty || !Spreadsheet::asNumber(cell, &values[c]))
                 numbers << QStringLiteral("第%1行第%2列（%3）").arg(row + 1).arg(c + 1).arg(titles().at(c));
+            // A quantity of 0 or less, or a negative price, would enter the pending list and
+            // vanish at completion without a word.
+            else if (c == 3 ? !(values[c] > 0) : values[c] < 0)
+                ranges << QStringLiteral("第%1行第%2列（%3）").arg(row + 1).arg(c + 1).arg(titles().at(c));
         }
         l.qty = values[3];
         l.wdprice = values[5];
@@ -74,6 +78,12 @@ Result run(const QSqlDatabase &db, const Spreadsheet::Sheet &sheet, const Progre
     }
     if (!numbers.isEmpty()) {
         r.message = listed(QStringLiteral("数值类信息（如：价格、数量）不能为空，且必须为数值类型，无用的价格可设置为0，请核对。"), numbers);
+        r.status = QStringLiteral("Excel表格数据存在错误，请核对。");
+        r.lines.clear();
+        return r;
+    }
+    if (!ranges.isEmpty()) {
+        r.message = listed(QStringLiteral("数量必须大于0，价格不能为负数，请核对。"), ranges);
         r.status = QStringLiteral("Excel表格数据存在错误，请核对。");
         r.lines.clear();
         return r;

@@ -207,6 +207,9 @@ void TestImports::inboundChecks_data()
                               << "需导入的表中配件编号、配件名称、产地不能为空，请补充完整。\r\r第3行。";
     QTest::newRow("numbers") << QStringList{kInboundTitles, "P1,机滤,国产,1,个,1,1,1,1,1,", "P2,空滤,国产,x,个,1,1,1,1,1,1"}
                              << "数值类信息（如：价格、数量）不能为空，且必须为数值类型，无用的价格可设置为0，请核对。\r\r第2行第11列（代理价）、第3行第4列（数量）。";
+    QTest::newRow("quantity 0 or below, a negative cost")
+        << QStringList{kInboundTitles, "P1,机滤,国产,0,个,1,1,1,1,1,1", "P2,空滤,国产,-2,个,1,1,1,1,1,1", "P3,汽滤,国产,1,个,1,-5,1,1,1,1"}
+        << "数量必须大于0，价格不能为负数，请核对。\r\r第2行第4列（数量）、第3行第4列（数量）、第4行第7列（成本价）。";
 }
 
 void TestImports::inboundChecks()
