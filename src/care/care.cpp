@@ -37,7 +37,15 @@ QPair<QString, QVariantList> dueQuery(const VisitFilter &f)
 
 bool late(const QDateTime &settled, const QDateTime &now) { return settled.isValid() && settled.addDays(3) < now; }
 
-QString problem(const Visit &v) { return v.hfr.trimmed().isEmpty() ? QStringLiteral("回访人不能为空。") : QString(); }
+QString problem(const Visit &v)
+{
+    if (v.hfr.trimmed().isEmpty())
+        return QStringLiteral("回访人不能为空。");
+    // A visit is what came of it: a half-filled one is not stored.
+    if (v.hfjg.trimmed().isEmpty())
+        return QStringLiteral("回访结果不能为空。");
+    return {};
+}
 
 Completion completeVisit(const QSqlDatabase &db, const Visit &v, const QDateTime &now)
 {
@@ -218,8 +226,9 @@ Reminder reminder(const QSqlDatabase &db, const QStringList &codes, const QDateT
 {
     Reminder r;
     if (codes.contains(QStringLiteral("X01"))) {
+        // Every order still due, however long ago it was settled: none drops out unseen.
         VisitFilter f;
-        f.from = now.date().addDays(-30);
+        f.from = QDate(1900, 1, 1);
         f.to = now.date();
         const auto [sql, values] = dueQuery(f);
         r.due = r.late = 0;

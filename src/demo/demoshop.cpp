@@ -570,6 +570,7 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
         v.hfr = QStringLiteral("管理员");
         v.hfnr = QStringLiteral("询问维修质量");
         v.satisfied = i % 3 != 2;
+        v.hfjg = v.satisfied ? QStringLiteral("车辆使用正常") : QStringLiteral("仍有异响，约再次检查");
         const QDateTime when(last, QTime(18, i));
         const Completion visited = Care::completeVisit(db, v, when);
         if (!visited.ok)

@@ -107,6 +107,8 @@ void TestCare::visitAndAppointment()
     QCOMPARE(Care::completeVisit(t.db(), v, kNow).message, QString("回访人不能为空。"));
     QCOMPARE(Sql::value(t.db(), "SELECT count(*) FROM ureturn").toInt(), 0);
     v.hfr = "小刘";
+    QCOMPARE(Care::completeVisit(t.db(), v, kNow).message, QString("回访结果不能为空。"));
+    v.hfjg = "异响未除";
     const Completion done = Care::completeVisit(t.db(), v, kNow);
     QVERIFY2(done.ok, qPrintable(done.message));
     QVERIFY(done.number.startsWith("HF"));

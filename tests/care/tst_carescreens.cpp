@@ -39,10 +39,16 @@ void TestCareScreens::unhappyVisitBooksAnAppointment()
     QCOMPARE(list.model()->rowCount(), 1);
     QCOMPARE(list.model()->data(list.model()->index(0, 0), RowsModel::ColourRole).toInt(), 0xFF0000); // four days: late
     // Visit: not satisfied, then booked at once.
-    onNextModal([](QWidget *m) {
+    onNextModal([&prompt](QWidget *m) {
+        // Enter in 回访内容 moves on; it stores nothing half-filled.
+        m->findChild<QLineEdit *>("edthfnr")->setText("询问维修质量");
+        QTest::keyClick(m->findChild<QLineEdit *>("edthfnr"), Qt::Key_Return);
+        QVERIFY(prompt.texts().isEmpty());
         m->findChild<QLineEdit *>("edthfr")->clear();
         m->findChild<QPushButton *>("btnok")->click(); // no visitor: refused
         m->findChild<QLineEdit *>("edthfr")->setText("小刘");
+        m->findChild<QPushButton *>("btnok")->click(); // no result: refused
+        m->findChild<QPlainTextEdit *>("memhfjg")->setPlainText("异响未除");
         m->findChild<QComboBox *>("cbmyd")->setCurrentIndex(1);
         onNextModal([](QWidget *booking) {
             QCOMPARE(booking->findChild<QLineEdit *>("edtcpcode")->text(), QString("京A1"));
@@ -55,7 +61,7 @@ void TestCareScreens::unhappyVisitBooksAnAppointment()
         m->findChild<QPushButton *>("btnok")->click();
     });
     list.findChild<QAction *>("tbvisit")->trigger();
-    QCOMPARE(prompt.texts(), (QStringList{"回访人不能为空。", "确定完成吗？", "回访客户不满意，是否同时预约？",
+    QCOMPARE(prompt.texts(), (QStringList{"回访人不能为空。", "回访结果不能为空。", "确定完成吗？", "回访客户不满意，是否同时预约？",
                                           "预约内容、预约人、预约来站日期不能空。", "确定预约此客户吗？"}));
     QCOMPARE(list.model()->rowCount(), 0); // visited: no longer due
     const QList<QVariantList> booked = Sql::rows(t.db(), "SELECT y.wx_no, y.yyr, u.myd, u.yy_no = y.yy_no FROM useryy y JOIN ureturn u ON u.hf_no = y.hf_no");

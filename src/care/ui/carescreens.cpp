@@ -69,6 +69,7 @@ QPushButton *button(const char *name, const QString &caption)
 {
     auto *b = new QPushButton(caption);
     b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false); // Enter in a field moves on; it never presses a button by itself
     return b;
 }
 } // namespace
@@ -156,6 +157,11 @@ TWX_ksyyFrm::TWX_ksyyFrm(const Care::Appointment &fromVisit, QWidget *parent)
     layout->addLayout(buttons);
     connect(lookup, &QPushButton::clicked, this, &TWX_ksyyFrm::lookUp);
     connect(ok, &QPushButton::clicked, this, &TWX_ksyyFrm::finish);
+    // Enter moves through the fields and, from 预约人, completes; the lookup is its button.
+    const QList<QWidget *> chain = {plate, field("edtkhmc"), field("edtmodel"), field("edtlxr"), field("edtphone"), m_content};
+    for (int i = 0; i + 1 < chain.size(); ++i)
+        onEnter(chain.at(i), [next = chain.at(i + 1)] { next->setFocus(Qt::TabFocusReason); });
+    new EnterNavigation({m_arrival, field("edtyyr")}, ok, this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     // A plate typed after a pick is no longer the picked vehicle's.
     connect(plate, &QLineEdit::textEdited, this, [this] {
@@ -279,6 +285,11 @@ TWX_kshfFrm::TWX_kshfFrm(const QVariantMap &order, QWidget *parent) : QDialog(pa
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &TWX_kshfFrm::finish);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter moves on through the texts (in 回访结果 it starts a new line; Tab moves on), and from
+    // 回访人 completes.
+    onEnter(m_content, [this] { m_opinion->setFocus(); });
+    onEnter(m_opinion, [this] { m_result->setFocus(); });
+    new EnterNavigation({m_satisfaction, m_visitor}, ok, this);
     m_content->setFocus();
 }
 
