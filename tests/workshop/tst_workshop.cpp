@@ -98,6 +98,7 @@ private Q_SLOTS:
     void twoWorkstations();
     void itemStatesFinishTheOrder();
     void settlementShowsWhatWasStored();
+    void repairOrderKeepsWhatWasEntered();
 };
 
 void TestWorkshop::itemRules()
@@ -1227,6 +1228,36 @@ void TestWorkshop::settlementShowsWhatWasStored()
     QCOMPARE(cashier.fee("edtsjjine")->value(), 35.0);
     QVERIFY(!cashier.findChild<QAction *>("tbsk")->isEnabled());
     QVERIFY(cashier.fee("edtyhjine")->isReadOnly());
+}
+
+void TestWorkshop::repairOrderKeepsWhatWasEntered()
+{
+    // Nothing entered: 退出制单 closes at once. A plate typed: it asks, and No keeps the screen.
+    // Insert in the item grid opens the labour item picker.
+    TestDb t;
+    ScriptedPrompt prompt;
+    TWX_wxdFrm screen(TWX_wxdFrm::Mode::New, {}, {});
+    screen.show();
+    screen.edit("cpcode")->setText("浙A1");
+    prompt.answer(Prompt::Rejected);
+    screen.findChild<QAction *>("tbexit")->trigger();
+    QCOMPARE(prompt.last(), QString("维修单尚未保存，确定退出吗？"));
+    QVERIFY(screen.isVisible());
+    bool picker = false;
+    onNextModal([&picker](QWidget *m) {
+        picker = m->objectName() == "TWX_wxxmlbFrm";
+        static_cast<QDialog *>(m)->reject();
+    });
+    screen.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    screen.itemGrid()->setFocus();
+    QTest::keyClick(screen.itemGrid(), Qt::Key_Insert);
+    QVERIFY(picker);
+    screen.findChild<QAction *>("tbcancel")->trigger(); // 单据取消: a new, empty order
+    prompt.clear();
+    screen.findChild<QAction *>("tbexit")->trigger();
+    QVERIFY(prompt.texts().isEmpty());
+    QVERIFY(!screen.isVisible());
 }
 
 GARAGE_TEST_MAIN(TestWorkshop)

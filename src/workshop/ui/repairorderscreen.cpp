@@ -329,7 +329,7 @@ TWX_wxdFrm::TWX_wxdFrm(Mode mode, const QString &wxNo, std::function<void()> sav
                              this);
     m_itemGrid = new QTableView;
     m_itemGrid->setObjectName(QStringLiteral("dbgxm"));
-    m_itemGrid->setToolTip(QStringLiteral("单击右键调出菜单"));
+    m_itemGrid->setToolTip(QStringLiteral("Insert 添加维修项目，单击右键调出菜单"));
     GridView::setupLines(m_itemGrid, m_items);
     m_itemGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     GridView::setChoices(m_itemGrid, 4, [] { return Employees::names(Connection::database()); });
@@ -344,6 +344,11 @@ TWX_wxdFrm::TWX_wxdFrm(Mode mode, const QString &wxNo, std::function<void()> sav
         connect(a, &QAction::triggered, this, action);
         m_itemGrid->addAction(a);
     }
+    // Insert adds items as the menu does.
+    if (QAction *add = findChild<QAction *>(QStringLiteral("mnadd"))) {
+        add->setShortcut(Qt::Key_Insert);
+        add->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
     // Leaving 工时: the amount at the row's own rate.
     connect(m_items, &LinesModel::edited, this, [this](int row, const QString &f) {
         const QVariantMap r = m_items->row(row);
@@ -356,7 +361,15 @@ TWX_wxdFrm::TWX_wxdFrm(Mode mode, const QString &wxNo, std::function<void()> sav
     partGrid->setObjectName(QStringLiteral("dbgll"));
     GridView::setup(partGrid, m_parts);
     auto *lines = new QTabWidget;
-    lines->addTab(m_itemGrid, QStringLiteral("维修项目明细"));
+    auto *itemPage = new QWidget;
+    auto *itemLayout = new QVBoxLayout(itemPage);
+    itemLayout->setContentsMargins(0, 0, 0, 0);
+    itemLayout->addWidget(m_itemGrid);
+    auto *hint = new QLabel(QStringLiteral("按 Insert 添加维修项目，单击右键调出菜单"));
+    hint->setObjectName(QStringLiteral("labhint"));
+    hint->setStyleSheet(QStringLiteral("color: gray"));
+    itemLayout->addWidget(hint);
+    lines->addTab(itemPage, QStringLiteral("维修项目明细"));
     lines->addTab(partGrid, QStringLiteral("维修材料明细"));
 
     auto *reception = new QWidget;
@@ -444,6 +457,7 @@ void TWX_wxdFrm::reset()
     m_parts->clear();
     setModifying(false);
     edit("cpcode")->setFocus();
+    m_clean = snapshot();
 }
 
 void TWX_wxdFrm::setModifying(bool on)
@@ -583,6 +597,7 @@ void TWX_wxdFrm::load(const QString &wxNo)
             m_state->setText(Sql::value(db, QStringLiteral("SELECT wxjd FROM wx_receive WHERE wx_no = ?"), {wxNo}).toString().trimmed());
         else
             setModifying(true);
+        m_clean = snapshot();
     } catch (const SqlError &) {
         Prompt::information(QStringLiteral("查询失败。"));
     }
@@ -724,4 +739,26 @@ void TWX_wxdFrm::showHistory()
         m_pages->setCurrentIndex(0);
         Prompt::information(QStringLiteral("查询失败。"));
     }
+}
+
+QStringList TWX_wxdFrm::snapshot() const
+{
+    QStringList s;
+    for (const QLineEdit *e : findChildren<QLineEdit *>())
+        if (e->objectName() != QLatin1String("qt_spinbox_lineedit"))
+            s << e->objectName() + QLatin1Char('=') + e->text();
+    for (const QComboBox *c : findChildren<QComboBox *>())
+        s << c->objectName() + QLatin1Char('=') + c->currentText();
+    for (const QVariantMap &r : m_items->rows())
+        for (auto it = r.begin(); it != r.end(); ++it)
+            s << it.key() + QLatin1Char('=') + it.value().toString();
+    return s;
+}
+
+void TWX_wxdFrm::reject()
+{
+    // What was entered and not saved is let go only when the user says so.
+    if (m_mode != Mode::View && snapshot() != m_clean && !Prompt::confirmWarning(QStringLiteral("维修单尚未保存，确定退出吗？")))
+        return;
+    QDialog::reject();
 }

@@ -82,6 +82,8 @@ public:
 
     // 单据取消: a new order with a provisional number.
     void reset();
+    // 退出制单, Esc or closing: asks first when something entered is not saved.
+    void reject() override;
     // The plate's lookup; refused while an order is open for modification.
     void lookUpVehicle();
     void takeVehicle(const QVariantMap &lookupRow);
@@ -130,5 +132,7 @@ private:
     int m_gzbj = 0;
     bool m_modifying = false;
     OrderItems m_seen; // the order being changed as loaded
+    QStringList snapshot() const; // every field and item as shown
+    QStringList m_clean;          // the snapshot when the order was reset, loaded or saved
     class StaleNotice *m_stale = nullptr;
 };
