@@ -26,8 +26,10 @@ QPair<QString, QVariantList> query(const LedgerFilter &f)
     s.contains(QStringLiteral("khmc"), f.customer);
     s.contains(QStringLiteral("model"), f.model);
     s.contains(QStringLiteral("vincode"), f.vin);
-    // Days compared as text: both ends inclusive.
-    s.days(QStringLiteral("wx_date"), f.from, f.to);
+    // Days compared as text: both ends inclusive. A typed order number finds the order on
+    // whatever day it was received.
+    if (f.wxNo.trimmed().isEmpty())
+        s.days(QStringLiteral("wx_date"), f.from, f.to);
     QStringList left;
     if (!f.inRepair)
         left << QStringLiteral("'在修'");

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QPlainTextEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -459,6 +460,19 @@ void TestWorkshop::ledgerScreen()
     QCOMPARE(value("SELECT wxjd FROM wx_receive WHERE wx_no = ?", {a.number}).toString(), QString("作废"));
     ledger.findChild<QCheckBox *>("chczf")->setChecked(false);
     QCOMPARE(ledger.model()->rowCount(), 1);
+    // A typed order number finds its order whatever the range of days, and the status says so.
+    ledger.findChild<QDateEdit *>("dtpfrom")->setDate(QDate(2000, 1, 1));
+    ledger.findChild<QDateEdit *>("dtpto")->setDate(QDate(2000, 1, 2));
+    ledger.findChild<QLineEdit *>("edtwxno")->setText(b.number);
+    ledger.search();
+    QCOMPARE(ledger.model()->rowCount(), 1);
+    QVERIFY(ledger.findChild<QLabel *>("status")->text().endsWith("（按维修单号查询，不限接待日期）"));
+    ledger.findChild<QLineEdit *>("edtwxno")->clear();
+    ledger.search();
+    QCOMPARE(ledger.model()->rowCount(), 0);
+    ledger.findChild<QDateEdit *>("dtpfrom")->setDate(QDate::currentDate().addDays(-30));
+    ledger.findChild<QDateEdit *>("dtpto")->setDate(QDate::currentDate());
+    ledger.search();
     // An order with parts on it is not voided, and is told so before the irreversible question.
     ledger.grid()->setCurrentIndex(ledger.model()->index(0, 0));
     prompt.clear();

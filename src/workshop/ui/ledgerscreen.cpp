@@ -182,6 +182,8 @@ void TWX_ywcxFrm::search()
     f.voided = m_voided->isChecked();
     setQuery([f] { return Ledger::query(f); });
     refresh();
+    if (!f.wxNo.trimmed().isEmpty())
+        setStatus(Lists::statusText(definition(), model()->rowCount()) + QStringLiteral("（按维修单号查询，不限接待日期）"));
     m_panel->hide();
 }
 
