@@ -211,7 +211,11 @@ void DocumentDialog::removeCurrent()
 {
     if (completed() || !GridView::removeCurrentLine(m_grid, m_lines))
         return;
-    clearInvoiceType();
+    // With an invoice type it is chosen again; without one the totals follow the lines.
+    if (m_invoice)
+        clearInvoiceType();
+    else
+        setTotals(invoiceTypeChosen(m_rate));
     if (m_shape.closeWhenEmpty && m_lines->rowCount() == 0)
         reject();
 }

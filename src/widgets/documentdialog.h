@@ -109,6 +109,8 @@ protected:
     // party and the invoice type.
     virtual QString check();
     // The invoice type was chosen: apply the rate to the lines and return the totals line.
+    // The totals line once the invoice type (rate) is chosen; a dialog without an invoice type
+    // gives its totals line of the lines as they are.
     virtual QString invoiceTypeChosen(double rate) = 0;
 
 private:

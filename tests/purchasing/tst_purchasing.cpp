@@ -103,6 +103,7 @@ private Q_SLOTS:
     void purchaseOrders();
     void purchaseProposal();
     void purchaseOrderScreens();
+    void orderTotalsFollowDeletedLines();
 };
 
 void TestPurchasing::bandPrices_data()
@@ -799,6 +800,18 @@ void TestPurchasing::purchaseOrderScreens()
     Session::instance().currentOperatorName = "管理员";
     page.load(number);
     QCOMPARE(page.reopened(), number);
+}
+
+void TestPurchasing::orderTotalsFollowDeletedLines()
+{
+    // A line deleted in the order dialog: the totals line says what is left (it stayed blank).
+    TestDb t;
+    ScriptedPrompt prompt;
+    TJH_cgdFrm doc(PurchaseHeader(), {ordered("P1", 3, 1.5), ordered("P2", 2, 10)});
+    QCOMPARE(doc.totals(), QString("采购配件记录数：2条，合计金额：24.50元。"));
+    doc.findChild<QTableView *>()->setCurrentIndex(doc.lines()->index(1, 0));
+    doc.removeCurrent();
+    QCOMPARE(doc.totals(), QString("采购配件记录数：1条，合计金额：4.50元。"));
 }
 
 GARAGE_TEST_MAIN(TestPurchasing)

@@ -168,7 +168,12 @@ TKC_dbdFrm::TKC_dbdFrm(const QString &source, const QList<TransferLine> &lines, 
     : DocumentDialog(transferShape(source, lines, warehouses()), parent), m_warehouses(warehouses())
 {
     setObjectName(QStringLiteral("TKC_dbdFrm"));
-    setTotals(Transfers::totalsLine(lines.size(), sumOf(DocumentDialog::lines()->rows(), "dbhj")));
+    setTotals(invoiceTypeChosen(0));
+}
+
+QString TKC_dbdFrm::invoiceTypeChosen(double)
+{
+    return Transfers::totalsLine(DocumentDialog::lines()->rowCount(), sumOf(DocumentDialog::lines()->rows(), "dbhj"));
 }
 
 int TKC_dbdFrm::target() const

@@ -184,7 +184,13 @@ TJH_cgdFrm::TJH_cgdFrm(const PurchaseHeader &header, const QList<PurchaseLine> &
         } catch (const SqlError &) {
         }
     }
-    setTotals(totalsText(int(lines.size()), PurchaseOrders::total(lines)));
+    setTotals(invoiceTypeChosen(0));
+}
+
+QString TJH_cgdFrm::invoiceTypeChosen(double)
+{
+    const QList<PurchaseLine> now = lines()->typed(&PurchaseOrders::fromRow);
+    return totalsText(int(now.size()), PurchaseOrders::total(now));
 }
 
 QString TJH_cgdFrm::check()

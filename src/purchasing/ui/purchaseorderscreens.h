@@ -44,7 +44,7 @@ public:
 protected:
     Completion complete() override;
     PrintJob printJob() override;
-    QString invoiceTypeChosen(double) override { return {}; }
+    QString invoiceTypeChosen(double) override;
     QString check() override;
 
 private:

@@ -144,8 +144,13 @@ TXH_lldFrm::TXH_lldFrm(Kind kind, const WorkshopOrder &order, const QList<Requis
     setObjectName(kind == Kind::Requisition ? QStringLiteral("TXH_lldFrm") : QStringLiteral("TXH_tldFrm"));
     if (kind == Kind::Requisition)
         connect(addButton("btnwxlb", QStringLiteral("选择维修单")), &QPushButton::clicked, this, &TXH_lldFrm::pickOrder);
-    setTotals(totalsLine(kind == Kind::Requisition ? QStringLiteral("领料配件记录数：") : QStringLiteral("退料配件记录数："),
-                         DocumentDialog::lines()->typed(&Requisitions::fromRow)));
+    setTotals(invoiceTypeChosen(0));
+}
+
+QString TXH_lldFrm::invoiceTypeChosen(double)
+{
+    return totalsLine(m_kind == Kind::Requisition ? QStringLiteral("领料配件记录数：") : QStringLiteral("退料配件记录数："),
+                      DocumentDialog::lines()->typed(&Requisitions::fromRow));
 }
 
 bool TXH_lldFrm::run(Kind kind, const WorkshopOrder &order, const QList<RequisitionLine> &lines, const std::function<void()> &completed,

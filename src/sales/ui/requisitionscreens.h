@@ -58,7 +58,7 @@ protected:
     Completion complete() override;
     PrintJob printJob() override;
     QString check() override;
-    QString invoiceTypeChosen(double) override { return {}; }
+    QString invoiceTypeChosen(double) override;
 
 private:
     Kind m_kind;
