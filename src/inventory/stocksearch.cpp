@@ -17,7 +17,7 @@ QPair<QString, QVariantList> sql(const StockQuery &q)
     f.contains(QStringLiteral("d.chexi"), q.series);
     f.contains(QStringLiteral("d.chexing"), q.model);
     QStringList matched = {QStringLiteral("d.pjcode"), QStringLiteral("d.pjname"), QStringLiteral("d.pjnamepy")};
-    if (q.catalog)
+    if (q.catalog || q.byOrigin)
         matched << QStringLiteral("d.parea");
     f.contains(matched, q.text);
     if (!q.catalog && !q.withZero)

@@ -14,6 +14,7 @@ struct StockQuery
     QString series, model, text;
     bool withZero = true; // stock rows of quantity 0 too
     bool costLot = false;
+    bool byOrigin = false; // the text is looked for in the origin too (always for the catalog)
 };
 
 namespace StockSearch {

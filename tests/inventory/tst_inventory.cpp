@@ -321,6 +321,16 @@ void TestInventory::searchShowsEachCostLotOnce()
     // A lot transferred in at a price the catalog has no row for still shows, once.
     Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice) VALUES ('P1', '国产', 1, 5, 11)");
     QCOMPARE(costs(false), (QList<double>{1003, 1105, 1204}));
+    // The origin as search text: found where the search looks in it (the supplier return's).
+    StockQuery byOrigin;
+    byOrigin.kfcode = 1;
+    byOrigin.costLot = true;
+    byOrigin.text = "国产";
+    const auto [plain, plainValues] = StockSearch::sql(byOrigin);
+    QCOMPARE(Sql::rows(t.db(), plain, plainValues).size(), 0);
+    byOrigin.byOrigin = true;
+    const auto [origin, originValues] = StockSearch::sql(byOrigin);
+    QCOMPARE(Sql::rows(t.db(), origin, originValues).size(), 3);
 }
 
 namespace {

@@ -17,7 +17,7 @@ class StockSearchPanel : public QWidget
 {
     Q_OBJECT
 public:
-    enum Option { Series = 1, Model = 2, ZeroStock = 4, PriceLevel = 8, Cost = 16 };
+    enum Option { Series = 1, Model = 2, ZeroStock = 4, PriceLevel = 8, Cost = 16, Origin = 32 };
     struct Setup
     {
         bool catalog = false;        // every part (receipts) or the warehouse's stock rows (sales)

@@ -144,7 +144,7 @@ TJH_tkFrm::TJH_tkFrm(QWidget *parent) : DocumentScreen(QStringLiteral("确定作
     m_suppliers->setObjectName(QStringLiteral("cbgys"));
     StockSearchPanel::Setup setup;
     setup.zeroCaption = QStringLiteral("查询包括数量为零的");
-    setup.options = StockSearchPanel::Series | StockSearchPanel::Model | StockSearchPanel::ZeroStock;
+    setup.options = StockSearchPanel::Series | StockSearchPanel::Model | StockSearchPanel::ZeroStock | StockSearchPanel::Origin;
     setup.warehouseApart = true;
     setup.textCaption = QStringLiteral("其它条件：");
     setup.hint = QStringLiteral("输入配件编号、名称、产地、拼音码查询");
