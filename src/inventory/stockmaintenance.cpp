@@ -88,12 +88,25 @@ Outcome reprice(const QSqlDatabase &db, int kfcode, Base base, double retail, do
     }
 }
 
-Outcome removeEmpty(const QSqlDatabase &db, int kfcode, const QString &pjcode, const QString &parea)
+Outcome removeEmpty(const QSqlDatabase &db, int kfcode, const QString &pjcode, const QString &parea, std::optional<double> cost)
 {
     try {
         WriteTransaction tx(db);
         StockLedger ledger(db);
         const StockKey key{pjcode, parea, kfcode};
+        if (cost && ledger.mode() == StockMode::CostLot) {
+            // The one lot: its own quantity decides.
+            const QList<QVariantList> lot = Sql::rows(db, QStringLiteral("SELECT id, qty FROM pjkctabx WHERE pjcode = ? AND parea = ? AND "
+                                                                         "kfcode = ? AND abs(costprice - ?) < 0.000001"),
+                                                      {pjcode, parea, kfcode, *cost});
+            for (const QVariantList &l : lot)
+                if (l.at(1).toDouble() > 0.000001)
+                    return {false, QStringLiteral("存在库存不能删除。")};
+            for (const QVariantList &l : lot)
+                Sql::change(db, QStringLiteral("DELETE FROM pjkctabx WHERE id = ? AND qty = 0"), {l.at(0)});
+            tx.commit();
+            return {true, {}};
+        }
         if (ledger.quantity(key) > 0.000001)
             return {false, QStringLiteral("存在库存不能删除。")};
         ledger.deleteEmpty(key);

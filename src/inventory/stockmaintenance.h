@@ -36,8 +36,10 @@ enum class Base { None, Cost, Reference };
 Outcome reprice(const QSqlDatabase &db, int kfcode, Base base, double retail, double wholesale, double agent, const QString &series,
                 const QString &model);
 // "数据删除": "存在库存不能删除。" while the position holds stock; an empty position goes, a
-// negative one stays.
-Outcome removeEmpty(const QSqlDatabase &db, int kfcode, const QString &pjcode, const QString &parea);
+// negative one stays. With stock kept by cost lot, `cost` names the lot: an empty lot goes while
+// another lot of the part still holds stock.
+Outcome removeEmpty(const QSqlDatabase &db, int kfcode, const QString &pjcode, const QString &parea,
+                    std::optional<double> cost = std::nullopt);
 
 // 库存报警 (the list `kcbj`): positions whose stock (lots summed) is below the part's safety stock.
 ListDefinition alarmList();

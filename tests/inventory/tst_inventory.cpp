@@ -377,6 +377,11 @@ void TestInventory::maintenance()
     QVERIFY(StockMaintenance::removeEmpty(t.db(), 1, "P2", "国产").ok);
     QVERIFY(StockMaintenance::removeEmpty(t.db(), 1, "P3", "国产").ok);
     QCOMPARE(Sql::value(t.db(), "SELECT count(*) FROM pjkctabx WHERE pjcode IN ('P2', 'P3')").toInt(), 1);
+    // By cost lot: an emptied lot goes though its part's other lot holds stock; a lot with stock stays.
+    Sql::exec(t.db(), "UPDATE pjkctabx SET qty = 0 WHERE kfcode = 1 AND pjcode = 'P1' AND costprice = 10");
+    QCOMPARE(StockMaintenance::removeEmpty(t.db(), 1, "P1", "国产", 12.0).message, QString("存在库存不能删除。"));
+    QVERIFY(StockMaintenance::removeEmpty(t.db(), 1, "P1", "国产", 10.0).ok);
+    QCOMPARE(Sql::value(t.db(), "SELECT count(*) FROM pjkctabx WHERE kfcode = 1 AND pjcode = 'P1'").toInt(), 1);
     QVERIFY(Lists::find("stock"));
 }
 

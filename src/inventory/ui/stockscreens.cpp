@@ -229,7 +229,8 @@ void TKC_kcwhFrm::removeCurrent()
     if (currentRow() < 0)
         return;
     const QVariantMap row = model()->rowValues(currentRow());
-    const Outcome o = StockMaintenance::removeEmpty(Connection::database(), row.value("kfcode").toInt(), text(row, "pjcode"), text(row, "parea"));
+    const Outcome o = StockMaintenance::removeEmpty(Connection::database(), row.value("kfcode").toInt(), text(row, "pjcode"), text(row, "parea"),
+                                                    row.value("costprice").toDouble());
     if (!o.ok && !o.message.isEmpty())
         Prompt::warning(o.message);
     search();
