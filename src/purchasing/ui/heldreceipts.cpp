@@ -38,6 +38,13 @@ DocumentView::Content receiptView(const QSqlDatabase &db, const QString &rkNo, b
     c.columns = {{"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"parea", "产地"},   {"rkqty", "数量", true, F::Quantity},
                  {"rkdj", "单价", true, F::Money}, {"rkjine", "金额", true, F::Money}, {"units", "单位"}, {"chexi", "车系"},
                  {"chexing", "车型"}};
+    // A receipt's selling prices, the ones 执行入库 posts: checked before it runs.
+    if (!isReturn) {
+        const QList<RowsModel::Column> prices = {{"pfprice", "批发价", true, F::Money}, {"xsprice", "零售价", true, F::Money},
+                                                 {"llprice", "领料价", true, F::Money}, {"dlprice", "代理价", true, F::Money}};
+        for (int i = 0; i < prices.size(); ++i)
+            c.columns.insert(6 + i, prices.at(i));
+    }
     const Report::DataSet &lines = data.value(QStringLiteral("frxmx"));
     c.fields = lines.fields;
     c.rows = lines.rows;
