@@ -40,6 +40,14 @@ DocumentView::DocumentView(Content content, QWidget *parent) : QDialog(parent), 
     layout->addWidget(heading);
     layout->addLayout(FormGrid::rows(fields, m_content.perRow));
     layout->addWidget(grid, 1);
+    if (!m_content.moreColumns.isEmpty()) {
+        m_more = new RowsModel(m_content.moreColumns, this);
+        m_more->setRows(m_content.moreFields, m_content.moreRows);
+        auto *more = new QTableView;
+        more->setObjectName(QStringLiteral("DBGrid2"));
+        GridView::setup(more, m_more);
+        layout->addWidget(more, 1);
+    }
     layout->addLayout(buttons);
 }
 

@@ -23,6 +23,11 @@ public:
         QList<RowsModel::Column> columns;
         QStringList fields;
         QList<QVariantList> rows;
+        // A second list below the lines (a repair order's parts beside its labour); none when
+        // it has no columns.
+        QList<RowsModel::Column> moreColumns;
+        QStringList moreFields;
+        QList<QVariantList> moreRows;
         QString status;
         QString printCaption = QStringLiteral("打印");
         std::function<void(QWidget *)> print = {}; // none: no print button
@@ -30,6 +35,7 @@ public:
 
     explicit DocumentView(Content content, QWidget *parent = nullptr);
     RowsModel *lines() const { return m_lines; }
+    RowsModel *moreLines() const { return m_more; }
     // The value shown for a header caption.
     QString value(const QString &caption) const;
     void print();
@@ -37,4 +43,5 @@ public:
 private:
     Content m_content;
     RowsModel *m_lines;
+    RowsModel *m_more = nullptr;
 };

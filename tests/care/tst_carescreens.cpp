@@ -6,6 +6,7 @@
 #include "support/modal.h"
 #include "support/scriptedprompt.h"
 #include "support/testdb.h"
+#include "widgets/documentview.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -80,11 +81,17 @@ void TestCareScreens::complaintThroughTheScreens()
     ScriptedPrompt prompt;
     Sql::exec(t.db(), "INSERT INTO wx_receive (wx_no, cpcode, khmc, khcode, wxjd, wx_date) VALUES ('W1', '京A1', '张三', 'KH_1', '已结', '2026-03-01 08:00:00')");
     Sql::exec(t.db(), "INSERT INTO wx_expense (wx_no, jszt, js_date, sjjine) VALUES ('W1', '已结', '2026-03-02 10:00:00', 300)");
+    Sql::exec(t.db(), "INSERT INTO wx_receive (wx_no, cpcode, khmc, khcode, wxjd, wx_date) VALUES ('W2', '沪B2', '李四', 'KH_2', '已结', '2026-03-01 09:00:00')");
+    Sql::exec(t.db(), "INSERT INTO wx_expense (wx_no, jszt, js_date, sjjine) VALUES ('W2', '已结', '2026-03-02 11:00:00', 100)");
+    Sql::exec(t.db(), "INSERT INTO wx_pjmx (wx_no, pjcode, pjname, sl, wxpjdj, wxpjjine) VALUES ('W1', 'P1', '机滤', 1, 30, 30)");
     TWX_khtsFrm list;
     onNextModal([](QWidget *m) {
         auto *dialog = static_cast<TWX_kstsFrm *>(m);
         dialog->content()->setPlainText("异响");
         m->findChild<QPushButton *>("btnok")->click(); // no order picked
+        // A plate typed narrows the picker to its orders.
+        QVERIFY(!dialog->field("cpcode")->isReadOnly());
+        dialog->field("cpcode")->setText("京A");
         onNextModal([](QWidget *picker) {
             auto *grid = picker->findChild<QTableView *>("dbgwxd");
             QCOMPARE(grid->model()->rowCount(), 1);
@@ -110,6 +117,16 @@ void TestCareScreens::complaintThroughTheScreens()
     list.grid()->selectRow(0);
     list.process();
     QVERIFY(prompt.texts().isEmpty());
+    // 单据查看: the order's VIN, dates and amount, its labour and its parts.
+    onNextModal([](QWidget *m) {
+        auto *view = static_cast<DocumentView *>(m);
+        QCOMPARE(view->value("结算金额："), QString("300.00"));
+        QCOMPARE(view->value("接待日期："), QString("2026-03-01 08:00:00"));
+        QVERIFY(view->moreLines());
+        QCOMPARE(view->moreLines()->rowCount(), 1);
+        view->accept();
+    });
+    list.findChild<QAction *>("tbview")->trigger();
 }
 
 GARAGE_GUARDED_TEST_MAIN(TestCareScreens)

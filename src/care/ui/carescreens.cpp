@@ -578,7 +578,14 @@ TWX_kstsFrm::TWX_kstsFrm(QWidget *parent) : QDialog(parent)
     for (const auto &[name, caption] : kComplaintFields) {
         QWidget *w = FormGrid::readOnly(QString(), name);
         if (QByteArray(name) == "cpcode") {
-            // Only the order picker fills the plate.
+            // A plate typed narrows the order picker (Enter opens it); the picked order fills the
+            // rest, and typing over it lets that order go.
+            auto *plate = static_cast<QLineEdit *>(w);
+            plate->setReadOnly(false);
+            plate->setFocusPolicy(Qt::StrongFocus);
+            plate->setStyleSheet(QString());
+            connect(plate, &QLineEdit::textEdited, this, [this] { m_order.clear(); });
+            onEnter(plate, [this] { lookUp(); });
             auto *box = new QWidget;
             auto *row = new QHBoxLayout(box);
             row->setContentsMargins(0, 0, 0, 0);
@@ -817,15 +824,23 @@ void TWX_khtsFrm::view()
     c.heading = QStringLiteral("客户投诉");
     for (const auto &[name, caption] : std::initializer_list<std::pair<const char *, const char *>>{
              {"ts_no", "投诉单号："}, {"ts_date", "投诉日期："}, {"cpcode", "车牌号："}, {"model", "车型："}, {"khmc", "客户名称："},
-             {"lxr1", "联系人："}, {"lxphone1", "联系电话："}, {"wx_no", "维修单号："}, {"js_date", "结算日期："}, {"tsnr", "投诉内容："},
+             {"lxr1", "联系人："}, {"lxphone1", "联系电话："}, {"vincode", "VIN码："}, {"fdjcode", "发动机号："}, {"wx_no", "维修单号："},
+             {"wx_date", "接待日期："}, {"js_date", "结算日期："}, {"sjjine", "结算金额："}, {"tsnr", "投诉内容："},
              {"tscl", "处理方案："}, {"tsremark", "处理备注："}, {"cl_date", "处理日期："}})
-        c.header << qMakePair(QString::fromUtf8(caption), text(row, name));
+        c.header << qMakePair(QString::fromUtf8(caption), QByteArray(name) == "sjjine" ? Money::text(row.value(QStringLiteral("sjjine")).toDouble())
+                                                                                         : text(row, name));
+    // The order's labour, and its parts below.
     c.columns = itemColumns();
+    c.moreColumns = partColumns();
     try {
         const Report::DataSet items = Report::DataSet::fromQuery(Connection::database(), QStringLiteral("SELECT * FROM wx_xmtab WHERE wx_no = ? ORDER BY id"),
                                                                  {text(row, "wx_no")});
         c.fields = items.fields;
         c.rows = items.rows;
+        const Report::DataSet parts = Report::DataSet::fromQuery(Connection::database(), QStringLiteral("SELECT * FROM wx_pjmx WHERE wx_no = ? ORDER BY id"),
+                                                                 {text(row, "wx_no")});
+        c.moreFields = parts.fields;
+        c.moreRows = parts.rows;
     } catch (const SqlError &) {
     }
     DocumentView dialog(c, this);
