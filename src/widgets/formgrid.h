@@ -46,6 +46,32 @@ inline QStringList choices(const QString &sql)
     return out;
 }
 
+// The keys of a day field: PageUp/PageDown move a month, with Ctrl a year.
+class DayKeys : public QObject
+{
+public:
+    explicit DayKeys(QDateEdit *edit) : QObject(edit), m_edit(edit)
+    {
+        m_edit->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_PageUp && key->key() != Qt::Key_PageDown)
+            return false;
+        const int step = key->key() == Qt::Key_PageUp ? 1 : -1;
+        const QDate d = m_edit->date();
+        m_edit->setDate(key->modifiers() & Qt::ControlModifier ? d.addYears(step) : d.addMonths(step));
+        return true;
+    }
+
+private:
+    QDateEdit *m_edit;
+};
+
 // A day field ("yyyy-MM-dd", calendar popup).
 inline QDateEdit *dayField(const char *name, const QDate &day)
 {
@@ -53,6 +79,7 @@ inline QDateEdit *dayField(const char *name, const QDate &day)
     e->setObjectName(QString::fromLatin1(name));
     e->setCalendarPopup(true);
     e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    new DayKeys(e);
     return e;
 }
 

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QDialog>
 #include <QTabWidget>
 #include <QTableView>
@@ -58,6 +59,15 @@ void TestReportPages::businessReportThroughThePage()
     auto *from = page.findChild<QDateEdit *>("dtpfrom");
     QTest::keyClicks(from, "20260301");
     QCOMPARE(FormGrid::dayOf(from), QDate(2026, 3, 1));
+    // PageUp/PageDown move a month, with Ctrl a year; a part selected takes the digits typed.
+    QTest::keyClick(from, Qt::Key_PageDown);
+    QCOMPARE(FormGrid::dayOf(from), QDate(2026, 2, 1));
+    QTest::keyClick(from, Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(FormGrid::dayOf(from), QDate(2027, 2, 1));
+    from->setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClicks(from, "11");
+    QCOMPARE(FormGrid::dayOf(from), QDate(2027, 11, 1));
+    from->setDate(QDate(2026, 3, 1));
     auto *warehouse = page.findChild<QComboBox *>("cbck");
     warehouse->setCurrentIndex(warehouse->findText("总库"));
     page.findChild<QDateEdit *>("dtpfrom")->setDate(QDate(2026, 3, 1));
