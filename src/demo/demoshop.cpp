@@ -369,7 +369,7 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
         const QDateTime when(day, QTime(8 + rng.below(10), rng.below(60), rng.below(60)));
         Sql::exec(db, "UPDATE datedh SET year_month = ?", {DateFmt::monthOf(day)});
         const QString plate = QString("浙A%1").arg(10000 + rng.below(size.vehicles));
-        const QVariantList car = Sql::rows(db, "SELECT c.khcode, k.khmc, c.mileage, c.vincode, c.model, c.pinpai FROM carinfo c "
+        const QVariantList car = Sql::rows(db, "SELECT c.khcode, k.khmc, c.mileage, c.vincode, c.model, c.pinpai, k.lxr1, k.lxphone1 FROM carinfo c "
                                                "JOIN khinfo k ON k.khcode = c.khcode WHERE c.cpcode = ?",
                                            {plate}).value(0);
         if (car.isEmpty())
@@ -384,6 +384,8 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
         o.vincode = car.at(3).toString();
         o.model = car.at(4).toString();
         o.pinpai = car.at(5).toString();
+        o.lxr1 = car.at(6).toString(); // the customer's contact, as the vehicle lookup takes it
+        o.lxphone1 = car.at(7).toString();
         o.motorman = o.khmc;
         o.flmc = rng.pick(QStringList{"保养", "维修", "事故车"});
         o.sfbzmc = QStringLiteral("标准工时");
