@@ -159,6 +159,9 @@ const QList<Step> &steps()
              for (const char *table : {"rkmxsum", "stockordermx", "bjmxsum"})
                  add(table, "rev", "integer");
          }},
+        // The shipped slips print money with two decimals, the 结算单's part rows no unit under
+        // 维修工, the 接待单 its mechanics and labour total (a slip the user has changed stays his).
+        {14, [](const QSqlDatabase &db) { Printing::refreshShippedTemplates(db); }},
     };
     return all;
 }

@@ -126,7 +126,8 @@ Band dataBand(Band::Kind kind, const QString &dataset, const QList<Column> &colu
     return b;
 }
 
-Band summaryBand(const QList<Field> &totals, const QStringList &notes, bool capitals = true)
+// `shape` 1: the figures as first shipped (shortest form); 2: money with two decimals.
+Band summaryBand(const QList<Field> &totals, const QStringList &notes, bool capitals = true, int shape = 2)
 {
     Band b;
     b.kind = Band::Kind::Summary;
@@ -134,7 +135,7 @@ Band summaryBand(const QList<Field> &totals, const QStringList &notes, bool capi
     for (int i = 0; i < totals.size(); ++i) {
         const double w = kWidth / 3;
         b.items << text((i % 3) * w, y + (i / 3) * 6, w, 6, totals.at(i).label + totals.at(i).expression, 9,
-                        Align::Left, true);
+                        Align::Left, true, false, shape >= 2 ? 2 : -1);
     }
     y += ((totals.size() + 2) / 3) * 6;
     if (capitals) {
@@ -166,16 +167,16 @@ Band footerBand()
 }
 
 Template document(const QString &title, bool warehouse, const QList<Field> &header, const QString &lines,
-                  const QList<Column> &columns, const QList<Field> &totals, const QStringList &notes)
+                  const QList<Column> &columns, const QList<Field> &totals, const QStringList &notes, int shape)
 {
     Template t;
     const QList<Column> fitted = fit(columns);
     t.bands << titleBand(title, warehouse) << headerBand(header) << columnBand(fitted)
-            << dataBand(Band::Kind::MasterData, lines, fitted) << summaryBand(totals, notes) << footerBand();
+            << dataBand(Band::Kind::MasterData, lines, fitted) << summaryBand(totals, notes, true, shape) << footerBand();
     return t;
 }
 
-Template inbound(bool vat)
+Template inbound(bool vat, int shape = 2)
 {
     QList<Column> cols = {col("序号", "#", 10),        col("配件编号", "pjcode", 28), col("配件名称", "pjname", 40),
                           col("产地", "parea", 18),    col("单位", "units", 10),      col("数量", "rkqty", 16, 2),
@@ -191,10 +192,10 @@ Template inbound(bool vat)
                      fld("联系人：", "[frxsum.\"glxr\"]"), fld("电话：", "[frxsum.\"glxphone\"]"),
                      fld("采购员：", "[frxsum.\"cg_name\"]"), fld("操作员：", "[frxsum.\"czy\"]"),
                      fld("备注：", "[frxsum.\"rkremark\"]")},
-                    QStringLiteral("frxmx"), cols, totals, {QStringLiteral("仓管员：                送货人：                审核：")});
+                    QStringLiteral("frxmx"), cols, totals, {QStringLiteral("仓管员：                送货人：                审核：")}, shape);
 }
 
-Template sales(bool vat)
+Template sales(bool vat, int shape = 2)
 {
     QList<Column> cols = {col("序号", "#", 10),         col("配件编号", "pjcode", 28), col("配件名称", "pjname", 40),
                           col("产地", "parea", 18),     col("单位", "units", 10),      col("数量", "xsqty", 16, 2),
@@ -209,10 +210,10 @@ Template sales(bool vat)
                      fld("发票类型：", "[frxsum.\"fplx\"]"), fld("客户：", "[frxsum.\"khmc\"]"),
                      fld("业务员：", "[frxsum.\"jbr\"]"), fld("操作员：", "[frxsum.\"czy\"]"),
                      fld("备注：", "[frxsum.\"xsremark\"]")},
-                    QStringLiteral("frxmx"), cols, totals, {QStringLiteral("客户签字：                经手人：")});
+                    QStringLiteral("frxmx"), cols, totals, {QStringLiteral("客户签字：                经手人：")}, shape);
 }
 
-Template requisition()
+Template requisition(int shape = 2)
 {
     return document(QStringLiteral("领 料 单"), false,
                     {fld("单号：", "[frxllsum.\"ll_no\"]"), fld("日期：", "[frxllsum.\"ll_date\"]"),
@@ -224,10 +225,10 @@ Template requisition()
                      col("产地", "parea", 18), col("单位", "units", 10), col("数量", "llqty", 16, 2),
                      col("单价", "llprice", 18, 2), col("金额", "lljine", 20, 2)},
                     {fld("合计金额：", "[frxllsum.\"lldjine\"]")},
-                    {QStringLiteral("领料人签字：                仓管员：")});
+                    {QStringLiteral("领料人签字：                仓管员：")}, shape);
 }
 
-Template purchase()
+Template purchase(int shape = 2)
 {
     return document(QStringLiteral("采 购 单"), false,
                     {fld("单号：", "[frxsum.\"cg_no\"]"), fld("日期：", "[frxsum.\"cg_date\"]"),
@@ -238,10 +239,10 @@ Template purchase()
                     {col("序号", "#", 10), col("配件编号", "pjcode", 28), col("配件名称", "pjname", 42),
                      col("产地", "parea", 18), col("单位", "units", 10), col("数量", "cgqty", 16, 2),
                      col("单价", "cgdj", 18, 2), col("金额", "cgjine", 20, 2)},
-                    {fld("合计金额：", "[frxsum.\"cgdhj\"]")}, {});
+                    {fld("合计金额：", "[frxsum.\"cgdhj\"]")}, {}, shape);
 }
 
-Template quotation()
+Template quotation(int shape = 2)
 {
     return document(QStringLiteral("报 价 单"), false,
                     {fld("单号：", "[frxsum.\"bj_no\"]"), fld("日期：", "[frxsum.\"bj_date\"]"),
@@ -254,10 +255,10 @@ Template quotation()
                      col("单价", "bjprice", 18, 2), col("金额", "bjjine", 20, 2)},
                     {fld("合计金额：", "[frxsum.\"bjdjine\"]"), fld("税额：", "[frxsum.\"she\"]"),
                      fld("含税合计：", "[frxsum.\"bjdjine_hs\"]")},
-                    {QStringLiteral("本报价单有效期为十五天。")});
+                    {QStringLiteral("本报价单有效期为十五天。")}, shape);
 }
 
-Template transfer()
+Template transfer(int shape = 2)
 {
     return document(QStringLiteral("调 拨 单"), false,
                     {fld("单号：", "[frxsum.\"db_no\"]"), fld("日期：", "[frxsum.\"db_date\"]"),
@@ -268,7 +269,7 @@ Template transfer()
                      col("产地", "parea", 18), col("单位", "units", 10), col("数量", "dbqty", 16, 2),
                      col("调拨价", "dbjg", 18, 2), col("调拨金额", "dbhj", 20, 2)},
                     {fld("记录数：", "[frxsum.\"jls\"]"), fld("金额合计：", "[frxsum.\"dbzje\"]")},
-                    {QStringLiteral("调出人：                调入人：                审核：")});
+                    {QStringLiteral("调出人：                调入人：                审核：")}, shape);
 }
 
 QList<Field> repairHeader()
@@ -280,15 +281,16 @@ QList<Field> repairHeader()
             fld("里程：", "[frxwxz.\"bclc\"]")};
 }
 
-// 结算单: labour items, then parts, under one set of columns.
-Template settlement()
+// 结算单: labour items, then parts, under one set of columns (a part has no mechanic: its
+// column stays empty; the first shipped shape put the unit there).
+Template settlement(int shape = 2)
 {
     const QList<Column> labour = fit({col("类别", "=工时", 14), col("项目/配件", "xmmc", 60),
                                       col("工时/数量", "man_haur", 20, 2), col("单价", "gsfl", 20, 2),
                                       col("金额", "wxgsjine", 22, 2), col("维修工", "wx_man", 24)});
     const QList<Column> parts = fit({col("类别", "=配件", 14), col("项目/配件", "pjname", 60),
                                      col("工时/数量", "sl", 20, 2), col("单价", "wxpjdj", 20, 2),
-                                     col("金额", "wxpjjine", 22, 2), col("单位", "units", 24)});
+                                     col("金额", "wxpjjine", 22, 2), shape >= 2 ? col("维修工", "=", 24) : col("单位", "units", 24)});
     Template t;
     t.bands << titleBand(QStringLiteral("结 算 单"), false) << headerBand(repairHeader()) << columnBand(labour)
             << dataBand(Band::Kind::MasterData, QStringLiteral("frxwxxm"), labour)
@@ -296,14 +298,16 @@ Template settlement()
             << summaryBand({fld("工时费：", "[frxwxz.\"gsf\"]"), fld("材料费：", "[frxwxz.\"llf\"]"),
                             fld("税额：", "[frxwxz.\"she\"]"), fld("优惠：", "[frxwxz.\"yhjine\"]"),
                             fld("实收金额：", "[frxwxz.\"sjjine\"]"), fld("结算日期：", "[frxwxz.\"js_date\"]")},
-                           {QStringLiteral("说明：[frxbz.\"jsxxbz\"]"), QStringLiteral("客户签字：")})
+                           {QStringLiteral("说明：[frxbz.\"jsxxbz\"]"), QStringLiteral("客户签字：")}, true, shape)
             << footerBand();
     return t;
 }
 
 // `fuelLabel` names the fuel level `yxyl`; the first shipped slips called it "故障描述：".
-Template repairSlip(const QString &title, bool withMechanic, const char *fuelLabel = "油量：")
+// Shape 2 lists the mechanics on the 接待单 too and adds the labour total.
+Template repairSlip(const QString &title, bool withMechanic, const char *fuelLabel = "油量：", int shape = 2)
 {
+    withMechanic = withMechanic || shape >= 2;
     QList<Column> cols = {col("序号", "#", 10), col("项目代码", "xmdm", 24), col("维修项目", "xmmc", 60),
                           col("工时", "man_haur", 18, 2), col("金额", "wxgsjine", 22, 2)};
     if (withMechanic)
@@ -312,7 +316,9 @@ Template repairSlip(const QString &title, bool withMechanic, const char *fuelLab
     const QList<Column> fitted = fit(cols);
     t.bands << titleBand(title, false) << headerBand(repairHeader()) << columnBand(fitted)
             << dataBand(Band::Kind::MasterData, QStringLiteral("frxwxxm"), fitted)
-            << summaryBand({fld(fuelLabel, "[frxwxz.\"yxyl\"]")}, {QStringLiteral("接待员：[frxwxz.\"recname\"]        客户签字：")}, false)
+            << summaryBand(shape >= 2 ? QList<Field>{fld(fuelLabel, "[frxwxz.\"yxyl\"]"), fld("工时费合计：", "[SUM(<frxwxxm.\"wxgsjine\">)]")}
+                                      : QList<Field>{fld(fuelLabel, "[frxwxz.\"yxyl\"]")},
+                           {QStringLiteral("接待员：[frxwxz.\"recname\"]        客户签字：")}, false, shape)
             << footerBand();
     return t;
 }
@@ -405,9 +411,19 @@ QList<QPair<QString, Template>> baseTemplates()
 
 QList<QPair<QString, Template>> formerTemplates()
 {
+    // Shape 1 is what was shipped before money totals had two decimals, the 结算单's part rows an
+    // empty 维修工 and the 接待单 its mechanics and total; the slips before that named the fuel
+    // level "故障描述：".
     return {
-        {QStringLiteral("接待单"), repairSlip(QStringLiteral("接 待 单"), false, "故障描述：")},
-        {QStringLiteral("派工单"), repairSlip(QStringLiteral("派 工 单"), true, "故障描述：")},
+        {QStringLiteral("接待单"), repairSlip(QStringLiteral("接 待 单"), false, "故障描述：", 1)},
+        {QStringLiteral("派工单"), repairSlip(QStringLiteral("派 工 单"), true, "故障描述：", 1)},
+        {QStringLiteral("接待单"), repairSlip(QStringLiteral("接 待 单"), false, "油量：", 1)},
+        {QStringLiteral("派工单"), repairSlip(QStringLiteral("派 工 单"), true, "油量：", 1)},
+        {QStringLiteral("入库单（普通票）"), inbound(false, 1)}, {QStringLiteral("入库单（增值票）"), inbound(true, 1)},
+        {QStringLiteral("销售单（普通票）"), sales(false, 1)},   {QStringLiteral("销售单（增值票）"), sales(true, 1)},
+        {QStringLiteral("领料单"), requisition(1)},          {QStringLiteral("结算单"), settlement(1)},
+        {QStringLiteral("采购单"), purchase(1)},             {QStringLiteral("报价单"), quotation(1)},
+        {QStringLiteral("调拨单"), transfer(1)},
     };
 }
 

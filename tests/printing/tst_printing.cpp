@@ -301,15 +301,23 @@ void TestReport::shippedSlipsAreRefreshedUnlessChanged()
     QVERIFY(!labels("接待单").contains("故障描述："));
 
     // An old database: the reception slip as first shipped, the dispatch slip changed by the user.
-    Template reception, dispatch;
-    for (const auto &[name, former] : Report::formerTemplates())
-        (name == "接待单" ? reception : dispatch) = former;
+    // The settlement sheet as shipped before its money had two decimals: brought up to date.
+    const auto former = [](const QString &name) {
+        for (const auto &[n, t] : Report::formerTemplates())
+            if (n == name)
+                return t; // the first, oldest shape
+        return Template();
+    };
+    Template reception = former("接待单"), dispatch = former("派工单");
     dispatch.bands.first().height += 1;
     Sql::exec(t.db(), "UPDATE zprin SET bbmb = ? WHERE bbmc = '接待单'", {Report::toJson(reception)});
     Sql::exec(t.db(), "UPDATE zprin SET bbmb = ? WHERE bbmc = '派工单'", {Report::toJson(dispatch)});
+    Sql::exec(t.db(), "UPDATE zprin SET bbmb = ? WHERE bbmc = '结算单'", {Report::toJson(former("结算单"))});
     Printing::refreshShippedTemplates(t.db());
     QVERIFY(labels("接待单").contains("油量："));
+    QVERIFY(labels("接待单").contains("工时费合计："));
     QCOMPARE(labels("派工单"), Report::toJson(dispatch));
+    QVERIFY(!labels("结算单").contains("units"));
 }
 
 void TestReport::templateDialog()

@@ -1223,6 +1223,7 @@ void TestWorkshop::settlementShowsWhatWasStored()
     const QString a = RepairOrders::complete(t.db(), order(), {item("X1", 1)}, kNow).number;
     for (int i = 0; i < 3; ++i)
         requisition(t.db(), a, "P1", "机滤", 1, i < 2 ? 33.33 : 33.34);
+    Sql::exec(t.db(), "UPDATE pjllmx SET units = '个'");
     prompt.answer(Prompt::Accepted); // 确定收款吗吗？
     prompt.answer(Prompt::Rejected); // 是否打印?
     TWX_jsdFrm collect(TWX_jsdFrm::Mode::Settle, a);
@@ -1232,6 +1233,16 @@ void TestWorkshop::settlementShowsWhatWasStored()
     QCOMPARE(collect.fee("edtllf")->value(), value("SELECT llf FROM wx_expense").toDouble());
     QCOMPARE(collect.fee("edtllf")->value(), 99.99);
     QCOMPARE(collect.fee("edtsjjine")->value(), 139.99);
+    // The slip: money with two decimals, no unit under 维修工 on a part's row.
+    QStringList printed;
+    DocumentPrinter::setSink([&](const QString &, const QList<Report::Page> &pages) {
+        for (const Report::PageItem &i : pages.first().items)
+            printed << i.text;
+    });
+    collect.print();
+    DocumentPrinter::setSink({});
+    QVERIFY2(printed.contains("工时费：40.00") && printed.contains("材料费：99.99"), qPrintable(printed.join('|')));
+    QVERIFY(!printed.contains("个"));
     const QString b = RepairOrders::complete(t.db(), order(), {item("X1", 1)}, kNow).number;
     TWX_jsdFrm cashier(TWX_jsdFrm::Mode::Settle, b);
     cashier.fee("edtyhjine")->setText("5");
