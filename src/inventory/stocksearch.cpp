@@ -12,7 +12,7 @@ QPair<QString, QVariantList> sql(const StockQuery &q)
         join += QStringLiteral(" AND k.costprice = d.costprice");
     else if (q.costLot) // a lot whose cost has no catalog row (a transfer's) shows with the part's first
         join = QStringLiteral(" JOIN pjkctabx k ON k.kfcode = ? AND ") + StockMaintenance::catalogOfStock();
-    QVariantList values = {q.kfcode};
+    QVariantList values = {q.warehouseName, q.kfcode};
     SqlFilter f;
     f.contains(QStringLiteral("d.chexi"), q.series);
     f.contains(QStringLiteral("d.chexing"), q.model);
@@ -25,7 +25,7 @@ QPair<QString, QVariantList> sql(const StockQuery &q)
     values << f.values();
     const QString text = QStringLiteral(
         "SELECT d.pjcode, d.pjname, d.parea, d.chexi, d.chexing, d.units, d.hplace, d.tongyong, d.wdprice, d.sastock, "
-        "d.weight, k.qty, k.costprice, k.xsprice, k.pfprice, k.dlprice, k.llprice, k.rk_no FROM pjdata d") +
+        "d.weight, k.qty, k.costprice, k.xsprice, k.pfprice, k.dlprice, k.llprice, k.rk_no, CAST(? AS text) AS kfname FROM pjdata d") +
         (q.catalog ? QStringLiteral(" LEFT") : QString()) + join + f.where() +
         (q.catalog ? QStringLiteral(" ORDER BY d.pjcode, d.parea") : QStringLiteral(" ORDER BY k.pjcode, k.id"));
     return {text, values};

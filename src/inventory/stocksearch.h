@@ -15,10 +15,11 @@ struct StockQuery
     bool withZero = true; // stock rows of quantity 0 too
     bool costLot = false;
     bool byOrigin = false; // the text is looked for in the origin too (always for the catalog)
+    QString warehouseName; // given back on every row as kfname (the transfer's 源仓库)
 };
 
 namespace StockSearch {
 // Fields: pjcode pjname parea chexi chexing units hplace tongyong wdprice sastock weight, and of
-// the stock row qty costprice xsprice pfprice dlprice llprice rk_no.
+// the stock row qty costprice xsprice pfprice dlprice llprice rk_no, and kfname.
 QPair<QString, QVariantList> sql(const StockQuery &q);
 } // namespace StockSearch

@@ -74,6 +74,7 @@ void TestStockScreens::wholeTransferThroughTheScreens()
     pick(source, "总库");
     auto *found = screen.findChild<QTableView *>("dbgcx");
     QCOMPARE(screen.stock()->model()->rowCount(), 1);
+    QCOMPARE(screen.stock()->model()->value(0, "kfname").toString(), QString("总库")); // 源仓库 on the row
     found->selectRow(0);
     // A price below the cost is refused in the editor, which stays open for the correction.
     onNextModal([](QWidget *m) {

@@ -191,6 +191,7 @@ void StockSearchPanel::search()
     q.withZero = m_zero && m_zero->isChecked();
     q.costLot = m_costLot;
     q.byOrigin = m_setup.options & Origin;
+    q.warehouseName = warehouseName();
     const auto [sql, values] = StockSearch::sql(q);
     if (m_loading) { // asked again while the rows come in: once more when they are there
         m_again = true;

@@ -226,9 +226,9 @@ TKC_dbFrm::TKC_dbFrm(QWidget *parent) : DocumentScreen(QStringLiteral("确定作
     setup.options = StockSearchPanel::Series | StockSearchPanel::Model;
     setup.textCaption = QStringLiteral("其他条件：");
     setup.hint = QStringLiteral("条件可以是：配件编号、名称、型号、规格。");
-    setup.columns = {{"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"parea", "产地"}, {"qty", "数量", true, F::Quantity},
-                     {"units", "单位"}, {"costprice", "单价", true, F::Money}, {"chexi", "车系"}, {"chexing", "车型"},
-                     {"hplace", "货位"}};
+    setup.columns = {{"kfname", "源仓库"}, {"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"parea", "产地"},
+                     {"qty", "数量", true, F::Quantity}, {"units", "单位"}, {"costprice", "单价", true, F::Money},
+                     {"chexi", "车系"}, {"chexing", "车型"}, {"hplace", "货位"}};
     m_search = new StockSearchPanel(setup);
     m_pending = new LinesModel(pendingColumns(), this);
     m_lineGrid = new QTableView;
