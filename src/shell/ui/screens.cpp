@@ -8,6 +8,7 @@
 #include "printing/ui/templatedialog.h"
 #include "purchasing/ui/purchasingscreens.h"
 #include "reports/ui/reportscreens.h"
+#include "sales/ui/salesregistry.h"
 #include "widgets/screenregistry.h"
 #include "workshop/ui/workshopscreens.h"
 
@@ -22,6 +23,7 @@ void registerAll()
     FinanceScreens::registerAll();
     InventoryScreens::registerAll();
     PurchasingScreens::registerAll();
+    SalesScreens::registerAll();
     WorkshopScreens::registerAll();
     ReportsScreens::registerAll();
     CareScreens::registerAll();
