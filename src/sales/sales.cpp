@@ -1,5 +1,6 @@
 #include "sales/sales.h"
 
+#include "inventory/stockledger.h"
 #include "core/sqlfilters.h"
 #include "admin/integrity.h"
 

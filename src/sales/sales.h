@@ -1,6 +1,9 @@
 #pragma once
 
-#include "purchasing/receipts.h"
+#include "core/documenttotals.h"
+#include "core/result.h"
+#include "masterdata/parts.h"
+#include "printing/reportlayout.h"
 
 // Parts sales (pjxsmxsum, pjxsmx): stock rows of one warehouse sold to a customer.
 struct SaleLine : PartFields
