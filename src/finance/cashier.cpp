@@ -26,6 +26,25 @@ void expect(int changed)
         throw Refused{QStringLiteral("收银失败。")};
 }
 
+// What a modified stock vehicle's cost and selling price take from the order (softsetup's
+// gz_* settings): the whole amount, or the parts' cost with or without the labour.
+QPair<double, double> vehicleShare(const QSqlDatabase &db, double amount, double cost, double labour)
+{
+    const auto setting = [&db](const char *column) {
+        return Sql::value(db, QStringLiteral("SELECT %1 FROM softsetup").arg(QLatin1String(column)), {}, 0).toInt() == 1;
+    };
+    return {setting("gz_cb_lr") ? amount : cost + (setting("gz_cb_gs") ? labour : 0),
+            setting("gz_je_lr") ? amount : cost + (setting("gz_je_gs") ? labour : 0)};
+}
+
+// The order as the record showed it (revision, due, card and its part) and as it stands now agree.
+bool asShown(const CashierOrder &now, const CashierInput &shown)
+{
+    const CashierInput again = inputFor(now, shown.free, shown.received);
+    return again.rev == shown.rev && Money::same(again.due, shown.due) && again.card == shown.card.trimmed() &&
+           Money::same(again.cardPart, shown.cardPart);
+}
+
 // The stock vehicle being modified by the order: its cost and selling price take the work.
 bool modifyStockVehicle(const QSqlDatabase &db, const QString &wxNo, const QString &vin, double amount, double cost, double labour)
 {
@@ -37,11 +56,7 @@ bool modifyStockVehicle(const QSqlDatabase &db, const QString &wxNo, const QStri
         throw Refused{QStringLiteral("符合条件的改装车辆超过一辆，请核实。")};
     if (found.isEmpty())
         return false;
-    const auto setting = [&db](const char *column) {
-        return Sql::value(db, QStringLiteral("SELECT %1 FROM softsetup").arg(QLatin1String(column)), {}, 0).toInt() == 1;
-    };
-    const double toCost = setting("gz_cb_lr") ? amount : cost + (setting("gz_cb_gs") ? labour : 0);
-    const double toPrice = setting("gz_je_lr") ? amount : cost + (setting("gz_je_gs") ? labour : 0);
+    const auto [toCost, toPrice] = vehicleShare(db, amount, cost, labour);
     Sql::change(db,
                 QStringLiteral("UPDATE C_kctab SET kjj = coalesce(kjj, 0) + ?, kxsprice = coalesce(kxsprice, 0) + ?, "
                                "modi_jg = coalesce(modi_jg, 0) + ?, kgzbj = 1 WHERE id = ?"),
@@ -209,12 +224,7 @@ Outcome resettle(const QSqlDatabase &db, const QString &wxNo)
             const QList<QVariantList> found = Sql::rows(db, QStringLiteral("SELECT id FROM C_kctab WHERE kvin = ?"), {vin});
             if (found.size() == 1) {
                 const QVariantList &c = charges.first();
-                const auto setting = [&db](const char *column) {
-                    return Sql::value(db, QStringLiteral("SELECT %1 FROM softsetup").arg(QLatin1String(column)), {}, 0).toInt() == 1;
-                };
-                const double amount = c.at(0).toDouble(), cost = c.at(1).toDouble(), labour = c.at(2).toDouble();
-                const double fromCost = setting("gz_cb_lr") ? amount : cost + (setting("gz_cb_gs") ? labour : 0);
-                const double fromPrice = setting("gz_je_lr") ? amount : cost + (setting("gz_je_gs") ? labour : 0);
+                const auto [fromCost, fromPrice] = vehicleShare(db, c.at(0).toDouble(), c.at(1).toDouble(), c.at(2).toDouble());
                 Sql::change(db,
                             QStringLiteral("UPDATE C_kctab SET kjj = coalesce(kjj, 0) - ?, kxsprice = coalesce(kxsprice, 0) - ?, "
                                            "modi_jg = coalesce(modi_jg, 0) - ? WHERE id = ?"),
@@ -334,11 +344,7 @@ CashierInput inputFor(const CashierOrder &o, bool free, double typed)
 bool moved(const QSqlDatabase &db, const CashierInput &shown)
 {
     const std::optional<CashierOrder> o = order(db, shown.wxNo, shown.card);
-    if (!o)
-        return true;
-    const CashierInput now = inputFor(*o, shown.free, shown.received);
-    return now.rev != shown.rev || !Money::same(now.due, shown.due) || now.card != shown.card.trimmed() ||
-           !Money::same(now.cardPart, shown.cardPart);
+    return !o || !asShown(*o, shown);
 }
 
 Membership::Points points(const CashierOrder &o, const Payment &p)
@@ -394,10 +400,9 @@ Completion cash(const QSqlDatabase &db, const CashierInput &in, const QDateTime 
         const std::optional<CashierOrder> o = order(db, in.wxNo, in.card);
         if (!o)
             throw Refused{QStringLiteral("收银失败。")};
-        const Payment p = payment(*o, in.free, in.received);
-        if (o->rev != in.rev || !Money::same(o->due, in.due) || (o->card ? o->card->number : QString()) != in.card.trimmed() ||
-            !Money::same(p.card, in.cardPart))
+        if (!asShown(*o, in))
             throw Refused{Revision::movedMessage};
+        const Payment p = payment(*o, in.free, in.received);
         if (const QString m = check(in, p); !m.isEmpty())
             throw Refused{m};
         const QString number = DocumentNumbers::draw(db, QStringLiteral("SY"));

@@ -82,20 +82,19 @@ bool sameItem(const RepairItem &a, const RepairItem &b)
 
 void writeItemChanges(const QSqlDatabase &db, const QString &wxNo, const QList<RepairItem> &loaded, const QList<RepairItem> &items)
 {
-    QHash<qlonglong, const RepairItem *> kept;
-    for (const RepairItem &i : items)
-        if (i.id > 0)
-            kept.insert(i.id, &i);
     const auto expectOne = [](int changed) {
         if (changed != 1)
             throw Revision::Moved{};
     };
-    for (const RepairItem &was : loaded)
+    QSet<qlonglong> kept;
+    for (const RepairItem &i : items)
+        kept.insert(i.id);
+    QHash<qlonglong, const RepairItem *> before;
+    for (const RepairItem &was : loaded) {
+        before.insert(was.id, &was);
         if (was.id > 0 && !kept.contains(was.id))
             expectOne(Sql::change(db, QStringLiteral("DELETE FROM wx_xmtab WHERE id = ? AND wx_no = ?"), {was.id, wxNo}));
-    QHash<qlonglong, const RepairItem *> before;
-    for (const RepairItem &was : loaded)
-        before.insert(was.id, &was);
+    }
     for (const RepairItem &i : items) {
         const QVariantList v = {i.xmdm.trimmed(), i.xmmc.trimmed(), i.manHaur, i.gsfl, i.amount, i.wxMan.trimmed(),
                                 QString(), i.pgDate, i.wgDate.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(i.wgDate),
