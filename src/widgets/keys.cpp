@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QWidget>
@@ -98,6 +99,16 @@ QPushButton *addOkCancel(QDialog *dialog, QBoxLayout *layout)
     }
     layout->addLayout(row);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return ok;
+}
+
+QPushButton *finishEntryDialog(QDialog *dialog, QLayout *form, const QList<QWidget *> &fields)
+{
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addLayout(form);
+    QPushButton *ok = addOkCancel(dialog, layout);
+    new EnterNavigation(fields, ok, dialog);
+    fields.first()->setFocus();
     return ok;
 }
 

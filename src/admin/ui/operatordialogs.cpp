@@ -20,15 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton *addButton(QBoxLayout *row, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    row->addWidget(b);
-    return b;
-}
-
 QLineEdit *field(QFormLayout *form, const QString &name, const QString &label)
 {
     auto *e = new QLineEdit;

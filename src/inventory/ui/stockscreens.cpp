@@ -59,12 +59,7 @@ TKC_jgxgFrm::TKC_jgxgFrm(const QVariantMap &row, QWidget *parent) : QDialog(pare
         m_prices << e;
         form->addRow(QString::fromUtf8(caption), e);
     }
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    QPushButton *ok = addOkCancel(this, layout);
-    connect(ok, &QPushButton::clicked, this, &TKC_jgxgFrm::confirm);
-    new EnterNavigation({m_prices.at(0), m_prices.at(1), m_prices.at(2)}, ok, this);
-    m_prices.first()->setFocus();
+    connect(finishEntryDialog(this, form, {m_prices.at(0), m_prices.at(1), m_prices.at(2)}), &QPushButton::clicked, this, &TKC_jgxgFrm::confirm);
 }
 
 NumberEdit *TKC_jgxgFrm::price(const char *name) const
@@ -331,12 +326,7 @@ TKC_ksxzFrm::TKC_ksxzFrm(const StockMaintenance::Correction &c, const QString &w
     m_reason->setObjectName(QStringLiteral("edtreason"));
     form->addRow(QStringLiteral("修正库存："), m_counted);
     form->addRow(QStringLiteral("修正原因："), m_reason);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    QPushButton *ok = addOkCancel(this, layout);
-    connect(ok, &QPushButton::clicked, this, &TKC_ksxzFrm::confirm);
-    new EnterNavigation({m_counted, m_reason}, ok, this);
-    m_counted->setFocus();
+    connect(finishEntryDialog(this, form, {m_counted, m_reason}), &QPushButton::clicked, this, &TKC_ksxzFrm::confirm);
 }
 
 void TKC_ksxzFrm::confirm()

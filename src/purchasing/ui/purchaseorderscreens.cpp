@@ -140,12 +140,7 @@ TJH_cgbjFrm::TJH_cgbjFrm(const QVariantMap &part, QWidget *parent) : QDialog(par
     m_price->setValue(part.value("wdprice").toDouble());
     form->addRow(QStringLiteral("采购数量："), m_qty);
     form->addRow(QStringLiteral("采购价格："), m_price);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    QPushButton *ok = addOkCancel(this, layout);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    new EnterNavigation({m_qty, m_price}, ok, this);
-    m_qty->setFocus();
+    connect(finishEntryDialog(this, form, {m_qty, m_price}), &QPushButton::clicked, this, &QDialog::accept);
 }
 
 PurchaseLine TJH_cgbjFrm::line() const

@@ -67,36 +67,6 @@ DocumentDialog::Shape returnShape(const ReceiptHeader &h, const QList<SupplierRe
 }
 } // namespace
 
-// ---- 退库编辑 ----
-
-TJH_tkbjFrm::TJH_tkbjFrm(const QVariantMap &row, bool priceFixed, QWidget *parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("TJH_tkbjFrm"));
-    setWindowTitle(QStringLiteral("退库编辑"));
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("配件编号："), FormGrid::readOnly(text(row, "pjcode"), "edtpjcode"));
-    form->addRow(QStringLiteral("配件名称："), FormGrid::readOnly(text(row, "pjname"), "edtpjname"));
-    form->addRow(QStringLiteral("配件产地："), FormGrid::readOnly(text(row, "parea"), "edtparea"));
-    form->addRow(QStringLiteral("当前库存："), FormGrid::readOnly(Quantity::text(row.value("qty").toDouble()), "edtqty0"));
-    form->addRow(QStringLiteral("参 考 价："), FormGrid::readOnly(Money::text(row.value("wdprice").toDouble()), "edtwdprice"));
-    form->addRow(QStringLiteral("成 本 价："), FormGrid::readOnly(Money::text(row.value("costprice").toDouble()), "edtcost"));
-    m_qty = new NumberEdit;
-    m_qty->setObjectName(QStringLiteral("edtqty"));
-    m_qty->setValue(0);
-    m_price = new NumberEdit;
-    m_price->setObjectName(QStringLiteral("edtprice"));
-    m_price->setValue(row.value("costprice").toDouble());
-    m_price->setReadOnly(priceFixed);
-    form->addRow(QStringLiteral("退库数量："), m_qty);
-    form->addRow(QStringLiteral("退库单价："), m_price);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    QPushButton *ok = addOkCancel(this, layout);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    new EnterNavigation({m_qty, m_price}, ok, this);
-    m_qty->setFocus();
-}
-
 // ---- 退库单 ----
 
 TJH_tkdFrm::TJH_tkdFrm(const ReceiptHeader &header, const QList<SupplierReturnLine> &lines, const QString &warehouse, QWidget *parent)
@@ -158,28 +128,25 @@ TJH_tkFrm::TJH_tkFrm(QWidget *parent) : DocumentScreen(QStringLiteral("确定作
     top->addWidget(new QLabel(QStringLiteral("仓库名称：")));
     top->addWidget(m_search->warehouses());
     top->addStretch();
-    m_pending = new LinesModel(returnColumns(), this);
-    m_lineGrid = new QTableView;
-    m_lineGrid->setObjectName(QStringLiteral("dbgtk"));
-    GridView::setupLines(m_lineGrid, m_pending);
-    auto *found = new QGroupBox(QStringLiteral("库存配件"));
-    (new QVBoxLayout(found))->addWidget(m_search);
-    auto *listed = new QGroupBox(QStringLiteral("已选择退库配件"));
-    (new QVBoxLayout(listed))->addWidget(m_lineGrid);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tools);
-    layout->addLayout(top);
-    layout->addWidget(found, 3);
-    layout->addWidget(listed, 2);
+    ReturnPanel::Shape shape;
+    shape.tools = tools;
+    shape.conditions = top;
+    shape.foundCaption = QStringLiteral("库存配件");
+    shape.foundWidget = m_search;
+    shape.lineColumns = returnColumns();
+    shape.lineGridName = "dbgtk";
+    shape.linesCaption = QStringLiteral("已选择退库配件");
+    m_panel = new ReturnPanel(shape, [this] { openLine(); });
+    (new QVBoxLayout(this))->addWidget(m_panel);
     connect(m_search, &StockSearchPanel::picked, this, &TJH_tkFrm::openLine);
     reset();
 }
 
-bool TJH_tkFrm::holdsUnsavedWork() const { return m_pending->rowCount() > 0; }
+bool TJH_tkFrm::holdsUnsavedWork() const { return pending()->rowCount() > 0; }
 
 void TJH_tkFrm::reset()
 {
-    m_pending->clear();
+    pending()->clear();
     m_supplierBar->clear();
     m_search->textField()->clear();
     m_search->warehouses()->setEnabled(true);
@@ -193,7 +160,7 @@ QString TJH_tkFrm::addLine(int row, double quantity, double price)
     static_cast<PartFields &>(l) = PartFields::from(stock);
     l.cost = stock.value(QStringLiteral("costprice")).toDouble();
     // The same stock row twice: in cost-lot mode a row is a part at one cost.
-    for (const SupplierReturnLine &o : m_pending->typed(&Receipts::returnFromRow))
+    for (const SupplierReturnLine &o : pending()->typed(&Receipts::returnFromRow))
         if (o.pjcode.trimmed() == l.pjcode.trimmed() && o.parea.trimmed() == l.parea.trimmed() &&
             (!m_search->costLot() || Money::same(o.cost, l.cost)))
             return QStringLiteral("此配件已存在退库单中。");
@@ -201,8 +168,7 @@ QString TJH_tkFrm::addLine(int row, double quantity, double price)
         return QStringLiteral("退库数量、退库单价不能为零，且退库数量不能大于库存数。");
     l.rkqty = quantity;
     l.rkdj = price;
-    m_pending->append(Receipts::returnRow(l));
-    m_lineGrid->setCurrentIndex(m_pending->index(m_pending->rowCount() - 1, 0));
+    m_panel->append(Receipts::returnRow(l));
     m_search->warehouses()->setEnabled(false); // the lines are of this warehouse
     return {};
 }
@@ -217,24 +183,35 @@ void TJH_tkFrm::openLine()
     const int row = m_search->grid()->currentIndex().row();
     if (row < 0)
         return;
-    TJH_tkbjFrm dialog(m_search->current(), Permissions::currentHolds(QStringLiteral("T11")), this);
+    const QVariantMap stock = m_search->current();
+    ReturnLineDialog::Shape shape;
+    shape.objectName = "TJH_tkbjFrm";
+    shape.title = QStringLiteral("退库编辑");
+    shape.shown = {{QStringLiteral("配件编号："), FormGrid::readOnly(text(stock, "pjcode"), "edtpjcode")},
+                   {QStringLiteral("配件名称："), FormGrid::readOnly(text(stock, "pjname"), "edtpjname")},
+                   {QStringLiteral("配件产地："), FormGrid::readOnly(text(stock, "parea"), "edtparea")},
+                   {QStringLiteral("当前库存："), FormGrid::readOnly(Quantity::text(stock.value("qty").toDouble()), "edtqty0")},
+                   {QStringLiteral("参 考 价："), FormGrid::readOnly(Money::text(stock.value("wdprice").toDouble()), "edtwdprice")},
+                   {QStringLiteral("成 本 价："), FormGrid::readOnly(Money::text(stock.value("costprice").toDouble()), "edtcost")}};
+    shape.quantityCaption = QStringLiteral("退库数量：");
+    shape.priceCaption = QStringLiteral("退库单价：");
+    shape.price = stock.value(QStringLiteral("costprice")).toDouble();
+    // The operator who holds T11 returns at cost.
+    shape.priceFixed = Permissions::currentHolds(QStringLiteral("T11"));
+    ReturnLineDialog dialog(shape, this);
     if (execUntilTaken(dialog, [&] { return addLine(row, dialog.quantity()->value(), dialog.price()->value()); }))
         m_search->focusText();
 }
 
 void TJH_tkFrm::removeLine()
 {
-    const int row = m_lineGrid->currentIndex().row();
-    if (row < 0 || !Prompt::confirm(QStringLiteral("确定删除此记录吗？")))
-        return;
-    m_pending->removeAt(row);
-    if (m_pending->rowCount() == 0)
+    if (m_panel->removeCurrent(QStringLiteral("确定删除此记录吗？")))
         m_search->warehouses()->setEnabled(true);
 }
 
 void TJH_tkFrm::completeReturn()
 {
-    if (m_pending->rowCount() == 0 || m_suppliers->code().isEmpty()) {
+    if (pending()->rowCount() == 0 || m_suppliers->code().isEmpty()) {
         Prompt::warning(QStringLiteral("请选择供应商，并且退库数据不能为空。"));
         return;
     }
@@ -245,7 +222,7 @@ void TJH_tkFrm::completeReturn()
     h.glxr = m_supplierBar->contact();
     h.glxphone = m_supplierBar->phone();
     h.kfcode = m_search->kfcode();
-    TJH_tkdFrm dialog(h, m_pending->typed(&Receipts::returnFromRow), m_search->warehouseName(), this);
+    TJH_tkdFrm dialog(h, pending()->typed(&Receipts::returnFromRow), m_search->warehouseName(), this);
     dialog.exec();
     if (dialog.completed()) {
         reset();

@@ -3,29 +3,11 @@
 #include "purchasing/receipts.h"
 #include "widgets/documentdialog.h"
 #include "widgets/documentscreen.h"
+#include "widgets/returnpanel.h"
 
-#include <QDialog>
-
-class LinesModel;
-class NumberEdit;
 class PartyBar;
 class PartyCombo;
-class QTableView;
 class StockSearchPanel;
-
-// 退库编辑: how much of a stock row goes back to the supplier, at what price.
-class TJH_tkbjFrm : public QDialog
-{
-    Q_OBJECT
-public:
-    // `priceFixed`: the operator holds T11, the price stays the cost.
-    TJH_tkbjFrm(const QVariantMap &stockRow, bool priceFixed, QWidget *parent = nullptr);
-    NumberEdit *quantity() const { return m_qty; }
-    NumberEdit *price() const { return m_price; }
-
-private:
-    NumberEdit *m_qty, *m_price;
-};
 
 // 退库单
 class TJH_tkdFrm : public DocumentDialog
@@ -59,12 +41,11 @@ public:
     void completeReturn();
     PartyCombo *suppliers() const { return m_suppliers; }
     StockSearchPanel *search() const { return m_search; }
-    LinesModel *pending() const { return m_pending; }
+    LinesModel *pending() const { return m_panel->pending(); }
 
 private:
     PartyBar *m_supplierBar;
     PartyCombo *m_suppliers;
     StockSearchPanel *m_search;
-    LinesModel *m_pending;
-    QTableView *m_lineGrid;
+    ReturnPanel *m_panel;
 };

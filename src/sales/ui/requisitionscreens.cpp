@@ -372,34 +372,6 @@ void TXH_pjllFrm::completeRequisition()
 
 void TXH_pjllFrm::showHistory() { TXH_pjxxFrm::showFor(m_search->current(), this); }
 
-// ---- 退料编辑 ----
-
-TXH_tlbjFrm::TXH_tlbjFrm(const QVariantMap &line, double taken, QWidget *parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("TXH_tlbjFrm"));
-    setWindowTitle(QStringLiteral("退料编辑"));
-    auto *form = new QFormLayout;
-    for (const auto &[field, caption] : std::initializer_list<std::pair<const char *, const char *>>{
-             {"kfname", "配件仓库："}, {"chexi", "配件车系："}, {"chexing", "配件车型："}, {"pjcode", "配件编号："},
-             {"pjname", "配件名称："}, {"parea", "配件产地："}, {"units", "单位："}})
-        form->addRow(QString::fromUtf8(caption), FormGrid::readOnly(trimmed(line, field), field));
-    form->addRow(QStringLiteral("领料总量："), FormGrid::readOnly(Quantity::text(taken), "edttaken"));
-    m_qty = new NumberEdit;
-    m_qty->setObjectName(QStringLiteral("edtqty"));
-    m_qty->setValue(0);
-    m_price = new NumberEdit;
-    m_price->setObjectName(QStringLiteral("edtprice"));
-    m_price->setValue(line.value(QStringLiteral("llprice")).toDouble());
-    form->addRow(QStringLiteral("退料数量："), m_qty);
-    form->addRow(QStringLiteral("退料单价："), m_price);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    QPushButton *ok = addOkCancel(this, layout);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    new EnterNavigation({m_qty, m_price}, ok, this);
-    m_qty->setFocus();
-}
-
 // ---- 维修退料 ----
 
 TXH_pjtlFrm::TXH_pjtlFrm(const WorkshopOrder &order, std::function<void()> completed, QWidget *parent)
@@ -415,12 +387,7 @@ TXH_pjtlFrm::TXH_pjtlFrm(const WorkshopOrder &order, std::function<void()> compl
     GridView::addTool(tools, "tbcomplete", QStringLiteral("完成退料"), [this] { completeReturn(); });
     GridView::addTool(tools, "tbexit", QStringLiteral("退料退出"), [this] { reject(); });
 
-    const auto edit = [this](const char *name) {
-        auto *e = new QLineEdit;
-        e->setObjectName(QString::fromLatin1(name));
-        connect(e, &QLineEdit::returnPressed, this, &TXH_pjtlFrm::search);
-        return e;
-    };
+    const auto edit = [this](const char *name) { return ReturnPanel::searchField(name, this, [this] { search(); }); };
     m_llNo = edit("edtllno");
     m_pjcode = edit("edtpjcode");
     m_pjname = edit("edtpjname");
@@ -432,48 +399,30 @@ TXH_pjtlFrm::TXH_pjtlFrm(const WorkshopOrder &order, std::function<void()> compl
     const QDate received = QDateTime::fromString(order.wxDate.left(19), DateFmt::stamp).date();
     m_from = FormGrid::dayField("dtpfrom", (received.isValid() ? received : QDate::currentDate()).addDays(-1));
     m_to = FormGrid::dayField("dtpto", QDate::currentDate());
-    auto *filterBox = new QGroupBox(QStringLiteral("查询条件"));
-    filterBox->setLayout(FormGrid::rows({{QStringLiteral("领料单号："), m_llNo},
-                                         {QStringLiteral("配件编号："), m_pjcode},
-                                         {QStringLiteral("配件名称："), m_pjname},
-                                         {QStringLiteral("维修单号："), m_wxNo},
-                                         {QStringLiteral("客户名称："), m_khmc},
-                                         {QStringLiteral("领料日期："), m_from},
-                                         {QStringLiteral("至"), m_to}},
-                                        4));
 
     using F = RowsModel::Format;
-    m_found = new RowsModel({{"kfname", "仓库"}, {"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"parea", "产地"},
-                             {"llprice", "单价", true, F::Money}, {"llqty", "数量", true, F::Quantity}, {"units", "单位"},
-                             {"lljine", "金额", true, F::Money}, {"ll_no", "领料单号"}, {"ll_date", "日期"}, {"chexing", "车型"},
-                             {"chexi", "车系"}, {"jbr", "业务员"}, {"czy", "操作员"}},
-                            this);
+    ReturnPanel::Shape shape;
+    shape.tools = tools;
+    shape.conditionFields = {{QStringLiteral("领料单号："), m_llNo},   {QStringLiteral("配件编号："), m_pjcode},
+                             {QStringLiteral("配件名称："), m_pjname}, {QStringLiteral("维修单号："), m_wxNo},
+                             {QStringLiteral("客户名称："), m_khmc},   {QStringLiteral("领料日期："), m_from},
+                             {QStringLiteral("至"), m_to}};
+    shape.foundCaption = QStringLiteral("查询结果");
+    shape.foundColumns = {{"kfname", "仓库"}, {"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"parea", "产地"},
+                          {"llprice", "单价", true, F::Money}, {"llqty", "数量", true, F::Quantity}, {"units", "单位"},
+                          {"lljine", "金额", true, F::Money}, {"ll_no", "领料单号"}, {"ll_date", "日期"}, {"chexing", "车型"},
+                          {"chexi", "车系"}, {"jbr", "业务员"}, {"czy", "操作员"}};
+    shape.foundGridName = "dbgfound";
+    shape.hint = QStringLiteral("  双击领料记录 或 按回车 进行退料编辑    点击标题排序");
+    shape.lineColumns = {{"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"parea", "产地"}, {"llprice", "单价", false, F::Money},
+                         {"llqty", "数量", false, F::Quantity}, {"units", "单位"}, {"lljine", "金额", false, F::Money},
+                         {"chexing", "车型"}, {"chexi", "车系"}, {"hplace", "货位"}};
+    shape.lineGridName = "dbgtl";
+    shape.linesCaption = QStringLiteral("已入退料单配件");
+    m_panel = new ReturnPanel(shape, [this] { openLine(); });
     // Earlier returns in red.
-    GridView::colourBySign(m_found, QStringLiteral("llqty"), false);
-    m_foundGrid = new QTableView;
-    m_foundGrid->setObjectName(QStringLiteral("dbgfound"));
-    GridView::setup(m_foundGrid, m_found);
-    m_pending = new LinesModel({{"pjcode", "配件编号"}, {"pjname", "配件名称"}, {"parea", "产地"}, {"llprice", "单价", false, F::Money},
-                                {"llqty", "数量", false, F::Quantity}, {"units", "单位"}, {"lljine", "金额", false, F::Money},
-                                {"chexing", "车型"}, {"chexi", "车系"}, {"hplace", "货位"}},
-                               this);
-    m_lineGrid = new QTableView;
-    m_lineGrid->setObjectName(QStringLiteral("dbgtl"));
-    GridView::setupLines(m_lineGrid, m_pending);
-
-    auto *foundBox = new QGroupBox(QStringLiteral("查询结果"));
-    auto *foundLayout = new QVBoxLayout(foundBox);
-    foundLayout->addWidget(m_foundGrid);
-    foundLayout->addWidget(new QLabel(QStringLiteral("  双击领料记录 或 按回车 进行退料编辑    点击标题排序")));
-    auto *returnBox = new QGroupBox(QStringLiteral("已入退料单配件"));
-    (new QVBoxLayout(returnBox))->addWidget(m_lineGrid);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tools);
-    layout->addWidget(filterBox);
-    layout->addWidget(foundBox, 3);
-    layout->addWidget(returnBox, 2);
-    connect(m_foundGrid, &QTableView::doubleClicked, this, &TXH_pjtlFrm::openLine);
-    onEnter(m_foundGrid, [this] { openLine(); });
+    GridView::colourBySign(found(), QStringLiteral("llqty"), false);
+    (new QVBoxLayout(this))->addWidget(m_panel);
     search();
 }
 
@@ -491,35 +440,32 @@ void TXH_pjtlFrm::search()
     f.pjname = m_pjname->text();
     f.from = m_from->date();
     f.to = m_to->date();
-    BusyLoad::fill(m_foundGrid, m_found, Requisitions::returnableQuery(f));
+    BusyLoad::fill(foundGrid(), found(), Requisitions::returnableQuery(f));
 }
 
 QString TXH_pjtlFrm::addLine(int row, double quantity, double price)
 {
-    const QVariantMap source = m_found->rowValues(row);
+    const QVariantMap source = found()->rowValues(row);
     RequisitionLine l = Requisitions::fromRow(source);
-    double taken = 0, listed = 0;
+    double taken = 0;
     try {
         taken = Requisitions::netQuantity(Connection::database(), trimmed(source, "wx_no"), l.pjcode, l.parea);
     } catch (const SqlError &) {
         return QStringLiteral("查询失败。");
     }
-    for (const QVariantMap &p : m_pending->rows()) {
-        if (p.value("pjcode").toString().trimmed() != l.pjcode.trimmed() || p.value("parea").toString().trimmed() != l.parea.trimmed())
-            continue;
-        if (p.value("kfcode").toInt() == l.kfcode)
-            return QStringLiteral("此配件已存在于退料单中。");
-        listed += p.value("llqty").toDouble(); // the same part from another warehouse counts against the same total
-    }
-    if (!(quantity > 0) || quantity > taken - listed + 0.000001)
+    // The same part from another warehouse counts against the same total.
+    const ReturnPanel::Listed listed = m_panel->listed(l.pjcode, l.parea, l.kfcode, QStringLiteral("llqty"));
+    if (listed.sameRow)
+        return QStringLiteral("此配件已存在于退料单中。");
+    if (!(quantity > 0) || quantity > taken - listed.quantity + 0.000001)
         return QStringLiteral("数量不能为零，且退料数量不能大于总领料数量");
     l.llqty = quantity;
     l.llprice = price;
-    QVariantMap row2 = Requisitions::toRow(l);
+    QVariantMap line = Requisitions::toRow(l);
     // The order the line belongs to: the document takes its number, customer and plate from here.
     for (const char *f : {"wx_no", "khcode", "khmc", "cpcode"})
-        row2.insert(QString::fromLatin1(f), source.value(QString::fromLatin1(f)));
-    m_pending->append(row2);
+        line.insert(QString::fromLatin1(f), source.value(QString::fromLatin1(f)));
+    m_panel->append(line);
     m_wxNo->setText(trimmed(source, "wx_no"));
     m_wxNo->setReadOnly(true);
     return {};
@@ -527,10 +473,10 @@ QString TXH_pjtlFrm::addLine(int row, double quantity, double price)
 
 void TXH_pjtlFrm::openLine()
 {
-    const int row = m_foundGrid->currentIndex().row();
-    if (row < 0 || !(m_found->value(row, QStringLiteral("llqty")).toDouble() > 0))
+    const int row = foundGrid()->currentIndex().row();
+    if (row < 0 || !(found()->value(row, QStringLiteral("llqty")).toDouble() > 0))
         return;
-    const QVariantMap source = m_found->rowValues(row);
+    const QVariantMap source = found()->rowValues(row);
     double taken = 0;
     try {
         taken = Requisitions::netQuantity(Connection::database(), trimmed(source, "wx_no"), trimmed(source, "pjcode"),
@@ -539,7 +485,15 @@ void TXH_pjtlFrm::openLine()
         Prompt::information(QStringLiteral("查询失败。"));
         return;
     }
-    TXH_tlbjFrm dialog(source, taken, this);
+    ReturnLineDialog::Shape shape;
+    shape.objectName = "TXH_tlbjFrm";
+    shape.title = QStringLiteral("退料编辑");
+    shape.shown = ReturnLineDialog::partRows(source);
+    shape.shown.append({QStringLiteral("领料总量："), FormGrid::readOnly(Quantity::text(taken), "edttaken")});
+    shape.quantityCaption = QStringLiteral("退料数量：");
+    shape.priceCaption = QStringLiteral("退料单价：");
+    shape.price = source.value(QStringLiteral("llprice")).toDouble();
+    ReturnLineDialog dialog(shape, this);
     execUntilTaken(dialog, [&] { return addLine(row, dialog.quantity()->value(), dialog.price()->value()); });
 }
 
@@ -552,24 +506,24 @@ void TXH_pjtlFrm::listEmptied()
 
 void TXH_pjtlFrm::removeLine()
 {
-    if (m_pending->rowCount() > 0 && GridView::removeCurrentLine(m_lineGrid, m_pending) && m_pending->rowCount() == 0)
+    if (m_panel->removeCurrent(QStringLiteral("确定删除吗？")))
         listEmptied();
 }
 
 void TXH_pjtlFrm::cancelAll()
 {
-    if (m_pending->rowCount() == 0 || !Prompt::confirm(QStringLiteral("确定全部取消吗？")))
+    if (pending()->rowCount() == 0 || !Prompt::confirm(QStringLiteral("确定全部取消吗？")))
         return;
-    m_pending->clear();
+    pending()->clear();
     listEmptied();
 }
 
 void TXH_pjtlFrm::completeReturn()
 {
-    if (m_pending->rowCount() == 0)
+    if (pending()->rowCount() == 0)
         return;
-    const QVariantMap first = m_pending->row(0);
+    const QVariantMap first = pending()->row(0);
     const WorkshopOrder o{trimmed(first, "wx_no"), trimmed(first, "khmc"), trimmed(first, "khcode"), trimmed(first, "cpcode"), {}, {}};
-    if (TXH_lldFrm::run(TXH_lldFrm::Kind::Return, o, m_pending->typed(&Requisitions::fromRow), m_completed, this))
+    if (TXH_lldFrm::run(TXH_lldFrm::Kind::Return, o, pending()->typed(&Requisitions::fromRow), m_completed, this))
         accept();
 }

@@ -2,6 +2,7 @@
 
 #include "sales/requisitions.h"
 #include "widgets/documentdialog.h"
+#include "widgets/returnpanel.h"
 
 #include <QDate>
 #include <QDialog>
@@ -97,19 +98,6 @@ private:
     QTableView *m_lineGrid;
 };
 
-// 退料编辑: how much of a requisition line comes back.
-class TXH_tlbjFrm : public QDialog
-{
-    Q_OBJECT
-public:
-    TXH_tlbjFrm(const QVariantMap &line, double taken, QWidget *parent = nullptr);
-    class NumberEdit *quantity() const { return m_qty; }
-    class NumberEdit *price() const { return m_price; }
-
-private:
-    class NumberEdit *m_qty, *m_price;
-};
-
 // 维修退料: unused parts of one repair order back into stock.
 class TXH_pjtlFrm : public QDialog
 {
@@ -125,9 +113,9 @@ public:
     void cancelAll();
     void completeReturn();
 
-    RowsModel *found() const { return m_found; }
-    QTableView *foundGrid() const { return m_foundGrid; }
-    LinesModel *pending() const { return m_pending; }
+    RowsModel *found() const { return m_panel->found(); }
+    QTableView *foundGrid() const { return m_panel->foundGrid(); }
+    LinesModel *pending() const { return m_panel->pending(); }
     QLineEdit *orderField() const { return m_wxNo; }
 
 private:
@@ -137,8 +125,5 @@ private:
     std::function<void()> m_completed;
     QLineEdit *m_llNo, *m_pjcode, *m_pjname, *m_wxNo, *m_khmc;
     QDateEdit *m_from, *m_to;
-    RowsModel *m_found;
-    QTableView *m_foundGrid;
-    LinesModel *m_pending;
-    QTableView *m_lineGrid;
+    ReturnPanel *m_panel;
 };

@@ -83,12 +83,7 @@ TXH_xsbjFrm::TXH_xsbjFrm(const QVariantMap &row, const QString &warehouse, doubl
     form->addRow(captions.price, m_price);
     if (!captions.last.isEmpty()) // a quotation has no price history to show
         form->addRow(captions.last, FormGrid::readOnly(Money::text(lastPrice), "edtlast"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    QPushButton *ok = addOkCancel(this, layout);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    new EnterNavigation({m_qty, m_price}, ok, this);
-    m_qty->setFocus();
+    connect(finishEntryDialog(this, form, {m_qty, m_price}), &QPushButton::clicked, this, &QDialog::accept);
 }
 
 // ---- document dialog ----
