@@ -46,17 +46,24 @@ inline QStringList choices(const QString &sql)
     return out;
 }
 
-// The keys of a day field: PageUp/PageDown move a month, with Ctrl a year.
+// The keys of a day field: PageUp/PageDown move a month, with Ctrl a year. A click selects the
+// section it lands in, so that digits typed next replace the year, month or day.
 class DayKeys : public QObject
 {
 public:
-    explicit DayKeys(QDateEdit *edit) : QObject(edit), m_edit(edit)
+    explicit DayKeys(QDateEdit *edit) : QObject(edit), m_edit(edit), m_text(edit->findChild<QLineEdit *>())
     {
         m_edit->installEventFilter(this);
+        m_text->installEventFilter(this);
     }
 
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (watched == m_text) {
+            if (event->type() == QEvent::MouseButtonRelease && !m_text->hasSelectedText())
+                m_edit->setSelectedSection(m_edit->currentSection());
+            return false;
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -70,6 +77,7 @@ public:
 
 private:
     QDateEdit *m_edit;
+    QLineEdit *m_text;
 };
 
 // A day field ("yyyy-MM-dd", calendar popup).

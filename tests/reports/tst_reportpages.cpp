@@ -64,7 +64,10 @@ void TestReportPages::businessReportThroughThePage()
     QCOMPARE(FormGrid::dayOf(from), QDate(2026, 2, 1));
     QTest::keyClick(from, Qt::Key_PageUp, Qt::ControlModifier);
     QCOMPARE(FormGrid::dayOf(from), QDate(2027, 2, 1));
-    from->setSelectedSection(QDateTimeEdit::MonthSection);
+    // A click into the month takes the digits typed next.
+    auto *text = from->findChild<QLineEdit *>();
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->fontMetrics().horizontalAdvance(text->text().left(6)) + 3, text->height() / 2));
+    QCOMPARE(from->currentSection(), QDateTimeEdit::MonthSection);
     QTest::keyClicks(from, "11");
     QCOMPARE(FormGrid::dayOf(from), QDate(2027, 11, 1));
     from->setDate(QDate(2026, 3, 1));

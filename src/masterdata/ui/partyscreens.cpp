@@ -7,6 +7,7 @@
 #include "core/datetimefmt.h"
 #include "core/prompt.h"
 #include "core/sqlfilters.h"
+#include "widgets/formgrid.h"
 #include "widgets/shellopen.h"
 
 #include <QAction>
@@ -50,10 +51,7 @@ PartyEditor::PartyEditor(const PartyKind &kind, Mode mode, QWidget *parent)
             c->addItems(f.choices);
             w = c;
         } else if (f.kind == PartyField::Kind::Date) {
-            auto *d = new QDateEdit(QDate::currentDate());
-            d->setDisplayFormat(DateFmt::day);
-            d->setCalendarPopup(true);
-            w = d;
+            w = FormGrid::dayField("", QDate::currentDate());
         } else {
             w = new QLineEdit;
         }

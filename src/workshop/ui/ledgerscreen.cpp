@@ -11,6 +11,7 @@
 #include "widgets/gridview.h"
 #include "widgets/screenregistry.h"
 #include "widgets/shellopen.h"
+#include "widgets/formgrid.h"
 #include "workshop/ledger.h"
 #include "workshop/repairorders.h"
 #include "workshop/ui/repairorderscreen.h"
@@ -71,16 +72,9 @@ TWX_ywcxFrm::TWX_ywcxFrm(QWidget *parent) : ListScreen(Ledger::list(), parent)
     m_model = text("edtmodel", QStringLiteral("车型："));
     m_vin = text("edtvin", QStringLiteral("VIN码："));
     m_customer = text("edtkhmc", QStringLiteral("客户名称："));
-    auto date = [this](const char *name, const QDate &d) {
-        auto *e = new QDateEdit(d);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        return e;
-    };
     const int days = settings.tzts.trimmed().isEmpty() ? 30 : settings.tzts.trimmed().toInt();
-    m_from = date("dtpfrom", QDate::currentDate().addDays(-days));
-    m_to = date("dtpto", QDate::currentDate());
+    m_from = FormGrid::dayField("dtpfrom", QDate::currentDate().addDays(-days));
+    m_to = FormGrid::dayField("dtpto", QDate::currentDate());
     filters()->addWidget(new QLabel(QStringLiteral("接待日期：")));
     filters()->addWidget(m_from);
     filters()->addWidget(new QLabel(QStringLiteral("至")));
