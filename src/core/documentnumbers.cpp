@@ -118,6 +118,19 @@ void resetAll(const QSqlDatabase &db, const QDate &today)
     Sql::exec(db, kAllFlagsZero, {DateFmt::monthOf(today)});
 }
 
+void resetFor(const QSqlDatabase &db, const QDate &today, const QStringList &prefixes)
+{
+    QStringList flags;
+    for (const QString &prefix : prefixes) {
+        const Prefix *p = find(prefix);
+        if (!p)
+            throw SqlError(QStringLiteral("unknown document prefix ") + prefix);
+        flags << QStringLiteral("%1 = 0").arg(p->flag);
+    }
+    flags << QStringLiteral("year_month = ?");
+    Sql::exec(db, QStringLiteral("UPDATE datedh SET ") + flags.join(QStringLiteral(", ")), {DateFmt::monthOf(today)});
+}
+
 bool resetMonthFlags(const QSqlDatabase &db, const QDate &today)
 {
     const QString month = DateFmt::monthOf(today);

@@ -37,5 +37,8 @@ QString draw(const QSqlDatabase &db, const QString &prefix);
 bool resetMonthFlags(const QSqlDatabase &db, const QDate &today);
 // All flags 0 and the month set to `today`'s, unconditionally (inside the caller's transaction).
 void resetAll(const QSqlDatabase &db, const QDate &today);
+// The same for the documents of `prefixes` only (the month is set for all): what a shop made up
+// of several passes through its months needs, each pass numbering its own documents.
+void resetFor(const QSqlDatabase &db, const QDate &today, const QStringList &prefixes);
 
 } // namespace DocumentNumbers

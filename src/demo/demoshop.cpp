@@ -4,6 +4,7 @@
 
 #include "core/connection.h"
 #include "core/datetimefmt.h"
+#include "core/documentnumbers.h"
 #include "core/money.h"
 #include "admin/permissions.h"
 #include "admin/operators.h"
@@ -183,10 +184,20 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
     const int days = first.daysTo(last) + 1;
     Summary summary;
     int received = 0, sold = 0;
+    // Each pass runs the monthly reset for its own documents as it enters a month, so that
+    // numbers follow the document's month as they do in a shop that opens every day.
+    QString month;
+    const auto enterMonth = [&](const QDate &day, const QStringList &prefixes) {
+        if (DateFmt::monthOf(day) == month)
+            return;
+        month = DateFmt::monthOf(day);
+        DocumentNumbers::resetFor(db, day, prefixes);
+    };
+    const QStringList partsDocuments{"RK", "CG", "BJ", "XS"};
     for (int d = 0; d < total; ++d) {
         const QDate day = first.addDays(qint64(d) * days / qMax(1, total));
         const QString stamp = DateFmt::stampOf(QDateTime(day, QTime(8 + rng.below(10), rng.below(60), rng.below(60))));
-        Sql::exec(db, "UPDATE datedh SET year_month = ?", {DateFmt::monthOf(day)}); // numbers follow the document's month
+        enterMonth(day, partsDocuments);
         // Receipts lead so that stock is there to sell.
         const bool receipt = received < size.receipts && (sold >= size.sales || received * size.sales <= sold * size.receipts);
         if (receipt) {
@@ -225,7 +236,8 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
             // Some receipts bring in what was ordered: the order first, then the receipt in mode CG.
             if (rng.below(5) == 0) {
                 PurchaseHeader order;
-                order.cgDate = DateFmt::stampOf(QDateTime::fromString(stamp, DateFmt::stamp).addDays(-3));
+                // A few days before, within the month its number is of.
+                order.cgDate = DateFmt::stampOf(QDateTime::fromString(stamp, DateFmt::stamp).addDays(-qMin(3, day.day() - 1)));
                 order.gcode = h.gcode;
                 order.gname = h.gname;
                 order.cgName = QStringLiteral("王采购");
@@ -344,7 +356,7 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
                 SaleLine back = lines.first();
                 back.xsqty = 1;
                 SaleHeader r = h;
-                r.xsDate = DateFmt::stampOf(QDateTime::fromString(h.xsDate, DateFmt::stamp).addDays(2));
+                r.xsDate = DateFmt::stampOf(QDateTime::fromString(h.xsDate, DateFmt::stamp).addDays(qMin(2, day.daysInMonth() - day.day())));
                 const Completion returned = Sales::completeReturn(db, r, {back}, {}, QStringLiteral("管理员"));
                 if (!returned.ok)
                     throw SqlError(QStringLiteral("demo sales return: ") + returned.message);
@@ -364,10 +376,12 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
         return out;
     }();
     const QList<QVariantList> labour = Sql::rows(db, "SELECT xmdm, xmmc, man_haur FROM wxxm ORDER BY id");
+    const QStringList workshopDocuments{"WX", "LL", "SY"};
+    month.clear();
     for (int r = 0; r < size.repairs; ++r) {
         const QDate day = first.addDays(qint64(r) * days / qMax(1, size.repairs));
         const QDateTime when(day, QTime(8 + rng.below(10), rng.below(60), rng.below(60)));
-        Sql::exec(db, "UPDATE datedh SET year_month = ?", {DateFmt::monthOf(day)});
+        enterMonth(day, workshopDocuments);
         const QString plate = QString("浙A%1").arg(10000 + rng.below(size.vehicles));
         const QVariantList car = Sql::rows(db, "SELECT c.khcode, k.khmc, c.mileage, c.vincode, c.model, c.pinpai, k.lxr1, k.lxphone1 FROM carinfo c "
                                                "JOIN khinfo k ON k.khcode = c.khcode WHERE c.cpcode = ?",
@@ -497,8 +511,10 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
                 throw SqlError(QStringLiteral("demo void: ") + v.message);
         }
     }
-    // Stock moves between the warehouses: a few transfers, most of them executed.
-    Sql::exec(db, "UPDATE datedh SET year_month = ?", {DateFmt::monthOf(last)});
+    // Stock moves between the warehouses: a few transfers, most of them executed; then customer
+    // care, all in the last month.
+    month.clear();
+    enterMonth(last, {"DB", "HF", "YY", "TS"});
     const QList<QVariantList> movable = Sql::rows(
         db, QStringLiteral("SELECT k.pjcode, k.parea, k.qty, k.costprice, k.xsprice, k.pfprice, k.dlprice, k.rk_no, d.pjname, d.units "
                            "FROM pjkctabx k JOIN pjdata d ON %1 WHERE k.kfcode = 1 AND k.qty >= 4 ORDER BY k.id LIMIT 12")

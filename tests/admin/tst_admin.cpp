@@ -593,6 +593,17 @@ void TestApp::demoShopIsDeterministicAndSound()
         QVERIFY(s.documents > 30 && s.lines > 100);
         const QStringList problems = Integrity::problems(t.db());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        // Every number carries its document's month, as the monthly reset gives it.
+        QSet<QString> months;
+        for (const char *sql : {"SELECT rk_no, rk_date FROM rkmxsum", "SELECT cg_no, cg_date FROM stockordermx", "SELECT bj_no, bj_date FROM bjmxsum",
+                                "SELECT xs_no, xs_date FROM pjxsmxsum", "SELECT wx_no, wx_date FROM wx_receive", "SELECT ll_no, ll_date FROM pjllmxsum",
+                                "SELECT sy_no, sy_date FROM wx_sygl", "SELECT hf_no, hf_date FROM ureturn"})
+            for (const QVariantList &r : Sql::rows(t.db(), QString::fromLatin1(sql))) {
+                const QString month = r.at(1).toString().remove('-').left(6);
+                QVERIFY2(r.at(0).toString().mid(2, 6) == month, qPrintable(r.at(0).toString() + " " + r.at(1).toString()));
+                months << month;
+            }
+        QVERIFY(months.size() > 6);
         first = fingerprint(t.db());
     }
     {
