@@ -34,7 +34,9 @@ void addRepairSets(Report::DataSets &d, const QSqlDatabase &db, const QString &w
     };
     set("frxwxz",
         QStringLiteral("SELECT r.*, e.gsf, e.llf, e.wjgf, e.qtfy, e.she, e.sum_jine, e.yhjine, e.yhyy, e.sjjine, e.jszt, "
-                       "e.js_date, e.shl, e.cbe FROM wx_receive r LEFT JOIN wx_expense e ON e.wx_no = r.wx_no"),
+                       // settled at the cashier: when it was paid
+                       "coalesce((SELECT min(y.sy_date) FROM wx_sygl y WHERE y.wx_no = r.wx_no), e.js_date) AS js_date, e.shl, "
+                       "e.cbe FROM wx_receive r LEFT JOIN wx_expense e ON e.wx_no = r.wx_no"),
         QStringLiteral("r."));
     set("frxwxxm", QStringLiteral("SELECT * FROM wx_xmtab"), QString());
     set("frxwxpj", QStringLiteral("SELECT * FROM wx_pjmx"), QString());

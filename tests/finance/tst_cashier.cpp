@@ -10,6 +10,8 @@
 #include "widgets/stalenotice.h"
 #include "finance/membership.h"
 #include "finance/partyledger.h"
+#include "printing/printing.h"
+#include "core/datetimefmt.h"
 #include "support/testdb.h"
 #include "workshop/repairorders.h"
 #include "workshop/settlement.h"
@@ -226,8 +228,11 @@ void TestCashier::cashing()
     QCOMPARE(Cashier::cash(t.db(), paying(debt, 60), kNow, "管理员").message, QString("请填写客户经办人。"));
     QCOMPARE(value("SELECT count(*) FROM wx_sygl").toInt(), 0);
     // Overpaid: no debt. Paid in part with an agent: the entry and the customer's total.
-    const Completion paid = Cashier::cash(t.db(), paying(full, 90), kNow, "管理员");
+    const Completion paid = Cashier::cash(t.db(), paying(full, 90), kNow.addSecs(60), "管理员");
     QVERIFY2(paid.ok, qPrintable(paid.message));
+    // The slip's 结算日期 is when it was paid, as the queries show it, not when it went to the cashier.
+    QCOMPARE(Printing::repairData(t.db(), full).value("frxwxz").value(0, "js_date").toString().left(19).replace('T', ' '),
+             DateFmt::stampOf(kNow.addSecs(60)));
     QVERIFY(paid.number.startsWith("SY"));
     QCOMPARE(value("SELECT khqk FROM wx_sygl WHERE wx_no = ?", {full}).toDouble(), 0.0);
     QVERIFY(Cashier::cash(t.db(), paying(debt, 60, {}, "王五"), kNow, "管理员").ok);
