@@ -1,8 +1,10 @@
 #include "printing/printing.h"
 
 #include "core/connection.h"
-#include "printing/basetemplates.h"
 #include "core/texthelpers.h"
+#include "printing/basetemplates.h"
+
+#include <QRegularExpression>
 
 namespace Printing {
 
@@ -43,6 +45,22 @@ void addRepairSets(Report::DataSets &d, const QSqlDatabase &db, const QString &w
     d.insert(QStringLiteral("frxbz"), Report::DataSet::fromQuery(db, QStringLiteral("SELECT jsxxbz FROM softsetup")));
 }
 } // namespace
+
+QString jobName(const QString &templateName, const Report::DataSets &data)
+{
+    static const QRegularExpression number(QStringLiteral("^[A-Z]{2}\\d{10}$"));
+    QStringList sets = data.keys();
+    sets.sort();
+    for (const QString &set : std::as_const(sets)) {
+        const Report::DataSet &d = data.value(set);
+        if (d.rows.isEmpty())
+            continue;
+        for (const QVariant &v : d.rows.first())
+            if (const QString text = v.toString().trimmed(); number.match(text).hasMatch())
+                return text;
+    }
+    return templateName;
+}
 
 Report::DataSets repairData(const QSqlDatabase &db, const QString &wxNo)
 {

@@ -48,6 +48,9 @@ Report::DataSets sampleData(const QSqlDatabase &db, const QString &templateName)
 
 // The data sets of the 接待单, 派工单 and 结算单 for one repair order: `frxwxz` (the order with
 // its charges), `frxwxxm`, `frxwxpj`, `frxbz`. Throws SqlError.
+// A print job's name: the document number its data holds (two letters and ten digits, from the
+// first row of its sets in name order), else the template's name.
+QString jobName(const QString &templateName, const Report::DataSets &data);
 Report::DataSets repairData(const QSqlDatabase &db, const QString &wxNo);
 
 QStringList templateNames(const QSqlDatabase &db);

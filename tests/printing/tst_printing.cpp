@@ -3,8 +3,11 @@
 #include "printing/basetemplates.h"
 #include "printing/printing.h"
 #include "printing/ui/documentprinter.h"
+#include "printing/ui/printjob.h"
 #include "printing/ui/reportdesigner.h"
 #include "printing/ui/templatedialog.h"
+#include "core/log.h"
+#include "support/noprinters.h"
 #include "support/scriptedprompt.h"
 #include "support/testdb.h"
 
@@ -15,6 +18,8 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QtTest>
+
+#include <cups/cups.h>
 
 using namespace Report;
 
@@ -97,6 +102,7 @@ private Q_SLOTS:
     void designerKeepsItemsInTheirBands();
     void shippedSlipsAreRefreshedUnlessChanged();
     void templateDialog();
+    void printSystemTakesAndRefusesJobs();
 };
 
 void TestReport::linesSplitAcrossPages()
@@ -379,4 +385,49 @@ void TestReport::templateDialog()
 }
 
 GARAGE_TEST_MAIN(TestReport)
+void TestReport::printSystemTakesAndRefusesJobs()
+{
+    // A throw-away scheduler (scripts/cups-test-server): "garage-pdf" its default, taking jobs,
+    // "garage-refusing" rejecting them.
+    const QByteArray socket = qgetenv("GARAGEDESK_TEST_CUPS");
+    if (socket.isEmpty())
+        QSKIP("GARAGEDESK_TEST_CUPS not set: no CUPS scheduler for this run (scripts/cups-test-server starts one)");
+    TestDb t;
+    cupsSetServer(socket.constData());
+    CupsSink cups;
+    PrintSink::install(&cups);
+    const auto titles = [](const char *queue) {
+        cups_job_t *jobs = nullptr;
+        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue, 0, CUPS_WHICHJOBS_ALL);
+        QStringList out;
+        for (int i = 0; i < n; ++i)
+            out << QString::fromUtf8(jobs[i].title);
+        cupsFreeJobs(n, jobs);
+        return out;
+    };
+    // A sale reaches the default queue named by its number.
+    const QString number = QStringLiteral("XS%1").arg(QDateTime::currentMSecsSinceEpoch() % 10000000000LL, 10, 10, QChar('0'));
+    DataSets sale = saleData(2);
+    sale["frxsum"] = DataSet::fromRecord({"xs_no", "khmc"}, {number, "张三"});
+    const Outcome printed = DocumentPrinter::print("销售单（普通票）", sale, {});
+    QVERIFY2(printed.ok, qPrintable(printed.message));
+    QVERIFY(titles("garage-pdf").contains(number));
+    // A queue that rejects jobs, and no scheduler at all: the print system's reason, logged with the job.
+    qputenv("PRINTER", "garage-refusing");
+    const Outcome refused = DocumentPrinter::print("销售单（普通票）", sale, {});
+    qunsetenv("PRINTER");
+    QVERIFY(refused.message.startsWith("打印失败：打印机“garage-refusing”不接受打印任务"));
+    QVERIFY(refused.message.endsWith("（test queue refuses jobs）"));
+    QVERIFY(!titles("garage-refusing").contains(number));
+    cupsSetServer("/nonexistent/cups.sock");
+    const Outcome noServer = DocumentPrinter::print("销售单（普通票）", sale, {});
+    cupsSetServer(socket.constData());
+    QVERIFY(noServer.message.startsWith("打印失败：无法连接打印服务（"));
+    QFile log(Log::path());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    QVERIFY(logged.contains("print job " + number + " on garage-refusing"));
+    PrintSink::install(&noPrinters());
+}
+
 #include "tst_printing.moc"

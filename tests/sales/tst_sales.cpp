@@ -365,8 +365,24 @@ void TestSales::databaseGoneScreenStays()
 
 namespace {
 QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
-void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
-void type(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+// Keys go to the focused widget; with none focused the test fails instead of typing into nothing.
+QWidget *focusedOrFail()
+{
+    QWidget *w = QApplication::focusWidget();
+    if (!w)
+        QTest::qFail("no widget has the keyboard focus", __FILE__, __LINE__);
+    return w;
+}
+void key(Qt::Key k)
+{
+    if (QWidget *w = focusedOrFail())
+        QTest::keyClick(w, k);
+}
+void type(const QString &text)
+{
+    if (QWidget *w = focusedOrFail())
+        QTest::keyClicks(w, text);
+}
 } // namespace
 
 void TestSales::wholeSaleFromTheKeyboard()

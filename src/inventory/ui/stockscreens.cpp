@@ -296,13 +296,11 @@ void TKC_kcpdFrm::print()
             row << store.value(r, c);
         sheet.rows << row;
     }
-    const Outcome o = DocumentPrinter::print(QStringLiteral("盘点表"), {{QStringLiteral("frxpd"), sheet}},
+    DocumentPrinter::printOrOfferPreview(QStringLiteral("盘点表"), {{QStringLiteral("frxpd"), sheet}},
                                              {{QStringLiteral("Memo3"), m_warehouse->currentText()},
                                               {QStringLiteral("Memo4"), m_series->currentText()},
                                               {QStringLiteral("Memo12"), m_model->currentText()}},
                                              this);
-    if (!o.ok)
-        Prompt::information(QStringLiteral("打印失败。"));
 }
 
 // ---- 库存修正 ----

@@ -515,9 +515,7 @@ void showTransfer(const QString &dbNo, QWidget *parent)
     c.rows = lines.rows;
     c.status = Transfers::totalsLine(lines.rows.size(), head.value(0, QStringLiteral("dbzje")).toDouble());
     c.print = [data](QWidget *p) {
-        const Outcome o = DocumentPrinter::print(QStringLiteral("调拨单"), data, transferTexts(data), p);
-        if (!o.ok)
-            Prompt::information(QStringLiteral("打印失败。"));
+        DocumentPrinter::printOrOfferPreview(QStringLiteral("调拨单"), data, transferTexts(data), p);
     };
     DocumentView view(c, parent);
     view.setObjectName(QStringLiteral("TKC_dbdylFrm"));

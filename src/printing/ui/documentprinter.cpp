@@ -1,12 +1,13 @@
 #include "printing/ui/documentprinter.h"
 
 #include "core/connection.h"
+#include "core/log.h"
 #include "core/prompt.h"
 #include "printing/paint/reportpainter.h"
+#include "printing/ui/printjob.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 namespace DocumentPrinter {
 
@@ -20,10 +21,11 @@ std::function<void(const QString &, const QList<Report::Page> &)> &sink()
 
 void setSink(std::function<void(const QString &, const QList<Report::Page> &)> s) { sink() = std::move(s); }
 
-Outcome output(const QList<Report::Page> &pages, QWidget *parent, Target target)
+Outcome output(const QList<Report::Page> &pages, QWidget *parent, Target target, const QString &jobName)
 {
     if (target == Target::Preview) {
         QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(jobName); // printed from the preview, the queue shows it by name
         QPrintPreviewDialog preview(&printer, parent);
         preview.setWindowTitle(QStringLiteral("打印预览"));
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
@@ -32,14 +34,16 @@ Outcome output(const QList<Report::Page> &pages, QWidget *parent, Target target)
         preview.exec();
         return {true, {}};
     }
-    if (QPrinterInfo::defaultPrinter().isNull())
+    PrintSink &printSystem = PrintSink::current();
+    QString problem;
+    const QString printer = printSystem.defaultPrinter(&problem);
+    if (printer.isEmpty() && problem.isEmpty())
         return {false, QStringLiteral("未找到可用的打印机。")};
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    if (!printer.isValid())
-        return {false, QStringLiteral("打印失败：打印机“%1”不可用。").arg(printer.printerName())};
-    if (!ReportPainter::render(printer, pages))
-        return {false, QStringLiteral("打印失败：无法在打印机“%1”上输出。").arg(printer.printerName())};
-    return {true, {}};
+    const Outcome o = printer.isEmpty() ? Outcome{false, problem} : printSystem.submit(printer, {jobName, pages});
+    if (o.ok)
+        return o;
+    Log::error(QStringLiteral("print job %1 on %2: %3").arg(jobName, printer.isEmpty() ? QStringLiteral("-") : printer, o.message));
+    return {false, QStringLiteral("打印失败：") + o.message};
 }
 
 Outcome print(const QString &templateName, const Report::DataSets &data, const QHash<QString, QString> &texts,
@@ -54,7 +58,7 @@ Outcome print(const QString &templateName, const Report::DataSets &data, const Q
             sink()(templateName, pages);
             return {true, {}};
         }
-        return output(pages, parent, target);
+        return output(pages, parent, target, Printing::jobName(templateName, data));
     } catch (const SqlError &) {
         return {false, QStringLiteral("打印失败：打印模版“%1”或单据读取失败。").arg(templateName)};
     }
@@ -66,7 +70,7 @@ Outcome preview(const QString &name, const QList<Report::Page> &pages, QWidget *
         sink()(name, pages);
         return {true, {}};
     }
-    return output(pages, parent, Target::Preview);
+    return output(pages, parent, Target::Preview, name);
 }
 
 bool printOrOfferPreview(const QString &templateName, const Report::DataSets &data,

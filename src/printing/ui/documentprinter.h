@@ -20,7 +20,9 @@ Outcome print(const QString &templateName, const Report::DataSets &data, const Q
 // Prints; when that fails, says why and offers the preview instead. True when printed.
 bool printOrOfferPreview(const QString &templateName, const Report::DataSets &data,
                          const QHash<QString, QString> &texts, QWidget *parent);
-Outcome output(const QList<Report::Page> &pages, QWidget *parent, Target target);
+// Pages to the print system's default printer under `jobName` (a refusal is logged and told as
+// "打印失败：" and the print system's reason), or into the preview.
+Outcome output(const QList<Report::Page> &pages, QWidget *parent, Target target, const QString &jobName);
 // Pages of the program's own (a report page's) in the preview, from which they print; to the
 // tests' sink while one is set.
 Outcome preview(const QString &name, const QList<Report::Page> &pages, QWidget *parent);

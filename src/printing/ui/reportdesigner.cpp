@@ -207,7 +207,7 @@ ReportDesigner::ReportDesigner(const Report::Template &t, Report::DataSets sampl
     connect(button("btnaddtext", QStringLiteral("添加文本")), &QPushButton::clicked, this, &ReportDesigner::addTextItem);
     connect(button("btndelete", QStringLiteral("删除")), &QPushButton::clicked, this, &ReportDesigner::deleteSelected);
     connect(button("btnpreview", QStringLiteral("预览")), &QPushButton::clicked, this,
-            [this] { (void)DocumentPrinter::output(previewPages(), this, DocumentPrinter::Target::Preview); });
+            [this] { (void)DocumentPrinter::output(previewPages(), this, DocumentPrinter::Target::Preview, windowTitle()); });
     tools->addStretch();
     connect(button("btnclose", QStringLiteral("关闭")), &QPushButton::clicked, this, &QDialog::accept);
 

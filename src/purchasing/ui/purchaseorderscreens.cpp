@@ -64,12 +64,10 @@ void printOrder(const QString &cgNo, QWidget *parent)
         Prompt::information(QStringLiteral("打印失败。"));
         return;
     }
-    const Outcome o = DocumentPrinter::print(QStringLiteral("采购单"), data,
+    DocumentPrinter::printOrOfferPreview(QStringLiteral("采购单"), data,
                                              {{QStringLiteral("Memo1"), QStringLiteral("采 购 单")},
                                               {QStringLiteral("Memo28"), Printing::capitalsLine(data.value("frxsum").value(0, "cgdhj").toDouble())}},
                                              parent);
-    if (!o.ok)
-        Prompt::information(QStringLiteral("打印失败。"));
 }
 
 DocumentDialog::Shape orderShape(const PurchaseHeader &h, const QList<PurchaseLine> &lines)

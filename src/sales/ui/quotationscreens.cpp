@@ -307,12 +307,10 @@ void previewQuotation(const QVariantMap &row, QWidget *parent)
     t.total = row.value(QStringLiteral("bjdjine_hs")).toDouble();
     c.status = t.line(QStringLiteral("报价配件记录数："), lines.rows.size());
     c.print = [data, net = t.amount](QWidget *p) {
-        const Outcome o = DocumentPrinter::print(QStringLiteral("报价单"), data,
+        DocumentPrinter::printOrOfferPreview(QStringLiteral("报价单"), data,
                                                  {{QStringLiteral("Memo1"), QStringLiteral("报 价 单")},
                                                   {QStringLiteral("Memo28"), Printing::capitalsLine(net)}},
                                                  p);
-        if (!o.ok)
-            Prompt::information(QStringLiteral("打印失败。"));
     };
     DocumentView view(c, parent);
     view.setObjectName(QStringLiteral("TXH_bjdylFrm"));

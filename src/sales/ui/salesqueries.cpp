@@ -70,10 +70,8 @@ void showSale(const QVariantMap &row, QWidget *parent)
     c.printCaption = QStringLiteral("重印");
     const Report::DataSets data = {{QStringLiteral("frxsum"), headerOf(row)}, {QStringLiteral("frxmx"), lines}};
     c.print = [data, rate, heading = c.heading, net = row.value(QStringLiteral("xsdjine")).toDouble()](QWidget *p) {
-        const Outcome o = DocumentPrinter::print(Printing::invoiceTemplate(QStringLiteral("销售单"), rate), data,
+        DocumentPrinter::printOrOfferPreview(Printing::invoiceTemplate(QStringLiteral("销售单"), rate), data,
                                                  {{QStringLiteral("Memo1"), heading}, {QStringLiteral("Memo28"), Printing::capitalsLine(net)}}, p);
-        if (!o.ok)
-            Prompt::information(QStringLiteral("打印失败。"));
     };
     DocumentView view(c, parent);
     view.setObjectName(QStringLiteral("TXH_xsylFrm"));
@@ -111,10 +109,8 @@ void showRequisition(const QVariantMap &row, QWidget *parent)
                    .arg(Money::text(amount));
     const Report::DataSets data = {{QStringLiteral("frxllsum"), headerOf(row)}, {QStringLiteral("frxllmx"), lines}};
     c.print = [data, heading = c.heading, amount](QWidget *p) {
-        const Outcome o = DocumentPrinter::print(QStringLiteral("领料单"), data,
+        DocumentPrinter::printOrOfferPreview(QStringLiteral("领料单"), data,
                                                  {{QStringLiteral("Memo1"), heading}, {QStringLiteral("Memo28"), Printing::capitalsLine(amount)}}, p);
-        if (!o.ok)
-            Prompt::information(QStringLiteral("打印失败。"));
     };
     DocumentView view(c, parent);
     view.setObjectName(QStringLiteral("TXH_llylFrm"));

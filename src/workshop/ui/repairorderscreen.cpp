@@ -708,13 +708,14 @@ void TWX_wxdFrm::save()
 void TWX_wxdFrm::print()
 {
     const QString wxNo = edit("wx_no")->text().trimmed();
-    Outcome printed{false, {}};
+    Report::DataSets data;
     try {
-        printed = DocumentPrinter::print(QStringLiteral("接待单"), Printing::repairData(Connection::database(), wxNo), {}, this);
+        data = Printing::repairData(Connection::database(), wxNo);
     } catch (const SqlError &) {
+        Prompt::information(QStringLiteral("打印失败：单据读取失败。"));
+        return;
     }
-    if (!printed.ok)
-        Prompt::information(QStringLiteral("打印失败。"));
+    DocumentPrinter::printOrOfferPreview(QStringLiteral("接待单"), data, {}, this);
 }
 
 void TWX_wxdFrm::showHistory()

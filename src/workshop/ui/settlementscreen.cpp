@@ -500,7 +500,7 @@ void TWX_jsdFrm::removePart()
 void TWX_jsdFrm::print(bool preview)
 {
     const QSqlDatabase db = Connection::database();
-    Outcome printed{false, {}};
+    Outcome printed{false, QStringLiteral("打印失败：单据读取失败。")};
     try {
         // The bill prints the remark as it stands on screen; the view prints the stored one.
         const Report::DataSets data = m_mode == Mode::View ? Printing::repairData(db, m_wxNo)
@@ -511,7 +511,11 @@ void TWX_jsdFrm::print(bool preview)
     } catch (const SqlError &) {
     }
     if (!printed.ok) {
-        Prompt::information(QStringLiteral("打印失败。"));
+        // Stays open, settled; the preview prints from its own dialog.
+        if (preview)
+            Prompt::information(printed.message);
+        else if (Prompt::confirm(printed.message + QStringLiteral("\n是否打印预览？")))
+            print(true);
         return;
     }
     if (m_completed && !preview)
