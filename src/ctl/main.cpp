@@ -78,6 +78,8 @@ int fail(const QString &message)
 int init()
 {
     const ConnectionSettings s = AppSettings::connection();
+    if (!s.problem.isEmpty()) // a typo in garagedesk.ini never falls back to a local file
+        return fail(s.problem);
     if (!s.isPostgres()) {
         QString error;
         if (!DatabaseSetup::createSqliteFile(Connection::dataFilePath(), &error))

@@ -90,6 +90,8 @@ class TestReliability : public QObject
 private Q_SLOTS:
     void init();
     void damagedFileIsReported();
+    void brokenSettingsRefusedByEveryVerb_data();
+    void brokenSettingsRefusedByEveryVerb();
     void outputFailures_data();
     void outputFailures();
     void demoKilledLeavesWholeOrNothing();
@@ -112,6 +114,35 @@ void TestReliability::init()
         QSKIP("a test of the SQLite file");
     if (onSqlite() && name == "lockWaitsEnd")
         QSKIP("SQLite waits by its busy time-out");
+}
+
+void TestReliability::brokenSettingsRefusedByEveryVerb_data()
+{
+    QTest::addColumn<QStringList>("args");
+    for (const QStringList &a : QList<QStringList>{{"init"}, {"info"}, {"settings"}, {"check"}, {"demo", "--size", "small"},
+                                                    {"export", "--query", "employees", "--out", "x.xls"}, {"report", "jyrb", "--from", "2026-11-01", "--to", "2026-11-30", "--warehouse", "1", "--out", "DIR/r.xls"},
+                                                    {"import", "--kind", "customers", "--file", "DIR/c.csv", "--check"}})
+        QTest::newRow(qPrintable(a.first())) << a;
+}
+
+void TestReliability::brokenSettingsRefusedByEveryVerb()
+{
+    // A typo of the driver: said and refused, never a private local database instead.
+    QFETCH(QStringList, args);
+    QTemporaryDir dir;
+    QFile ini(dir.filePath("garagedesk.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[database]\ndriver=postgres\n");
+    ini.close();
+    QFile csv(dir.filePath("c.csv"));
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("客户名称\n张三\n");
+    csv.close();
+    args.replaceInStrings("DIR", dir.path());
+    const Run r = run(program("garagectl"), args + QStringList{"--dir", dir.path()});
+    QVERIFY2(r.exitCode != 0, qPrintable(r.out));
+    QVERIFY2(r.out.contains("garagedesk.ini"), qPrintable(r.out));
+    QVERIFY(!QFile::exists(dir.filePath("VEVevuve.zid")));
 }
 
 void TestReliability::damagedFileIsReported()
