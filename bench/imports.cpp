@@ -115,7 +115,7 @@ QByteArray biff(const QList<QStringList> &rows)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    GridExport::write(buffer, columns, RowStore::fromRows(fields, data));
+    GridExport::write(buffer, GridExport::Format::Xls, columns, RowStore::fromRows(fields, data));
     return bytes;
 }
 

@@ -75,6 +75,21 @@ int fail(const QString &message)
     return 1;
 }
 
+// Before anything is read: the output's format from its extension.
+QString unknownFormat(const QString &file)
+{
+    return GridExport::formatOf(file) ? QString()
+                                      : QStringLiteral("%1: the format is taken from the extension: .xls, .xlsx or .csv").arg(file);
+}
+
+// What an .xls could not hold: said, with the way out.
+void sayAltered(const GridExport::Result &r)
+{
+    if (r.altered > 0)
+        err() << "garagectl: " << r.altered
+              << " cells lost characters (not in code page 936, or or a text cut at the record limit of 2,080 bytes); .xlsx or .csv keeps every text" << Qt::endl;
+}
+
 int init()
 {
     const ConnectionSettings s = AppSettings::connection();
@@ -176,6 +191,8 @@ int exportList(const QString &name, const QString &file)
         return fail(QStringLiteral("export needs --out FILE"));
     if (SafeFile::namesDatabase(file))
         return fail(QStringLiteral("--out names the shop's own database; choose another file"));
+    if (const QString unknown = unknownFormat(file); !unknown.isEmpty())
+        return fail(unknown);
     QString error;
     if (!Connection::open(AppSettings::connection(), &error))
         return fail(error);
@@ -189,6 +206,7 @@ int exportList(const QString &name, const QString &file)
         }
         if (!r.ok)
             return fail(r.message);
+        sayAltered(r);
         out() << "wrote " << model.rowCount() << " rows to " << file << Qt::endl;
     } catch (const SqlError &e) {
         return fail(QString::fromStdString(e.what()));
@@ -213,10 +231,13 @@ int report(const QString &name, const QString &fromText, const QString &toText, 
     if (!ok || (def->warehouse && kfcode == 0))
         return fail(QStringLiteral("%1 needs --warehouse CODE (a warehouse's number)").arg(name));
     if (xls.isEmpty() == pdf.isEmpty())
-        return fail(QStringLiteral("report needs either --out FILE.xls or --pdf FILE"));
+        return fail(QStringLiteral("report needs either --out FILE (.xls, .xlsx, .csv) or --pdf FILE"));
     for (const QString &file : {xls, pdf})
         if (!file.isEmpty() && SafeFile::namesDatabase(file))
             return fail(QStringLiteral("the output names the shop's own database; choose another file"));
+    if (!xls.isEmpty())
+        if (const QString unknown = unknownFormat(xls); !unknown.isEmpty())
+            return fail(unknown);
     QString error;
     if (!Connection::open(AppSettings::connection(), &error))
         return fail(error);
@@ -225,10 +246,11 @@ int report(const QString &name, const QString &fromText, const QString &toText, 
         const auto [sql, values] = def->query(from, to, kfcode);
         model.load(Connection::database(), sql, values);
         if (!xls.isEmpty()) {
-            const GridExport::Result r = GridExport::writeFile(GridExport::withXlsSuffix(xls), model);
+            const GridExport::Result r = GridExport::writeFile(xls, model);
             if (!r.ok)
                 return fail(r.message);
-            out() << "wrote " << model.rowCount() << " rows to " << GridExport::withXlsSuffix(xls) << Qt::endl;
+            sayAltered(r);
+            out() << "wrote " << model.rowCount() << " rows to " << xls << Qt::endl;
             return 0;
         }
         QList<Report::ListColumn> columns;
@@ -457,12 +479,13 @@ int main(int argc, char *argv[])
         "  info   print the schema version and the row count of every table\n"
         "  settings  print the settings rows (softsetup, softcheck)\n"
         "  print  --template NAME --pdf FILE: a print template against its sample data, as PDF\n"
-        "  export --query NAME --out FILE: one of the program's lists as a spreadsheet (.xls)\n"
+        "  export --query NAME --out FILE: one of the program's lists as a spreadsheet, in the format\n"
+        "         its extension says (.xls, .xlsx, .csv)\n"
         "  check  [--full]: a damaged file (SQLite quick_check; --full: integrity_check), then broken\n"
         "         invariants (torn documents, party totals, entries, stock rows); exit 3 when any\n"
         "  backup --out FILE: an online copy of the SQLite database, checked, put in place whole\n"
         "  demo   --size small|large [--seed N]: fill an empty database with a made-up shop\n"
-        "  report NAME --from DATE --to DATE [--warehouse CODE] (--out FILE.xls | --pdf FILE): a report's\n"
+        "  report NAME --from DATE --to DATE [--warehouse CODE] (--out FILE | --pdf FILE): a report's\n"
         "         grid (jyrb, pjxslrfx, wxywflbb, wxgbb, pjxsywy, pjfx) as a spreadsheet or printed to PDF\n"
         "  import --kind customers|vehicles|suppliers|parts --file F [--check]: master data from a\n"
         "         spreadsheet (.xls, .xlsx, .csv); row errors on stderr, exit 2, nothing stored;\n"

@@ -1,13 +1,20 @@
 #include "exchange/gridexport.h"
 
-#include <QSaveFile>
-
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QtEndian>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
 
 #include <iconv.h>
 
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace GridTitle {
@@ -108,15 +115,21 @@ public:
         put16(quint16(gbk.size()));
         m_buffer.append(gbk);
     }
-    // The same, converting straight into the buffer (no text of its own per cell).
-    void text(quint16 row, quint16 col, const QString &text, const std::vector<quint16> &table)
+    // The same, converting straight into the buffer (no text of its own per cell). False when
+    // the cell holds less than the text: a character code page 936 lacks, or cut at the limit.
+    bool text(quint16 row, quint16 col, const QString &text, const std::vector<quint16> &table)
     {
         // A record holds at most kMaxRecord bytes: a longer text is cut there, never mid-character.
         qsizetype length = 0, chars = 0;
+        bool whole = true;
         for (QChar c : text) {
-            const int size = c.unicode() >= 0x80 && table[c.unicode()] ? 2 : 1;
-            if (8 + length + size > kMaxRecord)
+            const bool known = c.unicode() < 0x80 || table[c.unicode()];
+            const int size = c.unicode() >= 0x80 && known ? 2 : 1;
+            if (8 + length + size > kMaxRecord) {
+                whole = false;
                 break;
+            }
+            whole = whole && known;
             length += size;
             ++chars;
         }
@@ -134,6 +147,7 @@ public:
                 m_buffer.append('?');
             }
         }
+        return whole;
     }
     void number(quint16 row, quint16 col, double value)
     {
@@ -212,20 +226,305 @@ QByteArray toGbk(const QString &text)
     return out;
 }
 
-QString withXlsSuffix(const QString &name)
+int maxRows(Format format)
 {
-    return name.endsWith(QLatin1String(".xls")) ? name : name + QStringLiteral(".xls");
+    switch (format) {
+    case Format::Xls:
+        return kMaxRows + 1;
+    case Format::Xlsx:
+        return 1048576;
+    case Format::Csv:
+        break;
+    }
+    return std::numeric_limits<int>::max();
 }
 
-bool fits(const QList<RowsModel::Column> &columns, int rows) { return rows + GridTitle::rowCount(columns) <= kMaxRows + 1; }
+bool fits(Format format, const QList<RowsModel::Column> &columns, int rows)
+{
+    return qint64(rows) + GridTitle::rowCount(columns) <= maxRows(format);
+}
 
-Result write(QIODevice &out, const QList<RowsModel::Column> &columns, const RowStore &rows,
+QString tooManyRows(Format format)
+{
+    return format == Format::Xls ? QStringLiteral("数据超过65535行，无法导出。") : QStringLiteral("数据超过%1行，无法导出。").arg(maxRows(format) - 1);
+}
+
+namespace {
+// What a format's writer is handed: the cells of the sheet, row by row, each column called.
+class SheetWriter
+{
+public:
+    virtual ~SheetWriter() = default;
+    virtual void begin() {}
+    virtual void empty(int row, int col) = 0;
+    virtual void text(int row, int col, const QString &text) = 0;
+    virtual void number(int row, int col, double value) = 0;
+    virtual void integer(int row, int col, qint64 value) { number(row, col, double(value)); }
+    virtual void endRow() {}
+    virtual void end() = 0;
+    // Hands what is buffered to the device (at least every 64 KiB unless `force`); false on failure.
+    virtual bool flush(bool force) = 0;
+    int altered = 0; // cells that hold less than their text
+};
+
+class XlsWriter : public SheetWriter
+{
+public:
+    explicit XlsWriter(QIODevice &out) : m_biff(out), m_table(gbkTable()) {}
+    void begin() override { m_biff.begin(); }
+    void empty(int row, int col) override { m_biff.empty(quint16(row), quint16(col)); }
+    void text(int row, int col, const QString &text) override
+    {
+        if (!m_biff.text(quint16(row), quint16(col), text, m_table))
+            ++altered;
+    }
+    void number(int row, int col, double value) override { m_biff.number(quint16(row), quint16(col), value); }
+    void integer(int row, int col, qint64 n) override
+    {
+        // The integer cell holds 30 bits; larger values go as numbers.
+        if (n > -(qint64(1) << 29) && n < (qint64(1) << 29))
+            m_biff.integer(quint16(row), quint16(col), qint32(n));
+        else
+            m_biff.number(quint16(row), quint16(col), double(n));
+    }
+    void end() override { m_biff.end(); }
+    bool flush(bool force) override { return m_biff.flush(force); }
+
+private:
+    Biff m_biff;
+    const std::vector<quint16> &m_table;
+};
+
+// Text as its shortest exact decimal.
+QString decimal(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+
+// RFC 4180: comma-separated, CRLF, a field with a comma, quote or line break quoted; UTF-8 with
+// a byte order mark so that spreadsheet programs read the Chinese text right.
+class CsvWriter : public SheetWriter
+{
+public:
+    explicit CsvWriter(QIODevice &out) : m_out(out) {}
+    void begin() override { m_buffer.append("\xEF\xBB\xBF"); }
+    void empty(int, int col) override { separate(col); }
+    void text(int, int col, const QString &text) override
+    {
+        separate(col);
+        if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n')) ||
+            text.contains(QLatin1Char('\r'))) {
+            QString quoted = text;
+            quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            m_buffer.append('"').append(quoted.toUtf8()).append('"');
+        } else {
+            m_buffer.append(text.toUtf8());
+        }
+    }
+    void number(int, int col, double value) override
+    {
+        separate(col);
+        m_buffer.append(decimal(value).toLatin1());
+    }
+    void endRow() override { m_buffer.append("\r\n"); }
+    void end() override {}
+    bool flush(bool force) override
+    {
+        if (m_buffer.isEmpty() || (!force && m_buffer.size() < (1 << 16)))
+            return m_ok;
+        m_ok = m_ok && m_out.write(m_buffer) == m_buffer.size();
+        m_buffer.clear();
+        return m_ok;
+    }
+
+private:
+    void separate(int col)
+    {
+        if (col > 0)
+            m_buffer.append(',');
+    }
+    QIODevice &m_out;
+    QByteArray m_buffer;
+    bool m_ok = true;
+};
+
+// Office Open XML: one worksheet of inline strings, numbers and dates (a text that is a day or a
+// time stamp becomes a date cell shown the same way), zipped as the format wants it.
+class XlsxWriter : public SheetWriter
+{
+public:
+    explicit XlsxWriter(QIODevice &out) : m_zip(&out), m_sheet(&m_zip) {}
+    void begin() override
+    {
+        m_zip.setAutoClose(false); // the device is the caller's to commit
+        m_ok = m_zip.open(QuaZip::mdCreate);
+        if (!m_ok)
+            return;
+        m_zip.setUtf8Enabled(true);
+        part("[Content_Types].xml",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+             "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+             "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+             "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+             "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+             "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+             "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+             "</Types>");
+        part("_rels/.rels",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+             "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+             "</Relationships>");
+        part("xl/workbook.xml",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+             "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+             "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+        part("xl/_rels/workbook.xml.rels",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+             "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+             "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
+             "</Relationships>");
+        // Style 1 a day, style 2 a time stamp, as the program shows them.
+        part("xl/styles.xml",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+             "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+             "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"yyyy\\-mm\\-dd\"/>"
+             "<numFmt numFmtId=\"165\" formatCode=\"yyyy\\-mm\\-dd hh:mm:ss\"/></numFmts>"
+             "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+             "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
+             "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+             "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+             "<cellXfs count=\"3\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+             "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+             "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/></cellXfs>"
+             "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+             "</styleSheet>");
+        m_ok = m_ok && m_sheet.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/worksheets/sheet1.xml")));
+        m_buffer.append("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>");
+    }
+    void empty(int row, int col) override { startCell(row, col); }
+    void text(int row, int col, const QString &text) override
+    {
+        startCell(row, col);
+        static const QRegularExpression stamp(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?: (\\d{2}):(\\d{2}):(\\d{2}))?$"));
+        if (const QRegularExpressionMatch m = stamp.match(text); m.hasMatch()) {
+            const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+            const QTime time = m.capturedLength(4) ? QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()) : QTime(0, 0);
+            if (day.isValid() && time.isValid() && day.year() >= 1900) {
+                const double serial = double(QDate(1899, 12, 30).daysTo(day)) + time.msecsSinceStartOfDay() / 86400000.0;
+                m_buffer.append("<c r=\"").append(reference(row, col)).append(m.capturedLength(4) ? "\" s=\"2\"><v>" : "\" s=\"1\"><v>");
+                m_buffer.append(decimal(serial).toLatin1()).append("</v></c>");
+                return;
+            }
+        }
+        m_buffer.append("<c r=\"").append(reference(row, col)).append("\" t=\"inlineStr\"><is><t xml:space=\"preserve\">");
+        bool whole = true;
+        QString escaped;
+        escaped.reserve(text.size());
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u == '&')
+                escaped += QStringLiteral("&amp;");
+            else if (u == '<')
+                escaped += QStringLiteral("&lt;");
+            else if (u == '>')
+                escaped += QStringLiteral("&gt;");
+            else if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF)
+                whole = false; // no place for it in XML
+            else
+                escaped += c;
+        }
+        if (!whole)
+            ++altered;
+        m_buffer.append(escaped.toUtf8()).append("</t></is></c>");
+    }
+    void number(int row, int col, double value) override
+    {
+        startCell(row, col);
+        if (!std::isfinite(value))
+            return;
+        m_buffer.append("<c r=\"").append(reference(row, col)).append("\"><v>").append(decimal(value).toLatin1()).append("</v></c>");
+    }
+    void endRow() override
+    {
+        if (m_rowOpen)
+            m_buffer.append("</row>");
+        m_rowOpen = false;
+    }
+    void end() override
+    {
+        m_buffer.append("</sheetData></worksheet>");
+        flush(true);
+        if (m_sheet.isOpen()) {
+            m_sheet.close();
+            m_ok = m_ok && m_sheet.getZipError() == 0;
+        }
+        m_zip.close();
+        m_ok = m_ok && m_zip.getZipError() == 0;
+    }
+    bool flush(bool force) override
+    {
+        if (m_buffer.isEmpty() || (!force && m_buffer.size() < (1 << 16)))
+            return m_ok;
+        m_ok = m_ok && m_sheet.isOpen() && m_sheet.write(m_buffer) == m_buffer.size();
+        m_buffer.clear();
+        return m_ok;
+    }
+
+private:
+    void part(const char *name, const char *xml)
+    {
+        QuaZipFile f(&m_zip);
+        m_ok = m_ok && f.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(name)));
+        if (!m_ok)
+            return;
+        const qsizetype size = qsizetype(strlen(xml));
+        m_ok = f.write(xml, size) == size;
+        f.close();
+        m_ok = m_ok && f.getZipError() == 0;
+    }
+    void startCell(int row, int)
+    {
+        if (!m_rowOpen) {
+            m_buffer.append("<row r=\"").append(QByteArray::number(row + 1)).append("\">");
+            m_rowOpen = true;
+        }
+    }
+    static QByteArray reference(int row, int col)
+    {
+        QByteArray letters;
+        for (int c = col + 1; c > 0; c = (c - 1) / 26)
+            letters.prepend(char('A' + (c - 1) % 26));
+        return letters + QByteArray::number(row + 1);
+    }
+
+    QuaZip m_zip;
+    QuaZipFile m_sheet;
+    QByteArray m_buffer;
+    bool m_ok = true, m_rowOpen = false;
+};
+
+std::unique_ptr<SheetWriter> writerFor(Format format, QIODevice &out)
+{
+    switch (format) {
+    case Format::Xlsx:
+        return std::make_unique<XlsxWriter>(out);
+    case Format::Csv:
+        return std::make_unique<CsvWriter>(out);
+    case Format::Xls:
+        break;
+    }
+    return std::make_unique<XlsWriter>(out);
+}
+} // namespace
+
+Result write(QIODevice &out, Format format, const QList<RowsModel::Column> &columns, const RowStore &rows,
              const std::vector<int> &order, const Progress &progress)
 {
     const int headerRows = GridTitle::rowCount(columns);
     const int count = order.empty() ? rows.rowCount() : int(order.size());
-    if (!fits(columns, count))
-        return {false, QStringLiteral("数据超过65535行，无法导出。")};
+    if (!fits(format, columns, count))
+        return {false, tooManyRows(format)};
     const QStringList &fields = rows.fields();
 
     // Sheet order: grid columns, then the other fields; which field each sheet column shows.
@@ -248,26 +547,29 @@ Result write(QIODevice &out, const QList<RowsModel::Column> &columns, const RowS
         if (!used[f])
             sheet << Slot{f, false, {}};
 
-    const std::vector<quint16> &table = gbkTable();
-    Biff biff(out);
-    biff.begin();
-    for (int r = 0; r < headerRows; ++r)
-        for (int s = 0; s < sheet.size(); ++s)
+    const std::unique_ptr<SheetWriter> writer = writerFor(format, out);
+    writer->begin();
+    for (int r = 0; r < headerRows; ++r) {
+        for (int s = 0; s < sheet.size(); ++s) {
             if (sheet[s].visible)
-                biff.text(quint16(r), quint16(s), toGbk(sheet[s].title.split(QLatin1Char('|')).value(r)));
+                writer->text(r, s, sheet[s].title.split(QLatin1Char('|')).value(r));
+            else if (format != Format::Xls) // the binary sheet leaves a title cell out, a text file needs its place
+                writer->empty(r, s);
+        }
+        writer->endRow();
+    }
 
     for (int i = 0; i < count; ++i) {
-        const quint16 row = quint16(headerRows + i);
+        const int row = headerRows + i;
         const int storeRow = order.empty() ? i : order[i];
         for (int s = 0; s < sheet.size(); ++s) {
-            const quint16 col = quint16(s);
             if (!sheet[s].visible) {
-                biff.empty(row, col);
+                writer->empty(row, s);
                 continue;
             }
             const QVariant v = rows.value(storeRow, sheet[s].field);
             if (!v.isValid() || v.isNull()) {
-                biff.empty(row, col);
+                writer->empty(row, s);
                 continue;
             }
             switch (v.typeId()) {
@@ -276,46 +578,62 @@ Result write(QIODevice &out, const QList<RowsModel::Column> &columns, const RowS
             case QMetaType::LongLong:
             case QMetaType::ULongLong:
             case QMetaType::Short:
-            case QMetaType::UShort: {
-                const qint64 n = v.toLongLong();
-                // The integer cell holds 30 bits; larger values go as numbers.
-                if (n > -(qint64(1) << 29) && n < (qint64(1) << 29))
-                    biff.integer(row, col, qint32(n));
-                else
-                    biff.number(row, col, double(n));
+            case QMetaType::UShort:
+                writer->integer(row, s, v.toLongLong());
                 break;
-            }
             case QMetaType::Double:
             case QMetaType::Float:
-                biff.number(row, col, v.toDouble());
+                writer->number(row, s, v.toDouble());
                 break;
             case QMetaType::QByteArray:
-                biff.text(row, col, {});
+                writer->text(row, s, {});
+                break;
+            case QMetaType::QDateTime:
+                writer->text(row, s, v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                break;
+            case QMetaType::QDate:
+                writer->text(row, s, v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
                 break;
             default:
-                biff.text(row, col, v.toString(), table);
+                writer->text(row, s, v.toString());
             }
         }
+        writer->endRow();
         if (progress && (i % 256 == 255 || i + 1 == count))
             progress(i + 1, count);
-        if (!biff.flush(false))
+        if (!writer->flush(false))
             return {false, QStringLiteral("导出失败。")};
     }
-    biff.end();
-    if (!biff.flush())
+    writer->end();
+    if (!writer->flush(true))
         return {false, QStringLiteral("导出失败。")};
-    return {true, {}};
+    return {true, {}, writer->altered};
+}
+
+std::optional<Format> formatOf(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("xls"))
+        return Format::Xls;
+    if (suffix == QLatin1String("xlsx"))
+        return Format::Xlsx;
+    if (suffix == QLatin1String("csv"))
+        return Format::Csv;
+    return std::nullopt;
 }
 
 Result writeFile(const QString &path, const QList<RowsModel::Column> &columns, const RowStore &rows,
                  const std::vector<int> &order, const Progress &progress)
 {
-    if (!fits(columns, order.empty() ? rows.rowCount() : int(order.size())))
-        return {false, QStringLiteral("数据超过65535行，无法导出。")};
+    const std::optional<Format> format = formatOf(path);
+    if (!format)
+        return {false, QStringLiteral("不支持的文件类型：%1（可导出 .xls、.xlsx、.csv）。").arg(QFileInfo(path).fileName())};
+    if (!fits(*format, columns, order.empty() ? rows.rowCount() : int(order.size())))
+        return {false, tooManyRows(*format)};
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {false, QStringLiteral("导出失败。")};
-    const Result r = write(file, columns, rows, order, progress);
+    const Result r = write(file, *format, columns, rows, order, progress);
     if (!r.ok) {
         file.cancelWriting();
         return r;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // Column titles as header rows: "a|b" stands in two rows, a above b.
 namespace GridTitle {
@@ -15,29 +16,40 @@ int rowCount(const QList<RowsModel::Column> &columns);
 QList<QStringList> cells(const QList<RowsModel::Column> &columns);
 } // namespace GridTitle
 
-// A list written as a spreadsheet file in the BIFF record format, text in code page 936.
+// A list written as a spreadsheet file: .xls in the BIFF record format with text in code page
+// 936, .xlsx (Office Open XML: Unicode text, numbers, dates), or .csv (RFC 4180, UTF-8 with a
+// byte order mark).
 namespace GridExport {
 
 constexpr int kMaxRows = 65535;
+
+enum class Format { Xls, Xlsx, Csv };
 
 struct Result
 {
     bool ok = false;
     QString message; // the text to show when not ok
+    // .xls: cells that hold less than their text (a character code page 936 lacks, a text cut
+    // at the record's limit); .xlsx: characters XML cannot hold.
+    int altered = 0;
 };
 
 using Progress = std::function<void(int done, int total)>;
 
-// False when the rows and the title rows do not fit into one sheet ("数据超过65535行，无法导出。").
-bool fits(const QList<RowsModel::Column> &columns, int rows);
+// The format a file name says by its extension, case ignored; none for any other.
+std::optional<Format> formatOf(const QString &path);
+// False when the rows and the title rows do not fit into one sheet of the format.
+bool fits(Format format, const QList<RowsModel::Column> &columns, int rows);
+// "数据超过65535行，无法导出。" and its like for the format.
+QString tooManyRows(Format format);
 
 // One sheet column per field of the store: the grid's columns first in grid order under their
 // titles, then the fields no column shows; hidden ones stay empty. Rows in `order` (store rows;
 // empty: store order). A text longer than a record holds is cut at the record's limit.
-Result write(QIODevice &out, const QList<RowsModel::Column> &columns, const RowStore &rows,
+Result write(QIODevice &out, Format format, const QList<RowsModel::Column> &columns, const RowStore &rows,
              const std::vector<int> &order = {}, const Progress &progress = {});
-// To a file, under a temporary name renamed over the target only when whole: a failure leaves
-// an old file of that name as it was.
+// To a file in the format its extension says (any other is refused), under a temporary name
+// renamed over the target only when whole: a failure leaves an old file of that name as it was.
 Result writeFile(const QString &path, const QList<RowsModel::Column> &columns, const RowStore &rows,
                  const std::vector<int> &order = {}, const Progress &progress = {});
 inline Result writeFile(const QString &path, const RowsModel &model, const Progress &progress = {})
@@ -47,7 +59,5 @@ inline Result writeFile(const QString &path, const RowsModel &model, const Progr
 
 // The code page 936 bytes of a text ("?" for what it cannot hold).
 QByteArray toGbk(const QString &text);
-// "name" → "name.xls" unless it already ends in ".xls" (case as typed).
-QString withXlsSuffix(const QString &name);
 
 } // namespace GridExport

@@ -69,6 +69,13 @@ public:
         r[column] = std::move(cell);
     }
 
+    // Takes back what was put there (a formula's placeholder when its text result comes).
+    void clear(qint64 row, qint64 column)
+    {
+        if (row >= 0 && row < m_rows.size() && column >= 0 && column < m_rows[row].size())
+            m_rows[row][column] = Cell();
+    }
+
     Sheet finish()
     {
         Sheet s;
@@ -313,7 +320,7 @@ Sheet readCompoundApart(const QString &path, const Limits &limits)
             quint8 kind = 0;
             Cell cell;
             in >> kind >> cell.text >> cell.number >> cell.date;
-            if (kind > Cell::Date)
+            if (kind > Cell::Unresolved)
                 throw Unreadable();
             cell.kind = Cell::Kind(kind);
             b.put(r, c, cell);
@@ -321,6 +328,469 @@ Sheet readCompoundApart(const QString &path, const Limits &limits)
     }
     if (in.status() != QDataStream::Ok)
         throw Unreadable();
+    return b.finish();
+}
+
+// ---- .xls: a BIFF8 workbook walked by the reader itself ----
+// libfreexl gives no value for a formula cell and refuses some workbooks other programs write;
+// this walk reads the cells it needs (shared strings, labels, numbers, booleans, errors and the
+// cached result of each formula) straight from the compound file's workbook stream. What it
+// does not know (BIFF5, encryption) goes to libfreexl.
+
+class Compound
+{
+public:
+    explicit Compound(const QByteArray &bytes) : m_b(bytes)
+    {
+        if (bytes.size() < 512)
+            throw Unreadable();
+        const int shift = u16(0x1E), miniShift = u16(0x20);
+        if ((shift != 9 && shift != 12) || miniShift != 6)
+            throw Unreadable();
+        m_sector = 1 << shift;
+        m_cutoff = u32(0x38);
+        m_sectors = quint32((bytes.size() - 512 + m_sector - 1) / m_sector);
+        // The FAT's own sectors: 109 in the header, the rest in the DIFAT chain.
+        const quint32 fatSectors = u32(0x2C);
+        if (fatSectors > m_sectors)
+            throw Unreadable();
+        QList<quint32> fatIds;
+        for (int i = 0; i < 109 && quint32(fatIds.size()) < fatSectors; ++i)
+            fatIds << u32(0x4C + 4 * i);
+        quint32 difat = u32(0x44);
+        for (quint32 hops = 0; quint32(fatIds.size()) < fatSectors && difat < kEnd; ++hops) {
+            if (hops > m_sectors)
+                throw Unreadable();
+            const qint64 at = offset(difat);
+            for (int i = 0; i < m_sector / 4 - 1 && quint32(fatIds.size()) < fatSectors; ++i)
+                fatIds << u32(at + 4 * i);
+            difat = u32(at + m_sector - 4);
+        }
+        for (quint32 id : std::as_const(fatIds)) {
+            const qint64 at = offset(id);
+            for (int i = 0; i < m_sector / 4; ++i)
+                m_fat << u32(at + 4 * i);
+        }
+        // The directory, the mini stream (the root's) and its table.
+        const QByteArray directory = chain(u32(0x30), -1);
+        for (qint64 at = 0; at + 128 <= directory.size(); at += 128) {
+            const int nameBytes = qFromLittleEndian<quint16>(directory.constData() + at + 0x40);
+            const int type = uchar(directory.at(at + 0x42));
+            if (nameBytes < 2 || nameBytes > 64 || (type != 2 && type != 5))
+                continue;
+            Entry e;
+            e.name = QString::fromUtf16(reinterpret_cast<const char16_t *>(directory.constData() + at), nameBytes / 2 - 1);
+            e.type = type;
+            e.start = qFromLittleEndian<quint32>(directory.constData() + at + 0x74);
+            e.size = qFromLittleEndian<quint32>(directory.constData() + at + 0x78);
+            m_entries << e;
+        }
+        if (m_entries.isEmpty() || m_entries.first().type != 5)
+            throw Unreadable();
+        m_miniStream = chain(m_entries.first().start, m_entries.first().size);
+        const QByteArray miniFat = chain(u32(0x3C), -1);
+        for (qint64 at = 0; at + 4 <= miniFat.size(); at += 4)
+            m_miniFat << qFromLittleEndian<quint32>(miniFat.constData() + at);
+    }
+
+    // The stream of that name in the root storage; empty when there is none.
+    QByteArray stream(const QString &name, qint64 cap) const
+    {
+        for (const Entry &e : m_entries) {
+            if (e.type != 2 || e.name.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            if (e.size > cap)
+                throw Unreadable();
+            return e.size < m_cutoff ? miniChain(e.start, e.size) : chain(e.start, e.size);
+        }
+        return {};
+    }
+
+private:
+    static constexpr quint32 kEnd = 0xFFFFFFFA; // from here on: markers, not sectors
+    struct Entry
+    {
+        QString name;
+        int type = 0;
+        quint32 start = 0;
+        qint64 size = 0;
+    };
+
+    int u16(qint64 at) const
+    {
+        if (at < 0 || at + 2 > m_b.size())
+            throw Unreadable();
+        return qFromLittleEndian<quint16>(m_b.constData() + at);
+    }
+    quint32 u32(qint64 at) const
+    {
+        if (at < 0 || at + 4 > m_b.size())
+            throw Unreadable();
+        return qFromLittleEndian<quint32>(m_b.constData() + at);
+    }
+    qint64 offset(quint32 sector) const
+    {
+        if (sector >= m_sectors)
+            throw Unreadable();
+        return 512 + qint64(sector) * m_sector;
+    }
+    // A chain of sectors; `size` < 0 takes the whole chain. A loop or a sector past the file is damage.
+    QByteArray chain(quint32 start, qint64 size) const
+    {
+        QByteArray out;
+        quint32 hops = 0;
+        for (quint32 s = start; s < kEnd && (size < 0 || out.size() < size); s = m_fat.value(qsizetype(s), kEnd + 1)) {
+            if (++hops > m_sectors || s >= quint32(m_fat.size()))
+                throw Unreadable();
+            const qint64 at = offset(s);
+            out.append(m_b.constData() + at, qMin<qint64>(m_sector, m_b.size() - at));
+        }
+        if (size >= 0) {
+            if (out.size() < size)
+                throw Unreadable();
+            out.truncate(size);
+        }
+        return out;
+    }
+    QByteArray miniChain(quint32 start, qint64 size) const
+    {
+        QByteArray out;
+        quint32 hops = 0;
+        for (quint32 s = start; s < kEnd && out.size() < size; s = m_miniFat.value(qsizetype(s), kEnd + 1)) {
+            if (++hops > quint32(m_miniFat.size()) || qint64(s) * 64 + 64 > m_miniStream.size())
+                throw Unreadable();
+            out.append(m_miniStream.constData() + qint64(s) * 64, 64);
+        }
+        if (out.size() < size)
+            throw Unreadable();
+        out.truncate(size);
+        return out;
+    }
+
+    const QByteArray &m_b;
+    int m_sector = 512;
+    quint32 m_cutoff = 4096, m_sectors = 0;
+    QList<quint32> m_fat, m_miniFat;
+    QList<Entry> m_entries;
+    QByteArray m_miniStream;
+};
+
+// One record with its CONTINUE records, read as one piece; a string's characters that cross
+// into a CONTINUE start again with their own flags byte there.
+class RecordReader
+{
+public:
+    RecordReader(QList<QByteArray> parts) : m_parts(std::move(parts)) {}
+
+    bool atEnd() const { return m_part >= m_parts.size() || (m_part == m_parts.size() - 1 && m_at >= m_parts.last().size()); }
+    quint8 u8() { return quint8(take(1).at(0)); }
+    quint16 u16() { return qFromLittleEndian<quint16>(take(2).constData()); }
+    quint32 u32() { return qFromLittleEndian<quint32>(take(4).constData()); }
+    void skip(qint64 n)
+    {
+        while (n > 0) {
+            const qint64 step = qMin<qint64>(n, 1 << 20);
+            take(step);
+            n -= step;
+        }
+    }
+    // An XLUnicodeString (rich and phonetic parts skipped); `cchBytes` 1 for the short form.
+    QString string(int cchBytes = 2)
+    {
+        const int cch = cchBytes == 1 ? u8() : u16();
+        quint8 flags = u8();
+        const int runs = (flags & 0x08) ? u16() : 0;
+        const quint32 ext = (flags & 0x04) ? u32() : 0;
+        QString out;
+        out.reserve(cch);
+        for (int i = 0; i < cch; ++i) {
+            if (m_part < m_parts.size() && m_at >= m_parts[m_part].size() && m_part + 1 < m_parts.size()) {
+                ++m_part; // characters go on in a CONTINUE, with a flags byte of their own
+                m_at = 0;
+                flags = u8();
+            }
+            out.append((flags & 0x01) ? QChar(char16_t(u16())) : QChar(char16_t(u8())));
+        }
+        skip(qint64(runs) * 4);
+        skip(ext);
+        return out;
+    }
+
+private:
+    QByteArray take(qint64 n)
+    {
+        QByteArray out;
+        while (out.size() < n) {
+            if (m_part >= m_parts.size())
+                throw Unreadable();
+            const QByteArray &p = m_parts[m_part];
+            const qint64 step = qMin<qint64>(n - out.size(), p.size() - m_at);
+            out.append(p.constData() + m_at, step);
+            m_at += step;
+            if (m_at >= p.size() && out.size() < n) {
+                ++m_part;
+                m_at = 0;
+            }
+        }
+        return out;
+    }
+
+    QList<QByteArray> m_parts;
+    qsizetype m_part = 0;
+    qint64 m_at = 0;
+};
+
+QString errorText(int code)
+{
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    case 0x2A: return QStringLiteral("#N/A");
+    default: return QStringLiteral("#ERROR");
+    }
+}
+
+Sheet readWorkbook(const QByteArray &file, const Limits &limits)
+{
+    const Compound compound(file);
+    QByteArray stream = compound.stream(QStringLiteral("Workbook"), limits.fileBytes);
+    if (stream.isEmpty())
+        throw Unreadable(); // "Book": BIFF5, for libfreexl
+    // The records from `at`, each with its CONTINUE records.
+    struct Record
+    {
+        quint16 id = 0;
+        QList<QByteArray> parts;
+    };
+    const auto next = [&](qint64 &at) {
+        Record r;
+        if (at + 4 > stream.size())
+            throw Unreadable();
+        r.id = qFromLittleEndian<quint16>(stream.constData() + at);
+        for (bool first = true;; first = false) {
+            const quint16 id = qFromLittleEndian<quint16>(stream.constData() + at);
+            const quint16 length = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+            if (!first && id != 0x003C)
+                break;
+            if (at + 4 + length > stream.size())
+                throw Unreadable();
+            r.parts << stream.mid(at + 4, length);
+            at += 4 + length;
+            if (at + 4 > stream.size())
+                break;
+        }
+        return r;
+    };
+
+    // The globals: BIFF8 only, dates' formats, the shared strings, the first worksheet.
+    qint64 at = 0;
+    Record bof = next(at);
+    if (bof.id != 0x0809 || bof.parts.first().size() < 4 || qFromLittleEndian<quint16>(bof.parts.first().constData()) != 0x0600)
+        throw Unreadable();
+    bool from1904 = false;
+    QHash<int, QString> formats;
+    QList<int> xfFormats;
+    QStringList strings;
+    qint64 sheetAt = -1;
+    qint64 stringChars = 0;
+    for (;;) {
+        Record r = next(at);
+        RecordReader in(r.parts);
+        if (r.id == 0x000A)
+            break;
+        switch (r.id) {
+        case 0x002F: // FILEPASS: encrypted
+            throw Unreadable();
+        case 0x0022:
+            from1904 = in.u16() != 0;
+            break;
+        case 0x041E: {
+            const int id = in.u16();
+            formats.insert(id, in.string());
+            break;
+        }
+        case 0x00E0:
+            in.u16();
+            xfFormats << in.u16();
+            break;
+        case 0x00FC: {
+            in.u32();
+            const quint32 unique = in.u32();
+            if (unique > quint32(limits.stringBytes / 4))
+                throw Unreadable();
+            for (quint32 i = 0; i < unique; ++i) {
+                strings << in.string();
+                stringChars += strings.last().size();
+                if (stringChars * 2 > limits.stringBytes)
+                    throw Unreadable();
+            }
+            break;
+        }
+        case 0x0085: {
+            const quint32 pos = in.u32();
+            in.u8();
+            const int type = in.u8();
+            if (sheetAt < 0 && type == 0)
+                sheetAt = pos;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (sheetAt < 0 || sheetAt >= stream.size())
+        throw Unreadable();
+
+    Builder b(limits);
+    const auto number = [&](int xf, double value) {
+        Cell c;
+        const int format = xfFormats.value(xf, 0);
+        if (isDateFormat(format, formats.value(format))) {
+            c.kind = Cell::Date;
+            c.date = fromSerial(value, from1904);
+        } else {
+            c.kind = Cell::Number;
+            c.number = value;
+        }
+        return c;
+    };
+    const auto text = [](const QString &t) {
+        Cell c;
+        c.kind = Cell::Text;
+        c.text = t;
+        return c;
+    };
+    const auto rkValue = [](quint32 rk) {
+        double v = 0;
+        if (rk & 2) {
+            v = double(qint32(rk) >> 2);
+        } else {
+            const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+            std::memcpy(&v, &bits, sizeof v);
+        }
+        return (rk & 1) ? v / 100 : v;
+    };
+    at = sheetAt;
+    if (next(at).id != 0x0809)
+        throw Unreadable();
+    // A formula whose result is a string: its text comes in the STRING record after it.
+    qint64 pendingRow = -1, pendingColumn = -1;
+    for (;;) {
+        if (at + 4 > stream.size())
+            throw Unreadable();
+        Record r = next(at);
+        RecordReader in(r.parts);
+        if (r.id == 0x000A)
+            break;
+        switch (r.id) {
+        case 0x00FD: { // LABELSST
+            const int row = in.u16(), col = in.u16();
+            in.u16();
+            const quint32 index = in.u32();
+            if (index >= quint32(strings.size()))
+                throw Unreadable();
+            b.put(row, col, text(strings.at(index)));
+            break;
+        }
+        case 0x0204: { // LABEL
+            const int row = in.u16(), col = in.u16();
+            in.u16();
+            b.put(row, col, text(in.string()));
+            break;
+        }
+        case 0x0203: { // NUMBER
+            const int row = in.u16(), col = in.u16(), xf = in.u16();
+            const quint32 lo = in.u32(), hi = in.u32();
+            const quint64 bits = quint64(hi) << 32 | lo;
+            double v = 0;
+            std::memcpy(&v, &bits, sizeof v);
+            if (!std::isfinite(v))
+                throw Unreadable();
+            b.put(row, col, number(xf, v));
+            break;
+        }
+        case 0x027E: { // RK
+            const int row = in.u16(), col = in.u16(), xf = in.u16();
+            b.put(row, col, number(xf, rkValue(in.u32())));
+            break;
+        }
+        case 0x00BD: { // MULRK: xf and value for each column, the last column at the end
+            const QByteArray d = r.parts.first();
+            if (d.size() < 6 || (d.size() - 6) % 6 != 0)
+                throw Unreadable();
+            const int row = in.u16(), first = in.u16();
+            for (int i = 0; i < (d.size() - 6) / 6; ++i) {
+                const int xf = in.u16();
+                b.put(row, first + i, number(xf, rkValue(in.u32())));
+            }
+            break;
+        }
+        case 0x0205: { // BOOLERR
+            const int row = in.u16(), col = in.u16();
+            in.u16();
+            const int value = in.u8(), isError = in.u8();
+            Cell c;
+            if (isError) {
+                c.kind = Cell::Unresolved;
+                c.text = errorText(value);
+            } else {
+                c.kind = Cell::Number;
+                c.number = value ? 1 : 0;
+            }
+            b.put(row, col, c);
+            break;
+        }
+        case 0x0006: { // FORMULA: the result it had when last computed
+            const int row = in.u16(), col = in.u16(), xf = in.u16();
+            const QByteArray result = r.parts.first().mid(6, 8);
+            if (result.size() < 8)
+                throw Unreadable();
+            const bool special = uchar(result.at(6)) == 0xFF && uchar(result.at(7)) == 0xFF;
+            pendingRow = pendingColumn = -1;
+            if (!special) {
+                const double v = qFromLittleEndian<double>(result.constData());
+                Cell c;
+                c.kind = Cell::Unresolved;
+                c.text = QStringLiteral("#NUM!");
+                b.put(row, col, std::isfinite(v) ? number(xf, v) : c);
+                break;
+            }
+            Cell c;
+            switch (uchar(result.at(0))) {
+            case 0: // a string, in the STRING record to come; until then it has no result
+                pendingRow = row;
+                pendingColumn = col;
+                c.kind = Cell::Unresolved;
+                break;
+            case 1:
+                c.kind = Cell::Number;
+                c.number = result.at(2) ? 1 : 0;
+                break;
+            case 2:
+                c.kind = Cell::Unresolved;
+                c.text = errorText(uchar(result.at(2)));
+                break;
+            default: // an empty string
+                break;
+            }
+            b.put(row, col, c);
+            break;
+        }
+        case 0x0207: // STRING: the text result of the formula before it
+            if (pendingRow >= 0) {
+                b.clear(pendingRow, pendingColumn);
+                b.put(pendingRow, pendingColumn, text(in.string()));
+            }
+            pendingRow = pendingColumn = -1;
+            break;
+        default:
+            break;
+        }
+    }
     return b.finish();
 }
 
@@ -782,6 +1252,11 @@ Sheet readAny(const QByteArray &bytes, const QString &name, const QString &path,
     if (bytes.isEmpty())
         throw Unreadable();
     if (isCompound(bytes)) {
+        try {
+            return readWorkbook(bytes, limits);
+        } catch (const Unreadable &) {
+            // not a BIFF8 workbook this walk knows: libfreexl tries
+        }
         if (!path.isEmpty())
             return readCompoundApart(path, limits);
         QTemporaryFile file;
@@ -831,6 +1306,13 @@ Sheet read(const QString &path, const Limits &limits)
     return guarded([&] { return readAny(bytes, path, path, limits); });
 }
 
+QString unresolved(const Cell &c)
+{
+    if (c.kind != Cell::Unresolved)
+        return {};
+    return c.text.isEmpty() ? QStringLiteral("公式没有计算结果") : QStringLiteral("公式结果为错误值 ") + c.text;
+}
+
 QString asText(const Cell &c)
 {
     switch (c.kind) {
@@ -840,7 +1322,8 @@ QString asText(const Cell &c)
             return QString::number(qint64(c.number));
         return QString::number(c.number, 'g', QLocale::FloatingPointShortest);
     case Cell::Date: return c.date.date().toString(QStringLiteral("yyyy-MM-dd"));
-    case Cell::Empty: break;
+    case Cell::Empty:
+    case Cell::Unresolved: break;
     }
     return {};
 }
@@ -858,7 +1341,8 @@ bool asNumber(const Cell &c, double *out)
         *out = t.toDouble();
         return true;
     }
-    case Cell::Date: break;
+    case Cell::Date:
+    case Cell::Unresolved: break;
     }
     return false;
 }
@@ -881,7 +1365,8 @@ bool asDate(const Cell &c, QDateTime *out)
         *out = QDateTime(d, t);
         return true;
     }
-    case Cell::Number: break;
+    case Cell::Number:
+    case Cell::Unresolved: break;
     }
     return false;
 }

@@ -13,9 +13,11 @@ namespace Spreadsheet {
 
 struct Cell
 {
-    enum Kind { Empty, Text, Number, Date };
+    // Unresolved: a formula without a usable result (an error value such as "#DIV/0!" in
+    // `text`, or none at all); an import refuses it rather than read 0 or nothing.
+    enum Kind { Empty, Text, Number, Date, Unresolved };
     Kind kind = Empty;
-    QString text;      // Text
+    QString text;      // Text, Unresolved
     double number = 0; // Number
     QDateTime date;    // Date (a date alone at 00:00)
 };
@@ -40,6 +42,9 @@ Sheet read(const QString &path, const Limits &limits = {});
 // The same over bytes in memory; `name` decides only whether plain text is read as CSV.
 Sheet readBytes(const QByteArray &bytes, const QString &name, const Limits &limits = {});
 
+// A formula cell without a usable result: the words for a row error ("公式没有计算结果" or
+// "公式结果为错误值 #DIV/0!"); empty for any other cell.
+QString unresolved(const Cell &c);
 // A cell of a text column: texts trimmed; a whole number below 10^15 as plain digits, another
 // number in its shortest form; a date as "yyyy-MM-dd".
 QString asText(const Cell &c);

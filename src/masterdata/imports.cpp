@@ -168,6 +168,11 @@ Result run(const QSqlDatabase &db, Kind kind, const Spreadsheet::Sheet &sheet, c
         for (int c = 0; c < columns.size(); ++c) {
             const Spreadsheet::Cell &cell = Spreadsheet::cell(sheet, r, c);
             const Column &col = columns.at(c);
+            if (const QString formula = Spreadsheet::unresolved(cell); !formula.isEmpty() && col.type != C::Ignored) {
+                result.errors << QStringLiteral("第%1行第%2列（%3）：%4。").arg(sheetRow).arg(c + 1).arg(col.title, formula);
+                row.values << QVariant();
+                continue;
+            }
             switch (col.type) {
             case C::Text: row.values << Spreadsheet::asText(cell); break;
             case C::Ignored: row.values << QVariant(); break;

@@ -34,12 +34,16 @@ Result run(const QSqlDatabase &db, const Spreadsheet::Sheet &sheet, const Progre
         r.message = QStringLiteral("列信息必须与样表一致（列数：15列，标题不能存在空格），请核对。");
         return r;
     }
-    QStringList missing, numbers, ranges;
+    QStringList missing, numbers, ranges, formulas;
     const int total = int(sheet.rows.size()) - 1;
     for (int row = 1; row < sheet.rows.size(); ++row) {
         if (progress && (row == 1 || row % 500 == 0))
             progress(Stage::Checking, row, total);
         const auto text = [&](int c) { return Spreadsheet::asText(Spreadsheet::cell(sheet, row, c)); };
+        // A formula without a result is never read as 0 or as nothing.
+        for (int c = 0; c < titles().size(); ++c)
+            if (const QString formula = Spreadsheet::unresolved(Spreadsheet::cell(sheet, row, c)); !formula.isEmpty())
+                formulas << QStringLiteral("第%1行第%2列（%3）%4").arg(row + 1).arg(c + 1).arg(titles().at(c), formula);
         Line l;
         l.pjcode = text(0);
         l.pjname = text(1);
@@ -71,6 +75,12 @@ Result run(const QSqlDatabase &db, const Spreadsheet::Sheet &sheet, const Progre
         return heading + QStringLiteral("\r\r") + QStringList(where.mid(0, 20)).join(QStringLiteral("、")) +
                (where.size() > 20 ? QStringLiteral("……共%1处。").arg(where.size()) : QStringLiteral("。"));
     };
+    if (!formulas.isEmpty()) {
+        r.message = listed(QStringLiteral("表中有公式没有可用的结果，请在表格程序中重新计算并保存后再导入。"), formulas);
+        r.status = QStringLiteral("Excel表格数据存在错误，请核对。");
+        r.lines.clear();
+        return r;
+    }
     if (!missing.isEmpty()) {
         r.message = listed(QStringLiteral("需导入的表中配件编号、配件名称、产地不能为空，请补充完整。"), missing);
         r.lines.clear();

@@ -23,18 +23,26 @@ void run(QWidget *parent, const RowsModel &model)
     const int rows = model.rowCount();
     if (rows == 0)
         return;
-    QString name = FileDialogs::saveFile(parent, QStringLiteral("导出"), QStringLiteral("Excel(*.xls)")).trimmed();
+    // .xls first, as every list has always exported; .xlsx and .csv keep every character.
+    const QStringList filters = {QStringLiteral("Excel 97-2003 (*.xls)"), QStringLiteral("Excel 工作簿 (*.xlsx)"),
+                                 QStringLiteral("CSV 文本 (*.csv)")};
+    QString chosen = filters.first();
+    QString name = FileDialogs::saveFile(parent, QStringLiteral("导出"), filters.join(QStringLiteral(";;")), &chosen).trimmed();
     if (name.isEmpty())
         return;
-    name = GridExport::withXlsSuffix(name);
+    if (!GridExport::formatOf(name)) // the type chosen gives the extension
+        name += chosen.contains(QLatin1String("xlsx")) ? QStringLiteral(".xlsx")
+                : chosen.contains(QLatin1String("csv")) ? QStringLiteral(".csv")
+                                                        : QStringLiteral(".xls");
+    const GridExport::Format format = *GridExport::formatOf(name);
     // Never over the shop's own data.
     if (SafeFile::namesDatabase(name)) {
         Prompt::information(QStringLiteral("导出失败。"));
         return;
     }
     // Refused before anything is asked or touched; an old file is replaced only by a whole new one.
-    if (!GridExport::fits(model.columns(), rows)) {
-        Prompt::information(QStringLiteral("数据超过65535行，无法导出。"));
+    if (!GridExport::fits(format, model.columns(), rows)) {
+        Prompt::information(GridExport::tooManyRows(format));
         return;
     }
     if (QFile::exists(name) && !Prompt::yesNoDefaultNo(QStringLiteral("已存在文件（") + name + QStringLiteral("），是否覆盖？")))
@@ -71,7 +79,13 @@ void run(QWidget *parent, const RowsModel &model)
     // Where it went and how much, in the main window's status bar.
     if (parent)
         if (auto *main = qobject_cast<QMainWindow *>(parent->window()))
-            main->statusBar()->showMessage(QStringLiteral("已导出 %1 条记录到 %2").arg(rows).arg(name), 15000);
+            main->statusBar()->showMessage(
+                r.altered == 0 ? QStringLiteral("已导出 %1 条记录到 %2").arg(rows).arg(name)
+                               : QStringLiteral("已导出 %1 条记录到 %2；%3 个单元格的文字未能完整保存（xls 格式所限），请改用 xlsx 导出。")
+                                     .arg(rows)
+                                     .arg(name)
+                                     .arg(r.altered),
+                15000);
     ShellOpen::file(name);
 }
 

@@ -1,4 +1,5 @@
 #include "exchange/gridexport.h"
+#include "exchange/spreadsheet.h"
 #include "widgets/exportrunner.h"
 #include "widgets/filedialogs.h"
 #include "widgets/shellopen.h"
@@ -96,6 +97,8 @@ private Q_SLOTS:
     void recordsReadBack();
     void titlesInRows();
     void limitsAndFailures();
+    void roundTripsPerFormat_data();
+    void roundTripsPerFormat();
     void exportDialogFlow();
     void libreOfficeReadsChinese();
 };
@@ -110,7 +113,7 @@ void TestExport::recordsReadBack()
     };
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    QVERIFY(GridExport::write(buffer, kColumns, RowStore::fromRows(kFields, rows)).ok);
+    QVERIFY(GridExport::write(buffer, GridExport::Format::Xls, kColumns, RowStore::fromRows(kFields, rows)).ok);
     QList<quint16> order;
     const QList<Cell> cells = parse(buffer.data(), &order);
     QCOMPARE(order.mid(0, 2), (QList<quint16>{0x0809, 0x0042})); // the code page right after the start
@@ -143,13 +146,16 @@ void TestExport::titlesInRows()
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    QVERIFY(GridExport::write(buffer, {{"i", "整数"}}, RowStore::fromRows({"i"}, {{7}, {-3}})).ok);
+    QVERIFY(GridExport::write(buffer, GridExport::Format::Xls, {{"i", "整数"}}, RowStore::fromRows({"i"}, {{7}, {-3}})).ok);
     const QList<Cell> cells2 = parse(buffer.data());
     QCOMPARE(at(cells2, 1, 0)->type, quint16(0x027E));
     QCOMPARE(at(cells2, 1, 0)->value.toInt(), 7);
     QCOMPARE(at(cells2, 2, 0)->value.toInt(), -3);
-    QCOMPARE(GridExport::withXlsSuffix("a.XLS"), QString("a.XLS.xls"));
-    QCOMPARE(GridExport::withXlsSuffix("a.xls"), QString("a.xls"));
+    // The format is the extension's, case ignored; another extension is none.
+    QCOMPARE(GridExport::formatOf("a.XLS"), std::optional(GridExport::Format::Xls));
+    QCOMPARE(GridExport::formatOf("/x/a.b.xlsx"), std::optional(GridExport::Format::Xlsx));
+    QCOMPARE(GridExport::formatOf("a.Csv"), std::optional(GridExport::Format::Csv));
+    QVERIFY(!GridExport::formatOf("a.xls.txt") && !GridExport::formatOf("xls"));
 }
 
 void TestExport::limitsAndFailures()
@@ -176,12 +182,58 @@ void TestExport::limitsAndFailures()
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     const QString huge = QString(3000, QChar(u'汉'));
-    QVERIFY(GridExport::write(buffer, {{"t", "长文本"}, {"n", "数"}}, RowStore::fromRows({"t", "n"}, {{huge, 5}})).ok);
+    const GridExport::Result cut =
+        GridExport::write(buffer, GridExport::Format::Xls, {{"t", "长文本"}, {"n", "数"}}, RowStore::fromRows({"t", "n"}, {{huge, 5}}));
+    QVERIFY(cut.ok);
+    QCOMPARE(cut.altered, 1); // said, not silent
     QList<quint16> order;
     const QList<Cell> cells = parse(buffer.data(), &order);
     QCOMPARE(order.last(), quint16(0x000A));
     QCOMPARE(at(cells, 1, 0)->value.toString(), huge.left(1036)); // (2080 - 8) / 2 characters
     QCOMPARE(at(cells, 1, 1)->value.toInt(), 5);
+}
+
+void TestExport::roundTripsPerFormat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("exact"); // .xls: code page 936 and its record limit, reported
+    QTest::newRow("xls") << "list.xls" << false;
+    QTest::newRow("xlsx") << "list.xlsx" << true;
+    QTest::newRow("csv") << "list.csv" << true;
+}
+
+void TestExport::roundTripsPerFormat()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, exact);
+    const QString rare = QStringLiteral("生僻字䶮与𠮷"), remark = QString(1200, QChar(u'备'));
+    const QList<RowsModel::Column> columns = {{"name", "客户名称"}, {"remark", "备注"}, {"amount", "金额"}, {"count", "数量"}, {"day", "日期"},
+                                              {"quote", "说明"}};
+    const RowStore rows = RowStore::fromRows({"name", "remark", "amount", "count", "day", "quote"},
+                                             {{"刘䶮", remark, 1676.86, 3, "2026-11-18 10:01:02", "a,\"b\"\nc"},
+                                              {rare, "短", -0.5, qlonglong(1) << 40, "2026-11-18", QVariant()}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    const GridExport::Result r = GridExport::writeFile(path, columns, rows);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.altered, exact ? 0 : 3); // 䶮, 𠮷 and the long remark
+    const Spreadsheet::Sheet sheet = Spreadsheet::read(path);
+    QVERIFY(sheet.readable);
+    QCOMPARE(Spreadsheet::asText(Spreadsheet::cell(sheet, 0, 0)), QString("客户名称"));
+    double amount = 0, count = 0;
+    QVERIFY(Spreadsheet::asNumber(Spreadsheet::cell(sheet, 1, 2), &amount) && Spreadsheet::asNumber(Spreadsheet::cell(sheet, 2, 3), &count));
+    QCOMPARE(amount, 1676.86);
+    QCOMPARE(count, double(qlonglong(1) << 40));
+    QDateTime when;
+    QVERIFY(Spreadsheet::asDate(Spreadsheet::cell(sheet, 1, 4), &when));
+    QCOMPARE(when, QDateTime(QDate(2026, 11, 18), QTime(10, 1, 2)));
+    if (!exact)
+        return;
+    QCOMPARE(Spreadsheet::cell(sheet, 1, 0).text, QString("刘䶮"));
+    QCOMPARE(Spreadsheet::cell(sheet, 2, 0).text, rare);
+    QCOMPARE(Spreadsheet::cell(sheet, 1, 1).text, remark);
+    QCOMPARE(Spreadsheet::cell(sheet, 1, 5).text, QString("a,\"b\"\nc"));
+    QCOMPARE(Spreadsheet::cell(sheet, 2, 5).kind, Spreadsheet::Cell::Empty);
 }
 
 void TestExport::exportDialogFlow()
@@ -197,7 +249,7 @@ void TestExport::exportDialogFlow()
     rows.setRows(kFields, {{"x", 1, 2.0, "y"}});
     QString answer = dir.filePath("list");
     FileDialogs::setHook([&](const QString &, const QString &filter) {
-        [&] { QCOMPARE(filter, QString("Excel(*.xls)")); }();
+        [&] { QCOMPARE(filter, QString("Excel 97-2003 (*.xls);;Excel 工作簿 (*.xlsx);;CSV 文本 (*.csv)")); }();
         return answer;
     });
     QMainWindow main;
@@ -206,6 +258,17 @@ void TestExport::exportDialogFlow()
     QCOMPARE(opened, QStringList{dir.filePath("list.xls")});
     QVERIFY(prompt.shown().isEmpty());
     QCOMPARE(main.statusBar()->currentMessage(), "已导出 1 条记录到 " + dir.filePath("list.xls"));
+    // A name with the format's extension is that format; what .xls cannot hold is said.
+    answer = dir.filePath("list.xlsx");
+    ExportRunner::run(main.centralWidget(), rows);
+    QVERIFY(readAll(answer).startsWith("PK"));
+    RowsModel rare(kColumns);
+    rare.setRows(kFields, {{"刘䶮", 1, 2.0, "y"}});
+    answer = dir.filePath("rare.xls");
+    ExportRunner::run(main.centralWidget(), rare);
+    QCOMPARE(main.statusBar()->currentMessage(),
+             "已导出 1 条记录到 " + answer + "；1 个单元格的文字未能完整保存（xls 格式所限），请改用 xlsx 导出。");
+    answer = dir.filePath("list");
 
     // Existing file, "No": the file stays as it was.
     QFile f(dir.filePath("list.xls"));
@@ -237,7 +300,7 @@ void TestExport::exportDialogFlow()
     ExportRunner::run(nullptr, none);
     QVERIFY(!QFile::exists(dir.filePath("empty.xls")));
     QVERIFY(prompt.shown().isEmpty());
-    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.size(), 3);
     FileDialogs::setHook({});
     ShellOpen::setHook({});
 }

@@ -93,7 +93,7 @@ QByteArray exported()
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    GridExport::write(buffer, columns, rows);
+    GridExport::write(buffer, GridExport::Format::Xls, columns, rows);
     return bytes;
 }
 
@@ -137,6 +137,7 @@ private Q_SLOTS:
     void sameCellsInEveryForm_data();
     void sameCellsInEveryForm();
     void csvQuoting();
+    void formulasReadAsTheirResults();
     void unreadable_data();
     void unreadable();
     void damagedFilesNeverHang();
@@ -173,6 +174,48 @@ void TestSpreadsheet::sameCellsInEveryForm()
     QCOMPARE(d, QDateTime(kFirst, QTime(0, 0)));
     QVERIFY(asDate(cell(s, 2, 4), &d));
     QCOMPARE(d.date(), kSecond);
+}
+
+void TestSpreadsheet::formulasReadAsTheirResults()
+{
+    // Written by real programs (data/formulas.README): each formula cell as its cached result.
+    const auto fixture = [](const char *name) {
+        QFile f(QStringLiteral(FIXTURE_DIR "/") + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    Spreadsheet::Sheet s = Spreadsheet::readBytes(fixture("formulas-libreoffice.xls"), "formulas.xls");
+    QVERIFY(s.readable); // libfreexl refused this one whole
+    const auto at = [&](int r, int c) { return Spreadsheet::cell(s, r, c); };
+    for (const auto &[r, c, v] : QList<std::tuple<int, int, double>>{{1, 1, 10}, {1, 2, 3}, {1, 4, 1}, {2, 1, 15}, {2, 2, 4}}) {
+        QCOMPARE(at(r, c).kind, Spreadsheet::Cell::Number);
+        QCOMPARE(at(r, c).number, v);
+    }
+    QCOMPARE(Spreadsheet::unresolved(at(1, 5)), QString("公式结果为错误值 #DIV/0!"));
+
+    QByteArray bytes = fixture("formulas-gnumeric.xls");
+    s = Spreadsheet::readBytes(bytes, "formulas.xls");
+    QVERIFY(s.readable);
+    QCOMPARE(at(0, 1).text, QString("参考价"));
+    QCOMPARE(at(1, 0).text, QString("机油滤清器"));
+    QCOMPARE(at(1, 1).kind, Spreadsheet::Cell::Number);
+    QCOMPARE(at(1, 1).number, 10.0);
+    QCOMPARE(at(1, 2).number, 3.0);
+    QCOMPARE(at(1, 3).text, QString("公式配件二"));
+    QCOMPARE(at(1, 4).number, 1.0); // TRUE
+    QCOMPARE(Spreadsheet::unresolved(at(1, 5)), QString("公式结果为错误值 #DIV/0!"));
+    QCOMPARE(at(1, 6).kind, Spreadsheet::Cell::Empty); // =""
+    QCOMPARE(at(2, 1).number, 15.0);
+    QCOMPARE(at(2, 2).number, 4.0);
+    QCOMPARE(at(2, 3).text, QString("空气滤清器"));
+    QVERIFY(Spreadsheet::unresolved(at(2, 3)).isEmpty());
+    // A text formula whose STRING record is gone has no result: said, never read as nothing.
+    const QByteArray record = QByteArray("\x05\x00\x01", 3) + QByteArray(reinterpret_cast<const char *>(QString("公式配件二").utf16()), 10);
+    const qsizetype found = bytes.indexOf(record);
+    QVERIFY(found > 4 && bytes.mid(found - 4, 2) == QByteArray("\x07\x02", 2));
+    bytes[found - 4] = char(0x99); // no longer a STRING record
+    s = Spreadsheet::readBytes(bytes, "formulas.xls");
+    QVERIFY(s.readable);
+    QCOMPARE(Spreadsheet::unresolved(at(1, 3)), QString("公式没有计算结果"));
 }
 
 void TestSpreadsheet::csvQuoting()
