@@ -414,9 +414,14 @@ void TestReliability::reportCommand()
     QVERIFY(text.waitForFinished(30000));
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     QVERIFY2(printed.contains("合计") && printed.contains("34271.92") && printed.contains("34251.92"), qPrintable(printed));
+    // The format is the extension's: none is refused, .xlsx is written as it is named.
     r = run(program("garagectl"), {"report", "wxgbb", "--from", "2026-03-01", "--to", "2026-03-31", "--out", dir.filePath("m"), "--dir", dir.path()});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.out.contains(".xls, .xlsx or .csv"));
+    r = run(program("garagectl"), {"report", "wxgbb", "--from", "2026-03-01", "--to", "2026-03-31", "--out", dir.filePath("m.xlsx"), "--dir", dir.path()});
     QCOMPARE(r.exitCode, 0);
-    QVERIFY(QFile::exists(dir.filePath("m.xls")));
+    QVERIFY(contents(dir.filePath("m.xlsx")).startsWith("PK"));
+    QVERIFY(!QFile::exists(dir.filePath("m.xlsx.xls")) && !QFile::exists(dir.filePath("m")));
 }
 
 GARAGE_CORE_TEST_MAIN(TestReliability)
