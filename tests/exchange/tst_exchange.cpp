@@ -310,18 +310,25 @@ void TestExport::libreOfficeReadsChinese()
     const QString soffice = QStandardPaths::findExecutable("soffice");
     if (soffice.isEmpty())
         QSKIP("LibreOffice is not installed");
+    // Each export format, read by LibreOffice and written back as UTF-8 text.
     QTemporaryDir dir;
-    const QString xls = dir.filePath("list.xls");
-    QVERIFY(GridExport::writeFile(xls, kColumns, RowStore::fromRows(kFields, {{"机油滤清器", "", 12.5, ""}})).ok);
-    QProcess p;
-    p.setWorkingDirectory(dir.path());
-    p.start(soffice, {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"), "--convert-to",
-                      "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", dir.path(), xls});
-    QVERIFY(p.waitForFinished(180000));
-    QFile csv(dir.filePath("list.csv"));
-    QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(p.readAllStandardError()));
-    const QString text = QString::fromUtf8(csv.readAll());
-    QVERIFY2(text.contains("配件") && text.contains("机油滤清器") && text.contains("金额"), qPrintable(text));
+    for (const QString suffix : {"xls", "xlsx", "csv"}) {
+        const QString file = dir.filePath("list." + suffix);
+        const QString name = suffix == "xls" ? "机油滤清器" : "刘䶮𠮷";
+        QVERIFY(GridExport::writeFile(file, kColumns, RowStore::fromRows(kFields, {{name, "", 12.5, ""}})).ok);
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        QStringList args = {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"), "--convert-to",
+                            "txt:Text - txt - csv (StarCalc):44,34,76", "--outdir", dir.filePath(suffix), file};
+        if (suffix == "csv") // headless, LibreOffice asks nobody which character set a text file has
+            args.prepend("--infilter=CSV:44,34,76");
+        p.start(soffice, args);
+        QVERIFY(p.waitForFinished(180000));
+        QFile csv(dir.filePath(suffix + "/list.txt"));
+        QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(p.readAllStandardError()));
+        const QString text = QString::fromUtf8(csv.readAll());
+        QVERIFY2(text.contains("配件") && text.contains(name) && text.contains("金额") && text.contains("12.5"), qPrintable(suffix + ": " + text));
+    }
 }
 
 GARAGE_TEST_MAIN(TestExport)
