@@ -1,6 +1,8 @@
 #include "core/safefile.h"
 
 #include "core/connection.h"
+#include "core/log.h"
+#include "core/settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,12 +64,43 @@ void removeWithJournal(const QString &path)
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
-bool namesDatabase(const QString &path)
+bool namesShopFile(const QString &path)
 {
-    const QFileInfo out(path), db(Connection::dataFilePath());
-    if (out.exists() && db.exists())
-        return out.canonicalFilePath() == db.canonicalFilePath();
-    return QDir::cleanPath(out.absoluteFilePath()) == QDir::cleanPath(db.absoluteFilePath());
+    const QFileInfo out(path);
+    const QString data = Connection::dataFilePath();
+    for (const QString &shop : QStringList{data, data + QStringLiteral("-journal"), data + QStringLiteral("-wal"), data + QStringLiteral("-shm"),
+                                AppSettings::programFile(QStringLiteral("garagedesk.ini")), AppSettings::programFile(QStringLiteral("sset.ini")),
+                                Log::path(), Log::path() + QStringLiteral(".1")}) {
+        const QFileInfo file(shop);
+        if (out.exists() && file.exists() ? out.canonicalFilePath() == file.canonicalFilePath()
+                                          : QDir::cleanPath(out.absoluteFilePath()) == QDir::cleanPath(file.absoluteFilePath()))
+            return true;
+    }
+    return false;
+}
+
+bool writeWhole(const QString &target, const std::function<bool(QIODevice &)> &write, QString *error)
+{
+    const QString temp = temporaryBeside(target, QStringLiteral("part"));
+    QFile file(temp);
+    const auto failed = [&](const QString &why) {
+        file.close();
+        QFile::remove(temp);
+        if (error)
+            *error = why;
+        return false;
+    };
+    // Unbuffered: a write the disk refuses fails at once, never later in a flush nobody checks.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return failed(QStringLiteral("无法写入文件：") + target);
+    if (!write(file) || file.error() != QFileDevice::NoError)
+        return failed(QStringLiteral("无法写入文件：%1（%2）").arg(target, file.errorString()));
+    if (::fsync(file.handle()) != 0)
+        return failed(QStringLiteral("无法写入文件：%1（%2）").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return failed(QStringLiteral("无法写入文件：%1（%2）").arg(target, file.errorString()));
+    return commit(temp, target, true, error);
 }
 
 } // namespace SafeFile

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QIODevice>
 #include <QString>
+
+#include <functional>
 
 // Files that appear whole or not at all: written under a temporary name in the target's folder,
 // synced, and renamed into place in one step.
@@ -15,7 +18,13 @@ bool sync(const QString &path);
 bool commit(const QString &temp, const QString &target, bool replace, QString *error);
 // Removes a temporary SQLite file and the journal beside it.
 void removeWithJournal(const QString &path);
-// True when `path` names the shop's own database file: no output ever goes there.
-bool namesDatabase(const QString &path);
+// True when `path` names one of the shop's own files: the database and its journal, WAL and
+// shared-memory files, the settings files and the log. No output ever goes there.
+bool namesShopFile(const QString &path);
+// The whole output of `write` at `target`, or nothing: written without buffering into a
+// temporary file beside it, every write checked (`write` returns false when one failed), synced
+// and renamed into place. On any failure (a full disk, a read-only folder) the old file stays as
+// it was, no temporary is left, and `error` says why.
+bool writeWhole(const QString &target, const std::function<bool(QIODevice &)> &write, QString *error);
 
 } // namespace SafeFile

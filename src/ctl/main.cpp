@@ -75,6 +75,12 @@ int fail(const QString &message)
     return 1;
 }
 
+// The one answer to an output that would overwrite the shop's own data.
+QString shopFileRefused(const QString &file)
+{
+    return QStringLiteral("%1 is one of the shop's own files (database, journal, settings, log); choose another file").arg(file);
+}
+
 // Before anything is read: the output's format from its extension.
 QString unknownFormat(const QString &file)
 {
@@ -162,8 +168,8 @@ int print(const QString &templateName, const QString &pdf)
 {
     if (templateName.isEmpty() || pdf.isEmpty())
         return fail(QStringLiteral("print needs --template NAME and --pdf FILE"));
-    if (SafeFile::namesDatabase(pdf))
-        return fail(QStringLiteral("--pdf names the shop's own database; choose another file"));
+    if (SafeFile::namesShopFile(pdf))
+        return fail(shopFileRefused(pdf));
     QString error;
     if (!Connection::open(AppSettings::connection(), &error))
         return fail(error);
@@ -189,8 +195,8 @@ int exportList(const QString &name, const QString &file)
         return fail(QStringLiteral("no list named \"%1\"; lists: %2").arg(name, Lists::names().join(QStringLiteral(", "))));
     if (file.isEmpty())
         return fail(QStringLiteral("export needs --out FILE"));
-    if (SafeFile::namesDatabase(file))
-        return fail(QStringLiteral("--out names the shop's own database; choose another file"));
+    if (SafeFile::namesShopFile(file))
+        return fail(shopFileRefused(file));
     if (const QString unknown = unknownFormat(file); !unknown.isEmpty())
         return fail(unknown);
     QString error;
@@ -233,8 +239,8 @@ int report(const QString &name, const QString &fromText, const QString &toText, 
     if (xls.isEmpty() == pdf.isEmpty())
         return fail(QStringLiteral("report needs either --out FILE (.xls, .xlsx, .csv) or --pdf FILE"));
     for (const QString &file : {xls, pdf})
-        if (!file.isEmpty() && SafeFile::namesDatabase(file))
-            return fail(QStringLiteral("the output names the shop's own database; choose another file"));
+        if (!file.isEmpty() && SafeFile::namesShopFile(file))
+            return fail(shopFileRefused(file));
     if (!xls.isEmpty())
         if (const QString unknown = unknownFormat(xls); !unknown.isEmpty())
             return fail(unknown);
@@ -274,6 +280,8 @@ int report(const QString &name, const QString &fromText, const QString &toText, 
 // A sample sheet: the titles of a layout in row 1, nothing else.
 int writeSample(const QStringList &titles, const QString &file)
 {
+    if (SafeFile::namesShopFile(file))
+        return fail(shopFileRefused(file));
     QList<RowsModel::Column> columns;
     QStringList fields;
     for (int i = 0; i < titles.size(); ++i) {
@@ -384,8 +392,8 @@ int backup(const QString &file)
         return fail(s.problem);
     if (s.isPostgres())
         return fail(QStringLiteral("the data is on a PostgreSQL server: back it up with the server's own tools (pg_dump)"));
-    if (SafeFile::namesDatabase(file))
-        return fail(QStringLiteral("--out names the shop's own database; choose another file"));
+    if (SafeFile::namesShopFile(file))
+        return fail(shopFileRefused(file));
     const BackupCopy::Result r = BackupCopy::toFile(Connection::dataFilePath(), file);
     if (!r.ok)
         return fail(QStringLiteral("backup failed: ") + r.error);

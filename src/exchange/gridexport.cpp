@@ -1,10 +1,11 @@
 #include "exchange/gridexport.h"
 
+#include "core/safefile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <quazip/quazip.h>
@@ -630,16 +631,14 @@ Result writeFile(const QString &path, const QList<RowsModel::Column> &columns, c
         return {false, QStringLiteral("不支持的文件类型：%1（可导出 .xls、.xlsx、.csv）。").arg(QFileInfo(path).fileName())};
     if (!fits(*format, columns, order.empty() ? rows.rowCount() : int(order.size())))
         return {false, tooManyRows(*format)};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, QStringLiteral("导出失败。")};
-    const Result r = write(file, *format, columns, rows, order, progress);
-    if (!r.ok) {
-        file.cancelWriting();
-        return r;
-    }
-    if (!file.commit())
-        return {false, QStringLiteral("导出失败。")};
+    Result r{false, QStringLiteral("导出失败。")};
+    QString error;
+    const bool written = SafeFile::writeWhole(path, [&](QIODevice &out) {
+        r = write(out, *format, columns, rows, order, progress);
+        return r.ok;
+    }, &error);
+    if (!written && r.ok)
+        return {false, QStringLiteral("导出失败。")}; // the disk refused what was written
     return r;
 }
 

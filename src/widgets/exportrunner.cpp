@@ -36,7 +36,7 @@ void run(QWidget *parent, const RowsModel &model)
                                                         : QStringLiteral(".xls");
     const GridExport::Format format = *GridExport::formatOf(name);
     // Never over the shop's own data.
-    if (SafeFile::namesDatabase(name)) {
+    if (SafeFile::namesShopFile(name)) {
         Prompt::information(QStringLiteral("导出失败。"));
         return;
     }

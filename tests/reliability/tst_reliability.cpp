@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void brokenSettingsRefusedByEveryVerb();
     void outputFailures_data();
     void outputFailures();
+    void readOnlyFolderRefusesOutputs();
     void demoKilledLeavesWholeOrNothing();
     void completionsKilledLeaveSoundData();
     void twoWritersOnTheSameParts();
@@ -181,13 +183,28 @@ void TestReliability::outputFailures_data()
 {
     QTest::addColumn<QStringList>("args"); // "DIR" and "OUT" stand for the shop's folder and the output
     QTest::addColumn<QString>("out");      // the output's name in the folder
-    QTest::addColumn<int>("fileLimitKb");
-    QTest::newRow("export, disk full") << QStringList{"export", "--query", "parts", "--out", "OUT", "--dir", "DIR"} << "parts.xls" << 8;
-    QTest::newRow("pdf, disk full") << QStringList{"print", "--template", "销售单（普通票）", "--pdf", "OUT", "--dir", "DIR"} << "sale.pdf" << 8;
-    QTest::newRow("backup, disk full") << QStringList{"backup", "--out", "OUT", "--dir", "DIR"} << "copy.bak" << 64;
-    QTest::newRow("export onto the database") << QStringList{"export", "--query", "parts", "--out", "OUT", "--dir", "DIR"} << "VEVevuve.zid" << 0;
-    QTest::newRow("pdf onto the database") << QStringList{"print", "--template", "销售单（普通票）", "--pdf", "OUT", "--dir", "DIR"} << "VEVevuve.zid" << 0;
-    QTest::newRow("backup onto the database") << QStringList{"backup", "--out", "OUT", "--dir", "DIR"} << "VEVevuve.zid" << 0;
+    QTest::addColumn<int>("fileLimitKb");  // > 0: the disk takes that much; -1: all but the last bytes
+    const QStringList exportTo{"export", "--query", "parts", "--out", "OUT", "--dir", "DIR"};
+    const QStringList pdfTo{"print", "--template", "销售单（普通票）", "--pdf", "OUT", "--dir", "DIR"};
+    const QStringList backupTo{"backup", "--out", "OUT", "--dir", "DIR"};
+    const QStringList reportTo{"report", "wxgbb", "--from", "2025-01-01", "--to", "2026-12-31", "--out", "OUT", "--dir", "DIR"};
+    const QStringList sampleTo{"import", "--kind", "customers", "--sample", "OUT", "--dir", "DIR"};
+    QTest::newRow("export, disk full") << exportTo << "parts.xls" << 8;
+    QTest::newRow("export, nearly full") << exportTo << "parts.xls" << -1;
+    QTest::newRow("export xlsx, nearly full") << exportTo << "parts.xlsx" << -1;
+    QTest::newRow("export csv, nearly full") << exportTo << "parts.csv" << -1;
+    QTest::newRow("pdf, disk full") << pdfTo << "sale.pdf" << 8;
+    QTest::newRow("pdf, nearly full") << pdfTo << "sale.pdf" << -1;
+    QTest::newRow("backup, disk full") << backupTo << "copy.bak" << 64;
+    // The shop's own files are never an output.
+    for (const QString &shop : QStringList{"VEVevuve.zid", "VEVevuve.zid-journal", "VEVevuve.zid-wal", "garagedesk.ini", "sset.ini", "garagedesk.log"}) {
+        QTest::newRow(qPrintable("export onto " + shop)) << exportTo << shop << 0;
+        QTest::newRow(qPrintable("pdf onto " + shop)) << pdfTo << shop << 0;
+    }
+    QTest::newRow("backup onto the database") << backupTo << "VEVevuve.zid" << 0;
+    QTest::newRow("report onto the database") << reportTo << "VEVevuve.zid" << 0;
+    QTest::newRow("sample onto the database") << sampleTo << "VEVevuve.zid" << 0;
+    QTest::newRow("sample onto the journal") << sampleTo << "VEVevuve.zid-journal" << 0;
 }
 
 void TestReliability::outputFailures()
@@ -197,27 +214,60 @@ void TestReliability::outputFailures()
     QFETCH(int, fileLimitKb);
     QTemporaryDir dir;
     demoShop(dir.path());
+    const bool shopFile = fileLimitKb == 0;
     const QString target = dir.filePath(out);
-    if (out != "VEVevuve.zid") {
+    const auto withPaths = [&](const QString &output) {
+        QStringList a = args;
+        for (QString &s : a)
+            s = s == "DIR" ? dir.path() : s == "OUT" ? output : s;
+        return a;
+    };
+    if (fileLimitKb < 0) {
+        // All but the last bytes fit: the last write is the one the disk refuses.
+        const QString probe = dir.filePath("probe-" + out);
+        const Run whole = run(program("garagectl"), withPaths(probe));
+        QVERIFY2(whole.exitCode == 0, qPrintable(whole.out));
+        const qint64 size = QFileInfo(probe).size();
+        QVERIFY(size > 2048);
+        QFile::remove(probe);
+        fileLimitKb = int((size - 1) / 1024);
+    }
+    if (!shopFile) {
         QFile old(target);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("the old file");
     }
     const QByteArray before = contents(target);
     const QStringList files = QDir(dir.path()).entryList(QDir::Files);
-    for (QString &a : args)
-        a = a == "DIR" ? dir.path() : a == "OUT" ? target : a;
-    const Run r = run(program("garagectl"), args, fileLimitKb);
+    const Run r = run(program("garagectl"), withPaths(target), fileLimitKb);
     QVERIFY2(r.exitCode != 0, qPrintable(r.out)); // said, and not as success
     QCOMPARE(contents(target), before);           // the old file as it was
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files); // nothing half-written left
     sound(dir.path());
     // Without the limit the same command writes the whole file.
     if (fileLimitKb > 0) {
-        const Run whole = run(program("garagectl"), args);
+        const Run whole = run(program("garagectl"), withPaths(target));
         QVERIFY2(whole.exitCode == 0, qPrintable(whole.out));
         QVERIFY(contents(target).size() > fileLimitKb * 1024);
     }
+}
+
+void TestReliability::readOnlyFolderRefusesOutputs()
+{
+    if (::geteuid() == 0)
+        QSKIP("root writes into a read-only folder; run as an ordinary user to see the refusal");
+    QTemporaryDir dir;
+    demoShop(dir.path());
+    const QString folder = dir.filePath("ro");
+    QVERIFY(QDir().mkdir(folder));
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    for (const QStringList &a : QList<QStringList>{{"export", "--query", "parts", "--out", folder + "/p.xlsx"},
+                                                   {"print", "--template", "销售单（普通票）", "--pdf", folder + "/s.pdf"}}) {
+        const Run r = run(program("garagectl"), a + QStringList{"--dir", dir.path()});
+        QVERIFY2(r.exitCode != 0, qPrintable(r.out));
+    }
+    QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void TestReliability::demoKilledLeavesWholeOrNothing()

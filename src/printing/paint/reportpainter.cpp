@@ -1,5 +1,7 @@
 #include "printing/paint/reportpainter.h"
 
+#include "core/safefile.h"
+
 #include <QImage>
 
 #include <QFile>
@@ -7,7 +9,6 @@
 #include <QPainter>
 #include <QBuffer>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace ReportPainter {
 
@@ -105,10 +106,8 @@ bool writePdf(const QString &path, const QList<Report::Page> &pages, QString *er
         writer.setCreator(QStringLiteral("garagedesk"));
         ok = render(writer, pages);
     }
-    if (ok) {
-        QSaveFile file(path);
-        ok = file.open(QIODevice::WriteOnly) && file.write(buffer.data()) == buffer.size() && file.commit();
-    }
+    if (ok)
+        ok = SafeFile::writeWhole(path, [&](QIODevice &file) { return file.write(buffer.data()) == buffer.size(); }, nullptr);
     if (!ok && error)
         *error = QStringLiteral("无法写入文件：") + path;
     return ok;
