@@ -231,4 +231,30 @@ bool createSqliteFile(const QString &path, QString *error, const std::function<v
     return SafeFile::commit(temp, path, false, error);
 }
 
+QStringList tablesWithData(const QSqlDatabase &db)
+{
+    // What a new database holds, counted once in memory.
+    static const QHash<QString, qint64> shipped = [] {
+        QHash<QString, qint64> counts;
+        const QString name = QStringLiteral("shipped-rows");
+        {
+            QSqlDatabase fresh = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            fresh.setDatabaseName(QStringLiteral(":memory:"));
+            if (fresh.open()) {
+                create(fresh);
+                for (const QString &table : Schema::userTableNames())
+                    counts.insert(table, Sql::value(fresh, QStringLiteral("SELECT count(*) FROM %1").arg(table)).toLongLong());
+            }
+            fresh.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return counts;
+    }();
+    QStringList out;
+    for (const QString &table : Schema::userTableNames())
+        if (Sql::value(db, QStringLiteral("SELECT count(*) FROM %1").arg(table)).toLongLong() > shipped.value(table))
+            out << table;
+    return out;
+}
+
 } // namespace DatabaseSetup

@@ -18,5 +18,8 @@ void migrate(const QSqlDatabase &db);
 // writes (the demo shop): built under a temporary name and put in place only when whole. A file
 // that exists is never touched.
 bool createSqliteFile(const QString &path, QString *error, const std::function<void(const QSqlDatabase &)> &fill = {});
+// The tables that hold more rows than a new database ships with: empty when nothing was ever
+// entered. Throws SqlError.
+QStringList tablesWithData(const QSqlDatabase &db);
 
 } // namespace DatabaseSetup

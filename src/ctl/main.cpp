@@ -401,10 +401,14 @@ int backup(const QString &file)
     return 0;
 }
 
-bool holdsAShop(const QSqlDatabase &db)
+// Any row beyond what a new database ships is the shop's: the demo never replaces it.
+QString holdsAShop(const QSqlDatabase &db)
 {
-    return Sql::value(db, QStringLiteral("SELECT count(*) FROM pjdata")).toInt() > 0 ||
-           Sql::value(db, QStringLiteral("SELECT count(*) FROM rkmxsum")).toInt() > 0;
+    const QStringList tables = DatabaseSetup::tablesWithData(db);
+    if (tables.isEmpty())
+        return {};
+    return QStringLiteral("the database already holds data (%1); the demo shop goes into an empty one")
+        .arg(QStringList(tables.mid(0, 6)).join(QStringLiteral(", ")) + (tables.size() > 6 ? QStringLiteral(", …") : QString()));
 }
 
 int demo(const QString &sizeName, quint32 seed)
@@ -430,8 +434,8 @@ int demo(const QString &sizeName, quint32 seed)
         try {
             if (Schema::storedVersion(db) == 0)
                 DatabaseSetup::create(db);
-            if (holdsAShop(db))
-                return fail(QStringLiteral("the database already holds a shop; use an empty one"));
+            if (const QString held = holdsAShop(db); !held.isEmpty())
+                return fail(held);
             generate(db);
         } catch (const SqlError &e) {
             return fail(QString::fromStdString(e.what()));
@@ -445,8 +449,8 @@ int demo(const QString &sizeName, quint32 seed)
             if (!Connection::open(s, &error))
                 return fail(error);
             try {
-                if (holdsAShop(Connection::database()))
-                    return fail(QStringLiteral("the database already holds a shop; use an empty one"));
+                if (const QString held = holdsAShop(Connection::database()); !held.isEmpty())
+                    return fail(held);
             } catch (const SqlError &e) {
                 return fail(QString::fromStdString(e.what()));
             }

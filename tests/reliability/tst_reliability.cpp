@@ -96,6 +96,8 @@ private Q_SLOTS:
     void outputFailures_data();
     void outputFailures();
     void readOnlyFolderRefusesOutputs();
+    void demoNeverReplacesAShop_data();
+    void demoNeverReplacesAShop();
     void demoKilledLeavesWholeOrNothing();
     void completionsKilledLeaveSoundData();
     void twoWritersOnTheSameParts();
@@ -250,6 +252,40 @@ void TestReliability::outputFailures()
         QVERIFY2(whole.exitCode == 0, qPrintable(whole.out));
         QVERIFY(contents(target).size() > fileLimitKb * 1024);
     }
+}
+
+void TestReliability::demoNeverReplacesAShop_data()
+{
+    QTest::addColumn<QString>("sql"); // what the shop holds; empty: a new database
+    QTest::newRow("new database") << "";
+    QTest::newRow("a customer") << "INSERT INTO khinfo (khcode, khmc) VALUES ('KH_1', '张三')";
+    QTest::newRow("a vehicle") << "INSERT INTO carinfo (cpcode, khcode) VALUES ('浙A12345', 'KH_1')";
+    QTest::newRow("a repair order") << "INSERT INTO wx_receive (wx_no, cpcode) VALUES ('WX2026120001', '浙A12345')";
+    QTest::newRow("a second operator") << "INSERT INTO czytab (xh, czy) VALUES ('101', '前台')";
+}
+
+void TestReliability::demoNeverReplacesAShop()
+{
+    QFETCH(QString, sql);
+    QTemporaryDir dir;
+    QVERIFY(run(program("garagectl"), {"init", "--dir", dir.path()}).exitCode == 0);
+    if (!sql.isEmpty()) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "shop");
+            db.setDatabaseName(dir.filePath("VEVevuve.zid"));
+            QVERIFY(db.open());
+            Sql::exec(db, sql);
+        }
+        QSqlDatabase::removeDatabase("shop");
+    }
+    const QByteArray before = contents(dir.filePath("VEVevuve.zid"));
+    const Run r = run(program("garagectl"), {"demo", "--size", "small", "--dir", dir.path()});
+    if (sql.isEmpty()) {
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out)); // an empty shop from init is filled
+        return;
+    }
+    QVERIFY2(r.exitCode != 0 && r.out.contains("already holds data"), qPrintable(r.out));
+    QCOMPARE(contents(dir.filePath("VEVevuve.zid")), before);
 }
 
 void TestReliability::readOnlyFolderRefusesOutputs()
