@@ -18,16 +18,16 @@ bool wellFormed(const QString &prefix, const QString &number)
     return number.size() == 12 && number.startsWith(prefix) && digits.match(number.mid(2)).hasMatch();
 }
 
-// "column is prefix + ten digits" as each engine says it, with the pattern to bind. The column is
-// compared as stored, so the index on it serves the search.
-QString wellFormedCondition(const QSqlDatabase &db, const QString &column, const QString &prefix,
+// "column is `stem` + `digits` digits" as each engine says it, with the pattern to bind. The
+// column is compared as stored, so the index on it serves the search.
+QString wellFormedCondition(const QSqlDatabase &db, const QString &column, const QString &stem, int digits,
                             QVariant *pattern)
 {
     if (Connection::engine(db) == Engine::Postgres) {
-        *pattern = QStringLiteral("^%1[0-9]{10}$").arg(prefix);
+        *pattern = QStringLiteral("^%1[0-9]{%2}$").arg(stem).arg(digits);
         return QStringLiteral("%1 ~ ?").arg(column);
     }
-    *pattern = QString(prefix + QStringLiteral("[0-9]").repeated(10));
+    *pattern = QString(stem + QStringLiteral("[0-9]").repeated(digits));
     return QStringLiteral("%1 GLOB ?").arg(column);
 }
 } // namespace
@@ -53,11 +53,14 @@ const Prefix *find(const QString &prefix)
     return nullptr;
 }
 
-QString nextFrom(const QString &prefix, bool flag, const QString &yearMonth, const QString &highest)
+QString nextFrom(const QString &prefix, bool flag, const QString &yearMonth, const QString &highest, const QString &monthHighest)
 {
-    const QString top = highest.trimmed();
+    const QString top = highest.trimmed(), monthTop = monthHighest.trimmed();
     if (flag && wellFormed(prefix, top))
         return prefix + QString::number(top.mid(2).toLongLong() + 1);
+    // Numbers of this month already taken by the last one's run past 9,999: go on after them.
+    if (wellFormed(prefix, monthTop) && monthTop.mid(2, 6) == yearMonth.trimmed())
+        return prefix + QString::number(monthTop.mid(2).toLongLong() + 1);
     return prefix + yearMonth.trimmed() + QStringLiteral("0001");
 }
 
@@ -92,16 +95,16 @@ QString nextNumber(const QSqlDatabase &db, const QString &prefix, bool *flagSet)
         throw SqlError(QStringLiteral("datedh has no row"));
     const bool flag = state.first().at(0).toInt() == 1;
     *flagSet = flag;
-    QString highest;
-    if (flag) {
-        QVariant pattern;
-        const QString where = wellFormedCondition(db, p->column, prefix, &pattern);
-        // The highest well-formed number: a backward walk of the number's index.
-        highest = Sql::value(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1 DESC LIMIT 1").arg(p->column, p->table, where),
-                             {pattern})
-                      .toString();
-    }
-    return nextFrom(prefix, flag, state.first().at(1).toString(), highest);
+    const QString yearMonth = state.first().at(1).toString().trimmed();
+    // The highest well-formed number (of the month, when the month starts): a backward walk of
+    // the number's index.
+    QVariant pattern;
+    const QString where = flag ? wellFormedCondition(db, p->column, prefix, 10, &pattern)
+                               : wellFormedCondition(db, p->column, prefix + yearMonth, 4, &pattern);
+    const QString highest =
+        Sql::value(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1 DESC LIMIT 1").arg(p->column, p->table, where), {pattern})
+            .toString();
+    return flag ? nextFrom(prefix, true, yearMonth, highest) : nextFrom(prefix, false, yearMonth, {}, highest);
 }
 } // namespace
 

@@ -21,8 +21,10 @@ const QList<Prefix> &prefixes();
 const Prefix *find(const QString &prefix);
 
 // The rule itself: flag 1 continues the highest well-formed number (its ten digits as one
-// integer, so 9999 carries into the month); otherwise the month starts at 0001.
-QString nextFrom(const QString &prefix, bool flag, const QString &yearMonth, const QString &highest);
+// integer, so 9999 carries into the month); otherwise the month starts at 0001, or after
+// `monthHighest`, the highest number of the month already stored (which only a month of more
+// than 9,999 documents before it leaves): a number never names two documents.
+QString nextFrom(const QString &prefix, bool flag, const QString &yearMonth, const QString &highest, const QString &monthHighest = {});
 
 // The next number. Shown when a screen opens it is only a forecast; the stored number is drawn
 // inside the saving transaction (under its write lock). Throws SqlError.

@@ -20,6 +20,11 @@ void registerAll()
         for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT db_no, pjcode FROM dbmx WHERE abs(coalesce(dbhj, 0) - round2(dbqty * dbjg)) >= 0.005 "
                                                                   "OR abs(coalesce(dbjine, 0) - round2(dbqty * dbdj)) >= 0.005 OR ykfcode = xkfcode")))
             out << QStringLiteral("调拨单 %1: 配件 %2 金额或仓库不符").arg(r.at(0).toString().trimmed(), r.at(1).toString());
+        // A transfer's number is on its lines only: two transfers under one number differ in
+        // their time or their warehouses.
+        for (const QVariantList &r : Sql::rows(db, QStringLiteral("SELECT db_no FROM dbmx GROUP BY db_no HAVING count(DISTINCT db_date) > 1 "
+                                                                  "OR count(DISTINCT ykfcode) > 1 OR count(DISTINCT xkfcode) > 1")))
+            out << QStringLiteral("调拨单 %1: 一个单号用于多张调拨单").arg(r.at(0).toString().trimmed());
     });
     Integrity::add(QStringLiteral("inventory"), [](const QSqlDatabase &db, QStringList &out) {
         // One stock row per part, origin and warehouse, unless stock is kept by cost lot.

@@ -412,6 +412,10 @@ void TestApp::nextNumber_data()
     QTest::newRow("first of the month") << "RK" << 0 << QStringList{"RK2013040033"} << "RK2013050001";
     QTest::newRow("continues") << "RK" << 1 << QStringList{"RK2013050002", "RK2013050006"} << "RK2013050007";
     QTest::newRow("carries into the month") << "RK" << 1 << QStringList{"RK2013059999"} << "RK2013060000";
+    // April ran past 9,999 into May's numbers: May goes on after them, never twice the same.
+    QTest::newRow("month after 10,001") << "RK" << 0 << QStringList{"RK2013049999", "RK2013050000", "RK2013050001"} << "RK2013050002";
+    QTest::newRow("month after 10,000") << "XS" << 0 << QStringList{"XS2013049999", "XS2013050000"} << "XS2013050001";
+    QTest::newRow("transfers after 10,001") << "DB" << 0 << QStringList{"DB2013050001", "DB2013050001"} << "DB2013050002";
     QTest::newRow("malformed highest ignored") << "RK" << 1 << QStringList{"RK2013050003", "RK20130599x9", "RKZ"}
                                                << "RK2013050004";
     QTest::newRow("flag set, nothing stored") << "RK" << 1 << QStringList{} << "RK2013050001";

@@ -485,6 +485,11 @@ void TestInventory::transfers()
     QCOMPARE(Sql::value(t.db(), "SELECT count(*) FROM dbmx WHERE db_no = ? AND bj = 1", {b.number}).toInt(), 1);
     QCOMPARE(Transfers::changeQuantities(t.db(), a.number, {{p2line, 3, 2}}).message, QString("修改失败。"));
     noProblems(t.db());
+    // A number that names two transfers (as a month past 9,999 once made) is found by check.
+    Sql::exec(t.db(), "INSERT INTO dbmx (db_no, pjcode, parea, dbqty, dbdj, dbjine, dbjg, dbhj, ykfcode, xkfcode, db_date, bj) "
+                      "SELECT db_no, pjcode, parea, dbqty, dbdj, dbjine, dbjg, dbhj, ykfcode, xkfcode, '2000-01-01 00:00:00', 0 FROM dbmx WHERE db_no = ?",
+             {a.number});
+    QVERIFY(Integrity::problems(t.db()).contains(QString("调拨单 %1: 一个单号用于多张调拨单").arg(a.number)));
 }
 
 void TestInventory::sqlRoundsLikeTheProgram()
