@@ -1,9 +1,12 @@
 #include "core/connection.h"
 
 #include "core/money.h"
+#include "core/serverwatch.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,6 +53,58 @@ QHash<QString, int> &writeTimeouts()
     return all;
 }
 
+namespace {
+// Connections inside a write transaction: one that breaks there is not made again until the
+// transaction is given up, so no statement of it runs outside it.
+class InTransaction
+{
+public:
+    void insert(const QString &name)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_names.insert(name);
+    }
+    void remove(const QString &name)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_names.remove(name);
+    }
+    bool contains(const QString &name)
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_names.contains(name);
+    }
+
+private:
+    QMutex m_mutex;
+    QSet<QString> m_names;
+};
+
+InTransaction &inTransaction()
+{
+    static InTransaction names;
+    return names;
+}
+
+QHash<QString, int> &lockTimeouts()
+{
+    static QHash<QString, int> all;
+    return all;
+}
+
+// What every PostgreSQL session of the program runs with.
+void applySession(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SET client_min_messages TO warning"));
+    // A workstation stuck inside a transaction holds the others for seconds, not forever.
+    q.exec(QStringLiteral("SET lock_timeout = %1").arg(lockTimeouts().value(db.connectionName(), 10000)));
+    // The reports' statements carry many expressions: compiling them costs more than it saves
+    // (a second and a half on the movement summary of a large shop).
+    q.exec(QStringLiteral("SET jit = off"));
+}
+} // namespace
+
 QString defaultName() { return QStringLiteral("garagedesk"); }
 
 QString dataFilePath() { return AppSettings::programFile(QStringLiteral("VEVevuve.zid")); }
@@ -85,20 +140,24 @@ bool openPostgres(const ConnectionSettings &s, QString *error, const QString &na
     db.setDatabaseName(s.database);
     db.setUserName(s.user);
     db.setPassword(s.password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(s.connectTimeoutSeconds));
+    // A host that vanishes is noticed by TCP within the connect time-out: keepalives while idle,
+    // and data left unacknowledged that long ends the connection.
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%1;keepalives_interval=%2;"
+                                        "keepalives_count=3;tcp_user_timeout=%3")
+                             .arg(s.connectTimeoutSeconds)
+                             .arg(qMax(1, s.connectTimeoutSeconds / 3))
+                             .arg(s.connectTimeoutSeconds * 1000));
     if (!db.open()) {
         if (error)
             *error = db.lastError().text();
         return false;
     }
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("SET client_min_messages TO warning"));
-    // A workstation stuck inside a transaction holds the others for seconds, not forever.
-    q.exec(QStringLiteral("SET lock_timeout = %1").arg(s.lockTimeoutMs));
-    // The reports' statements carry many expressions: compiling them costs more than it saves
-    // (a second and a half on the movement summary of a large shop).
-    q.exec(QStringLiteral("SET jit = off"));
+    lockTimeouts()[name] = s.lockTimeoutMs;
+    applySession(db);
     writeTimeouts()[name] = s.statementTimeoutMs;
+    // A server that stops answering altogether (its own time-outs cannot fire then) is given up
+    // on this side: the statement's time-out and the connect time-out on top.
+    ServerWatch::setLimit(name, s.statementTimeoutMs + s.connectTimeoutSeconds * 1000);
     return true;
 }
 
@@ -146,6 +205,7 @@ WriteTransaction::WriteTransaction(QSqlDatabase db) : m_db(std::move(db))
         m_open = true;
         Sql::exec(m_db, QStringLiteral("BEGIN; SET LOCAL statement_timeout = %1; SELECT pg_advisory_xact_lock(734521)")
                             .arg(Connection::writeTimeouts().value(m_db.connectionName(), 10000)));
+        Connection::inTransaction().insert(m_db.connectionName());
     }
 }
 
@@ -161,11 +221,13 @@ void WriteTransaction::commit()
     // file's data version move).
     Sql::exec(m_db, Connection::engine(m_db) == Engine::Postgres ? QStringLiteral("NOTIFY garagedesk; COMMIT") : QStringLiteral("COMMIT"));
     m_open = false;
+    Connection::inTransaction().remove(m_db.connectionName());
 }
 
 void WriteTransaction::rollback()
 {
     m_open = false;
+    Connection::inTransaction().remove(m_db.connectionName());
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("ROLLBACK"));
 }
@@ -181,7 +243,14 @@ QHash<QString, QSqlQuery> &statementCache()
     return cache;
 }
 
-QSqlQuery &cached(const QSqlDatabase &db, const QString &text)
+// The statement's own error, with the watch's words first when it cut the statement off.
+[[noreturn]] void failed(const QSqlQuery &q, const ServerWatch::Guard &guard, const QSqlDatabase &db, const QString &text)
+{
+    const QString cut = guard.cut() ? ServerWatch::cutMessage(db.connectionName()) + QStringLiteral(": ") : QString();
+    throw SqlError(cut + q.lastError().text() + QStringLiteral(" | ") + text);
+}
+
+QSqlQuery &cached(const QSqlDatabase &db, const QString &text, const ServerWatch::Guard &guard)
 {
     const QString key = db.connectionName() + QLatin1Char('\x1f') + text;
     auto it = statementCache().find(key);
@@ -189,19 +258,35 @@ QSqlQuery &cached(const QSqlDatabase &db, const QString &text)
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.prepare(text))
-            throw SqlError(q.lastError().text() + QStringLiteral(" | ") + text);
+            failed(q, guard, db, text);
         it = statementCache().insert(key, q);
     }
     return it.value();
 }
 
+// A PostgreSQL connection that the server watch cut off (or that broke) connects again, with
+// its session, before its next statement; its prepared statements went with the old session.
+void restore(const QSqlDatabase &db)
+{
+    if (ServerWatch::intact(db))
+        return;
+    if (Connection::inTransaction().contains(db.connectionName()))
+        throw SqlError(QStringLiteral("the connection broke inside a transaction"));
+    forget(db.connectionName());
+    if (!ServerWatch::reconnect(db))
+        throw SqlError(QStringLiteral("the server does not answer; connecting again failed"));
+    Connection::applySession(db);
+}
+
 QSqlQuery &run(const QSqlDatabase &db, const QString &text, const QVariantList &params)
 {
-    QSqlQuery &q = cached(db, text);
+    restore(db);
+    const ServerWatch::Guard guard(db); // preparing asks the server too
+    QSqlQuery &q = cached(db, text, guard);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params.at(i));
     if (!q.exec())
-        throw SqlError(q.lastError().text() + QStringLiteral(" | ") + text);
+        failed(q, guard, db, text);
     return q;
 }
 } // namespace
@@ -215,20 +300,22 @@ void forget(const QString &connectionName)
 
 QSqlQuery exec(const QSqlDatabase &db, const QString &text, const QVariantList &params)
 {
+    restore(db);
     QSqlQuery q(db);
     q.setForwardOnly(true);
+    const ServerWatch::Guard guard(db);
     if (params.isEmpty()) {
         // Unprepared: PostgreSQL cannot prepare transaction statements.
         if (!q.exec(text))
-            throw SqlError(q.lastError().text() + QStringLiteral(" | ") + text);
+            failed(q, guard, db, text);
         return q;
     }
     if (!q.prepare(text))
-        throw SqlError(q.lastError().text() + QStringLiteral(" | ") + text);
+        failed(q, guard, db, text);
     for (const QVariant &p : params)
         q.addBindValue(p);
     if (!q.exec())
-        throw SqlError(q.lastError().text() + QStringLiteral(" | ") + text);
+        failed(q, guard, db, text);
     return q;
 }
 

@@ -25,6 +25,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <csignal>
+
 #include <atomic>
 #include <thread>
 
@@ -68,6 +70,7 @@ private Q_SLOTS:
     void demoShopIsDeterministicAndSound();
     void settingsFileIsStrict_data();
     void settingsFileIsStrict();
+    void frozenServerEndsTheWait();
     void filtersMeanTheSameOnBothEngines();
 };
 
@@ -656,6 +659,50 @@ void TestApp::settingsFileIsStrict()
         QCOMPARE(error, s.problem);
         QVERIFY(!QFile::exists(dir.filePath("VEVevuve.zid")));
     }
+}
+
+void TestApp::frozenServerEndsTheWait()
+{
+    if (TestEngine::current() != Engine::Postgres)
+        QSKIP("a PostgreSQL backend is frozen here");
+    TestDb t;
+    ConnectionSettings s = AppSettings::connection();
+    s.statementTimeoutMs = 500;
+    s.connectTimeoutSeconds = 1;
+    QString error;
+    QVERIFY2(Connection::open(s, &error, "frozen"), qPrintable(error));
+    const QSqlDatabase db = Connection::database("frozen");
+    const qint64 backend = Sql::value(db, "SELECT pg_backend_pid()").toLongLong();
+    if (::kill(pid_t(backend), SIGSTOP) != 0)
+        QSKIP("this test may not signal the server's processes");
+    // The server's own time-outs cannot fire in a stopped backend: this side gives up.
+    QElapsedTimer clock;
+    clock.start();
+    QString why;
+    try {
+        Sql::value(db, "SELECT count(*) FROM khinfo WHERE khmc = ?", {"张三"});
+    } catch (const SqlError &e) {
+        why = QString::fromUtf8(e.what());
+    }
+    const qint64 waited = clock.elapsed();
+    ::kill(pid_t(backend), SIGCONT);
+    QVERIFY2(why.contains("did not answer within 1500 ms"), qPrintable(why));
+    QVERIFY2(waited < 5000, qPrintable(QString::number(waited)));
+    // The next statement finds the connection made again, with its session.
+    QCOMPARE(Sql::value(db, "SELECT count(*) FROM khinfo WHERE khmc = ?", {"张三"}).toInt(), 0);
+    QCOMPARE(Sql::value(db, "SHOW lock_timeout").toString(), QString("10s"));
+    const qint64 second = Sql::value(db, "SELECT pg_backend_pid()").toLongLong();
+    QVERIFY(second != backend);
+    // Cut off inside a write: nothing more of that transaction runs, on any connection made again.
+    {
+        WriteTransaction tx(db);
+        QVERIFY(::kill(pid_t(second), SIGSTOP) == 0);
+        QVERIFY_THROWS_EXCEPTION(SqlError, Sql::exec(db, "INSERT INTO khinfo (khcode, khmc) VALUES ('KH_9', '李四')"));
+        ::kill(pid_t(second), SIGCONT);
+        QVERIFY_THROWS_EXCEPTION(SqlError, Sql::exec(db, "INSERT INTO khinfo (khcode, khmc) VALUES ('KH_9', '李四')"));
+    }
+    QCOMPARE(Sql::value(db, "SELECT count(*) FROM khinfo").toInt(), 0);
+    Connection::close("frozen");
 }
 
 void TestApp::filtersMeanTheSameOnBothEngines()
