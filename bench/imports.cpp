@@ -119,16 +119,10 @@ QByteArray biff(const QList<QStringList> &rows)
     return bytes;
 }
 
-QByteArray xlsx(const QList<QStringList> &rows)
+// A workbook of one sheet (its sheetData's inside) and, when given, shared strings.
+QByteArray workbook(const QByteArray &sheetData, const QByteArray &sharedStrings = {})
 {
-    QByteArray sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet><sheetData>";
-    for (int r = 0; r < rows.size(); ++r) {
-        sheet += "<row r=\"" + QByteArray::number(r + 1) + "\">";
-        for (const QString &t : rows.at(r))
-            sheet += "<c t=\"inlineStr\"><is><t>" + t.toHtmlEscaped().toUtf8() + "</t></is></c>";
-        sheet += "</row>";
-    }
-    sheet += "</sheetData></worksheet>";
+    const QByteArray sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet><sheetData>" + sheetData + "</sheetData></worksheet>";
     QByteArray bytes;
     QBuffer buffer(&bytes);
     QuaZip zip(&buffer);
@@ -137,8 +131,11 @@ QByteArray xlsx(const QList<QStringList> &rows)
         {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"s\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
         {"xl/_rels/workbook.xml.rels",
          "<Relationships><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-         "Target=\"worksheets/sheet1.xml\"/></Relationships>"},
-        {"xl/worksheets/sheet1.xml", sheet}};
+         "Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+         "</Relationships>"},
+        {"xl/worksheets/sheet1.xml", sheet},
+        {"xl/sharedStrings.xml", sharedStrings.isEmpty() ? QByteArray("<sst/>") : sharedStrings}};
     for (const auto &[name, data] : entries) {
         QuaZipFile f(&zip);
         f.open(QIODevice::WriteOnly, QuaZipNewInfo(name));
@@ -147,6 +144,18 @@ QByteArray xlsx(const QList<QStringList> &rows)
     }
     zip.close();
     return bytes;
+}
+
+QByteArray xlsx(const QList<QStringList> &rows)
+{
+    QByteArray data;
+    for (int r = 0; r < rows.size(); ++r) {
+        data += "<row r=\"" + QByteArray::number(r + 1) + "\">";
+        for (const QString &t : rows.at(r))
+            data += "<c t=\"inlineStr\"><is><t>" + t.toHtmlEscaped().toUtf8() + "</t></is></c>";
+        data += "</row>";
+    }
+    return workbook(data);
 }
 
 void save(const QString &path, const QByteArray &bytes)
@@ -212,9 +221,11 @@ QPair<QStringList, QList<QVariantList>> written(Imports::Kind kind, const QList<
 
 int readerMemory(const QString &file)
 {
-    int rows = 0;
-    if (!file.isEmpty())
-        rows = int(Spreadsheet::read(file).rows.size());
+    QString rows = QStringLiteral("0");
+    if (!file.isEmpty()) {
+        const Spreadsheet::Sheet sheet = Spreadsheet::read(file);
+        rows = sheet.readable ? QString::number(sheet.rows.size()) : QStringLiteral("refused");
+    }
     QTextStream(stdout) << rows << " " << procStatusKb("VmHWM") << Qt::endl;
     return 0;
 }
@@ -297,10 +308,31 @@ void run(QTextStream &out, int rounds, const QString &reader)
         QProcess p;
         p.start(reader, {"--reader-memory", file});
         p.waitForFinished(600000);
-        return QString::fromLatin1(p.readAllStandardOutput()).split(' ').value(1).trimmed().toLong() / 1024;
+        const QStringList said = QString::fromLatin1(p.readAllStandardOutput()).split(' ');
+        return qMakePair(said.value(0), said.value(1).trimmed().toLong() / 1024);
     };
-    out << "| peak memory, reading " << QFileInfo(largest).fileName() << " (" << largestSize / 1024 << " KiB) | " << peak(largest)
-        << " MiB | " << peak(QString()) << " MiB (nothing read) | — |" << Qt::endl;
+    const long nothing = peak(QString()).second;
+    out << "| peak memory, reading " << QFileInfo(largest).fileName() << " (" << largestSize / 1024 << " KiB) | " << peak(largest).second
+        << " MiB | " << nothing << " MiB (nothing read) | — |" << Qt::endl;
+    // Files made to cost memory: each read or refused within a constant and a few times its size.
+    const QByteArray tinyRow = QByteArray("1,").repeated(63) + "1\r\n"; // 64 one-character cells
+    save(dir.filePath("tiny-cells.csv"), tinyRow.repeated(100'000));
+    save(dir.filePath("tiny-cells-large.csv"), tinyRow.repeated(1'000'000));
+    {
+        QByteArray numbers;
+        const QByteArray numericRow = QByteArray("<c><v>1</v></c>").repeated(64);
+        for (int r = 1; r <= 270'000; ++r)
+            numbers += "<row r=\"" + QByteArray::number(r) + "\">" + numericRow + "</row>";
+        save(dir.filePath("numbers.xlsx"), workbook(numbers));
+    }
+    save(dir.filePath("empty-strings.xlsx"), workbook("<row r=\"1\"><c t=\"s\"><v>0</v></c></row>", "<sst>" + QByteArray("<si/>").repeated(40'000'000) + "</sst>"));
+    for (const char *name : {"tiny-cells.csv", "tiny-cells-large.csv", "numbers.xlsx", "empty-strings.xlsx"}) {
+        const QString file = dir.filePath(QString::fromLatin1(name));
+        const auto [rows, kib] = peak(file);
+        out << "| peak memory, reading " << name << " (" << QFileInfo(file).size() / 1024 << " KiB): "
+            << (rows == QLatin1String("refused") ? QStringLiteral("refused") : rows + QStringLiteral(" rows")) << " | " << kib << " MiB | "
+            << nothing << " MiB (nothing read) | — |" << Qt::endl;
+    }
 }
 
 } // namespace ImportBench

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -19,6 +20,18 @@ namespace {
 QString sqliteMessage(sqlite3 *db, int rc)
 {
     return QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+}
+
+// What a backup killed on its way left in `folder`: temporaries named `<name>.part-N` (and their
+// journals) for a `name` that `names` matches, untouched for a while: a running backup gives up
+// waiting within a minute and copies and checks in one go, so it is never taken for one of these.
+void removeStaleParts(const QString &folder, const QString &names)
+{
+    const QRegularExpression part(QStringLiteral("^(%1)\\.part-\\d+(-journal)?$").arg(names));
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        if (part.match(f.fileName()).hasMatch() && f.lastModified().secsTo(now) > staleAfterSeconds)
+            QFile::remove(f.absoluteFilePath());
 }
 } // namespace
 
@@ -33,12 +46,21 @@ Result toFile(const QString &databaseFile, const QString &target, int timeLimitM
         r.error = QStringLiteral("the copy would overwrite the database itself");
         return r;
     }
+    removeStaleParts(QFileInfo(target).absolutePath(), QRegularExpression::escape(QFileInfo(target).fileName()));
     const QString temp = SafeFile::temporaryBeside(target, QStringLiteral("part"));
     QElapsedTimer clock;
     clock.start();
 
     sqlite3 *src = nullptr, *dst = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(databaseFile).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    // Opened for writing though only read: a journal left by a crashed workstation is rolled back
+    // on the first read (a read-only connection would fail as "readonly database"). A file that
+    // cannot be written is still copied read-only.
+    int rc = sqlite3_open_v2(QFile::encodeName(databaseFile).constData(), &src, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(src);
+        src = nullptr;
+        rc = sqlite3_open_v2(QFile::encodeName(databaseFile).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    }
     if (rc == SQLITE_OK)
         rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
@@ -99,6 +121,8 @@ Result toFolder(const QString &databaseFile, const QString &folder, const QDateT
     QString dir = folder.trimmed();
     if (!dir.endsWith(QLatin1Char('/')) && !dir.endsWith(QLatin1Char('\\')))
         dir += QDir::separator();
+    // Earlier backups into the folder have names of their own moments.
+    removeStaleParts(dir, QStringLiteral("\\d{14}\\.bak"));
     return toFile(databaseFile, dir + now.toString(DateFmt::fileStamp) + QStringLiteral(".bak"));
 }
 

@@ -124,8 +124,12 @@ bool openSqliteFile(const QString &path, QString *error, const QString &name, bo
         return false;
     }
     QSqlQuery q(db);
-    // The file may sit on a share: keep the classic rollback journal.
+    // The file may sit on a share: keep the classic rollback journal. Asked without waiting: while
+    // another connection holds the file the mode stays as it is (it is the classic one already
+    // unless another program changed it), and the first statement waits its ordinary time.
+    q.exec(QStringLiteral("PRAGMA busy_timeout=0"));
     q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    q.exec(QStringLiteral("PRAGMA busy_timeout=10000"));
     q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     addSqliteFunctions(db);
     return true;
@@ -200,11 +204,19 @@ WriteTransaction::WriteTransaction(QSqlDatabase db) : m_db(std::move(db))
         Sql::exec(m_db, QStringLiteral("BEGIN IMMEDIATE"));
         m_open = true;
     } else {
-        // One round trip: the transaction, its statement time-out and, at its start, the write
-        // lock (waited for no longer than the lock time-out).
+        // The transaction with its statement time-out, then at its start the write lock (waited
+        // for no longer than the lock time-out). The lock is a statement of its own: of several
+        // statements sent together only the first one's failure is reported.
+        try {
+            Sql::exec(m_db, QStringLiteral("BEGIN; SET LOCAL statement_timeout = %1").arg(Connection::writeTimeouts().value(m_db.connectionName(), 10000)));
+            Sql::exec(m_db, QStringLiteral("SELECT pg_advisory_xact_lock(734521)"));
+        } catch (...) {
+            // No destructor runs for an object that never stood: end the aborted transaction here,
+            // or every later statement of the connection fails as "transaction is aborted".
+            rollback();
+            throw;
+        }
         m_open = true;
-        Sql::exec(m_db, QStringLiteral("BEGIN; SET LOCAL statement_timeout = %1; SELECT pg_advisory_xact_lock(734521)")
-                            .arg(Connection::writeTimeouts().value(m_db.connectionName(), 10000)));
         Connection::inTransaction().insert(m_db.connectionName());
     }
 }
@@ -219,7 +231,8 @@ void WriteTransaction::commit()
 {
     // Other workstations hear of it (PostgreSQL, in the same round trip; SQLite's readers see the
     // file's data version move).
-    Sql::exec(m_db, Connection::engine(m_db) == Engine::Postgres ? QStringLiteral("NOTIFY garagedesk; COMMIT") : QStringLiteral("COMMIT"));
+    // COMMIT first: of statements sent together only the first one's failure is reported.
+    Sql::exec(m_db, Connection::engine(m_db) == Engine::Postgres ? QStringLiteral("COMMIT; NOTIFY garagedesk") : QStringLiteral("COMMIT"));
     m_open = false;
     Connection::inTransaction().remove(m_db.connectionName());
 }
@@ -243,11 +256,20 @@ QHash<QString, QSqlQuery> &statementCache()
     return cache;
 }
 
+bool busyError(const QSqlError &e)
+{
+    const QString code = e.nativeErrorCode();
+    // SQLITE_BUSY and SQLITE_LOCKED with their extended codes; lock_not_available and
+    // query_canceled (a time-out: the program cancels nothing else).
+    const int sqlite = code.toInt() & 0xff;
+    return sqlite == SQLITE_BUSY || sqlite == SQLITE_LOCKED || code == QLatin1String("55P03") || code == QLatin1String("57014");
+}
+
 // The statement's own error, with the watch's words first when it cut the statement off.
 [[noreturn]] void failed(const QSqlQuery &q, const ServerWatch::Guard &guard, const QSqlDatabase &db, const QString &text)
 {
     const QString cut = guard.cut() ? ServerWatch::cutMessage(db.connectionName()) + QStringLiteral(": ") : QString();
-    throw SqlError(cut + q.lastError().text() + QStringLiteral(" | ") + text);
+    throw SqlError(cut + q.lastError().text() + QStringLiteral(" | ") + text, guard.cut() || busyError(q.lastError()));
 }
 
 QSqlQuery &cached(const QSqlDatabase &db, const QString &text, const ServerWatch::Guard &guard)

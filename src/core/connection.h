@@ -41,7 +41,14 @@ QString postgresRound2();
 class SqlError : public std::runtime_error
 {
 public:
-    explicit SqlError(const QString &what) : std::runtime_error(what.toStdString()) {}
+    explicit SqlError(const QString &what, bool busy = false) : std::runtime_error(what.toStdString()), m_busy(busy) {}
+    // Nothing wrong with the statement or the data: another workstation's lock or a time-out
+    // kept it from running (SQLite busy or locked, a PostgreSQL lock or statement time-out, a
+    // server that stopped answering).
+    bool busy() const { return m_busy; }
+
+private:
+    bool m_busy;
 };
 
 // Every write runs inside one of these. It takes the write lock at its start, so a row read

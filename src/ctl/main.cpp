@@ -229,24 +229,39 @@ int report(const QString &name, const QString &fromText, const QString &toText, 
             names << r.command;
         return fail(QStringLiteral("no report named \"%1\"; reports: %2").arg(name, names.join(QStringLiteral(", "))));
     }
+    // Arguments that cannot name a report are said with exit 2, never answered by an empty one.
+    const auto wrong = [](const QString &message) {
+        fail(message);
+        return 2;
+    };
     const QDate from = QDate::fromString(fromText, Qt::ISODate), to = QDate::fromString(toText, Qt::ISODate);
     if (!from.isValid() || !to.isValid())
-        return fail(QStringLiteral("report needs --from and --to as yyyy-MM-dd"));
+        return wrong(QStringLiteral("report needs --from and --to as yyyy-MM-dd"));
+    if (from > to)
+        return wrong(QStringLiteral("--from %1 is after --to %2").arg(fromText, toText));
     bool ok = true;
     const int kfcode = warehouse.isEmpty() ? 0 : warehouse.toInt(&ok);
+    if (!def->warehouse && !warehouse.isEmpty())
+        return wrong(QStringLiteral("%1 covers every warehouse: it takes no --warehouse").arg(name));
     if (!ok || (def->warehouse && kfcode == 0))
-        return fail(QStringLiteral("%1 needs --warehouse CODE (a warehouse's number)").arg(name));
+        return wrong(QStringLiteral("%1 needs --warehouse CODE (a warehouse's number)").arg(name));
     if (xls.isEmpty() == pdf.isEmpty())
-        return fail(QStringLiteral("report needs either --out FILE (.xls, .xlsx, .csv) or --pdf FILE"));
+        return wrong(QStringLiteral("report needs either --out FILE (.xls, .xlsx, .csv) or --pdf FILE"));
     for (const QString &file : {xls, pdf})
         if (!file.isEmpty() && SafeFile::namesShopFile(file))
-            return fail(shopFileRefused(file));
+            return wrong(shopFileRefused(file));
     if (!xls.isEmpty())
         if (const QString unknown = unknownFormat(xls); !unknown.isEmpty())
-            return fail(unknown);
+            return wrong(unknown);
     QString error;
     if (!Connection::open(AppSettings::connection(), &error))
         return fail(error);
+    try {
+        if (kfcode != 0 && Sql::value(Connection::database(), QStringLiteral("SELECT count(*) FROM depot WHERE kfcode = ?"), {kfcode}).toInt() == 0)
+            return wrong(QStringLiteral("no warehouse numbered %1").arg(kfcode));
+    } catch (const SqlError &e) {
+        return fail(QString::fromStdString(e.what()));
+    }
     try {
         RowsModel model(def->columns);
         const auto [sql, values] = def->query(from, to, kfcode);
@@ -317,6 +332,8 @@ int import(const QString &kindName, const QString &file, bool checkOnly, const Q
     const Spreadsheet::Sheet sheet = Spreadsheet::read(file);
     if (!sheet.readable) {
         err() << "garagectl: " << file << ": unreadable (.xls, .xlsx or .csv expected)" << Qt::endl;
+        if (!sheet.why.isEmpty())
+            err() << sheet.why << Qt::endl;
         return 2;
     }
     QString error;
@@ -344,6 +361,13 @@ int import(const QString &kindName, const QString &file, bool checkOnly, const Q
     return 0;
 }
 
+// Another connection holding the data is no damage: said apart, with its own exit code.
+int lockedOut()
+{
+    err() << "garagectl: the database is in use (locked); try again" << Qt::endl;
+    return 4;
+}
+
 int check(bool full)
 {
     QString error;
@@ -359,6 +383,8 @@ int check(bool full)
                     if (r.value(0).toString() != QLatin1String("ok"))
                         damage << r.value(0).toString();
             } catch (const SqlError &e) {
+                if (e.busy())
+                    throw;
                 damage << QString::fromStdString(e.what());
             }
             if (!damage.isEmpty()) {
@@ -377,6 +403,8 @@ int check(bool full)
         out() << Qt::endl;
         return problems.isEmpty() ? 0 : 3;
     } catch (const SqlError &e) {
+        if (e.busy())
+            return lockedOut();
         // A file whose tables cannot be read is damaged as well.
         out() << "damaged: " << QString::fromStdString(e.what()) << Qt::endl;
         return 3;
@@ -494,11 +522,13 @@ int main(int argc, char *argv[])
         "  export --query NAME --out FILE: one of the program's lists as a spreadsheet, in the format\n"
         "         its extension says (.xls, .xlsx, .csv)\n"
         "  check  [--full]: a damaged file (SQLite quick_check; --full: integrity_check), then broken\n"
-        "         invariants (torn documents, party totals, entries, stock rows); exit 3 when any\n"
+        "         invariants (torn documents, party totals, entries, stock rows); exit 3 when any,\n"
+        "         exit 4 when another connection holds the database locked\n"
         "  backup --out FILE: an online copy of the SQLite database, checked, put in place whole\n"
         "  demo   --size small|large [--seed N]: fill an empty database with a made-up shop\n"
         "  report NAME --from DATE --to DATE [--warehouse CODE] (--out FILE | --pdf FILE): a report's\n"
-        "         grid (jyrb, pjxslrfx, wxywflbb, wxgbb, pjxsywy, pjfx) as a spreadsheet or printed to PDF\n"
+        "         grid (jyrb, pjxslrfx, wxywflbb, wxgbb, pjxsywy, pjfx) as a spreadsheet or printed to PDF;\n"
+        "         exit 2 on arguments that name no report (dates, warehouse, output)\n"
         "  import --kind customers|vehicles|suppliers|parts --file F [--check]: master data from a\n"
         "         spreadsheet (.xls, .xlsx, .csv); row errors on stderr, exit 2, nothing stored;\n"
         "         --check validates only; --sample F writes the kind's sample (also --kind inbound)"));

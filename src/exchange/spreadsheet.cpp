@@ -17,7 +17,9 @@
 
 #include <freexl.h>
 #include <iconv.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,10 +34,15 @@ namespace Spreadsheet {
 
 namespace {
 
-// Raised past a cap or on damage; caught at the top, where it becomes "unreadable".
+// Raised past a cap or on damage; caught at the top, where it becomes "unreadable" (with the
+// words for the reader when there is more to say than that).
 struct Unreadable
 {
+    QString why;
 };
+
+// A sheet that would take more memory than its budget is refused, not read at any cost.
+Unreadable tooLarge() { return {QStringLiteral("文件内容太多，请分批导入。")}; }
 
 class Builder
 {
@@ -61,9 +68,18 @@ public:
             throw Unreadable();
         if (cell.kind == Cell::Empty)
             return;
+        // What the rows take, roughly as the allocator sees it.
+        if (m_rows.size() <= row)
+            m_bytes += (row + 1 - m_rows.size()) * qint64(sizeof(Row) + 16);
         while (m_rows.size() <= row)
             m_rows.append(Row());
         Row &r = m_rows[row];
+        if (r.size() <= column)
+            m_bytes += (column + 1 - r.size()) * qint64(sizeof(Cell));
+        if (!cell.text.isEmpty())
+            m_bytes += 32 + cell.text.size() * 2;
+        if (m_bytes > m_limits.memoryBytes)
+            throw tooLarge();
         while (r.size() <= column)
             r.append(Cell());
         r[column] = std::move(cell);
@@ -87,6 +103,7 @@ public:
 private:
     const Limits &m_limits;
     QList<Row> m_rows;
+    qint64 m_bytes = 0;
 };
 
 // ---- text in code page 936 ----
@@ -620,13 +637,13 @@ Sheet readWorkbook(const QByteArray &file, const Limits &limits)
         case 0x00FC: {
             in.u32();
             const quint32 unique = in.u32();
-            if (unique > quint32(limits.stringBytes / 4))
-                throw Unreadable();
+            if (unique > quint32(limits.stringBytes / sizeof(QString)))
+                throw tooLarge();
             for (quint32 i = 0; i < unique; ++i) {
                 strings << in.string();
                 stringChars += strings.last().size();
-                if (stringChars * 2 > limits.stringBytes)
-                    throw Unreadable();
+                if (stringChars * 2 + qint64(strings.size() * sizeof(QString)) > limits.stringBytes)
+                    throw tooLarge();
             }
             break;
         }
@@ -906,7 +923,7 @@ public:
             if (n == 0)
                 break;
             if (out.size() + n > cap)
-                throw Unreadable();
+                throw tooLarge();
             out.append(chunk, qsizetype(n));
         }
         f.close();
@@ -952,7 +969,7 @@ QString relsOf(const QString &part)
 QHash<QString, QPair<QString, QString>> relationships(Zip &zip, const QString &part, const Limits &limits)
 {
     QHash<QString, QPair<QString, QString>> out; // id → (type, target)
-    const QByteArray xml = zip.entry(relsOf(part), limits.fileBytes);
+    const QByteArray xml = zip.entry(relsOf(part), qMin(limits.fileBytes, limits.memoryBytes));
     if (xml.isEmpty())
         return out;
     QXmlStreamReader x(xml);
@@ -1028,7 +1045,7 @@ Sheet readXlsx(const QByteArray &bytes, const Limits &limits)
     for (const auto &[type, target] : relationships(zip, QString(), limits))
         if (type.endsWith(QLatin1String("/officeDocument")))
             workbook = resolve(QString(), target);
-    const QByteArray workbookXml = zip.entry(workbook, limits.fileBytes);
+    const QByteArray workbookXml = zip.entry(workbook, qMin(limits.fileBytes, limits.memoryBytes));
     if (workbookXml.isEmpty())
         throw Unreadable();
     bool from1904 = false;
@@ -1064,15 +1081,16 @@ Sheet readXlsx(const QByteArray &bytes, const Limits &limits)
 
     QStringList shared;
     if (!sharedPart.isEmpty()) {
-        QXmlStreamReader x(zip.entry(sharedPart, limits.stringBytes));
+        QXmlStreamReader x(zip.entry(sharedPart, qMin(limits.stringBytes, limits.memoryBytes)));
         qint64 total = 0;
         while (!x.atEnd()) {
             x.readNext();
             if (x.isStartElement() && x.name() == QLatin1String("si")) {
                 shared << stringItem(x, limits);
-                total += shared.last().size() * 2;
+                // Empty strings cost their place in the list all the same.
+                total += qint64(sizeof(QString)) + shared.last().size() * 2;
                 if (total > limits.stringBytes)
-                    throw Unreadable();
+                    throw tooLarge();
             }
         }
         check(x);
@@ -1080,7 +1098,7 @@ Sheet readXlsx(const QByteArray &bytes, const Limits &limits)
     QList<bool> dateStyles;
     if (!stylesPart.isEmpty()) {
         QHash<int, QString> formats;
-        QXmlStreamReader x(zip.entry(stylesPart, limits.fileBytes));
+        QXmlStreamReader x(zip.entry(stylesPart, qMin(limits.fileBytes, limits.memoryBytes)));
         bool inCellXfs = false;
         while (!x.atEnd()) {
             x.readNext();
@@ -1100,7 +1118,7 @@ Sheet readXlsx(const QByteArray &bytes, const Limits &limits)
     }
 
     Builder b(limits);
-    QXmlStreamReader x(zip.entry(sheetPart, limits.fileBytes));
+    QXmlStreamReader x(zip.entry(sheetPart, qMin(limits.fileBytes, limits.memoryBytes)));
     qint64 row = -1, nextColumn = 0;
     while (!x.atEnd()) {
         x.readNext();
@@ -1177,6 +1195,25 @@ Sheet readXlsx(const QByteArray &bytes, const Limits &limits)
 
 // ---- .csv ----
 
+// Text in code page 936 keeps its two-byte characters almost all in the common block (first and
+// second byte 0xA1–0xFE); another code page read as GBK (Shift-JIS, say) lands mostly outside
+// it, in rare characters, and would be stored garbled.
+bool plausibleGbk(const QByteArray &bytes)
+{
+    qint64 pairs = 0, rare = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto lead = quint8(bytes.at(i));
+        if (lead < 0x80)
+            continue;
+        const auto trail = i + 1 < bytes.size() ? quint8(bytes.at(i + 1)) : 0;
+        ++pairs;
+        if (lead < 0xA1 || lead > 0xF7 || trail < 0xA1 || trail == 0xFF)
+            ++rare;
+        i += trail >= 0x30 && trail <= 0x39 ? 3 : 1; // a four-byte sequence counts as one
+    }
+    return rare < 2 || rare * 3 <= pairs;
+}
+
 QString decodeText(const QByteArray &bytes)
 {
     QByteArray body = bytes;
@@ -1186,7 +1223,15 @@ QString decodeText(const QByteArray &bytes)
     const QString text = utf8.decode(body);
     if (!utf8.hasError())
         return text;
-    return fromGbk(body); // not UTF-8: the Chinese code page of the desktop spreadsheets
+    // Not UTF-8: the Chinese code page of the desktop spreadsheets, or nothing.
+    const Unreadable notText{QStringLiteral("文件的文字不是UTF-8或GBK编码，请另存为UTF-8的CSV文件后再导入。")};
+    if (!plausibleGbk(body))
+        throw notText;
+    try {
+        return fromGbk(body);
+    } catch (const Unreadable &) {
+        throw notText;
+    }
 }
 
 Sheet readCsv(const QByteArray &bytes, const Limits &limits)
@@ -1281,11 +1326,20 @@ Sheet guarded(const std::function<Sheet()> &read)
         while (!s.rows.isEmpty() && s.rows.last().isEmpty())
             s.rows.removeLast();
         return s;
-    } catch (const Unreadable &) {
-        return {};
+    } catch (const Unreadable &e) {
+        Sheet s;
+        s.why = e.why;
+        return s;
     } catch (const std::bad_alloc &) {
         return {};
     }
+}
+
+// The memory a sheet may take: a constant and a few times the file.
+Limits forFile(Limits limits, qint64 fileBytes)
+{
+    limits.memoryBytes = qMin(limits.memoryBytes, limits.memoryBase + limits.memoryPerFileByte * fileBytes);
+    return limits;
 }
 
 } // namespace
@@ -1293,17 +1347,46 @@ Sheet guarded(const std::function<Sheet()> &read)
 Sheet readBytes(const QByteArray &bytes, const QString &name, const Limits &limits)
 {
     if (bytes.size() > limits.fileBytes)
-        return {};
-    return guarded([&] { return readAny(bytes, name, QString(), limits); });
+        return guarded([] () -> Sheet { throw tooLarge(); });
+    const Limits bounded = forFile(limits, bytes.size());
+    return guarded([&] { return readAny(bytes, name, QString(), bounded); });
 }
 
 Sheet read(const QString &path, const Limits &limits)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > limits.fileBytes)
+    // Only a file's own bytes: a pipe would be waited on for ever, a device never ends.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return {};
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return guarded([] () -> Sheet { throw Unreadable{QStringLiteral("不是普通文件。")}; });
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    if (f.size() > limits.fileBytes)
+        return guarded([] () -> Sheet { throw tooLarge(); });
     const QByteArray bytes = f.readAll();
-    return guarded([&] { return readAny(bytes, path, path, limits); });
+    const Limits bounded = forFile(limits, bytes.size());
+    return guarded([&] { return readAny(bytes, path, path, bounded); });
+}
+
+bool validText(const Cell &c)
+{
+    if (c.kind != Cell::Text && c.kind != Cell::Unresolved)
+        return true;
+    if (!QStringView(c.text).isValidUtf16())
+        return false;
+    for (const QChar ch : c.text) {
+        const char16_t u = ch.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0x7F || u == 0xFFFE || u == 0xFFFF)
+            return false;
+    }
+    return true;
 }
 
 QString unresolved(const Cell &c)

@@ -28,13 +28,19 @@ struct Limits
     int rows = 1'000'000;          // sheet rows read at most
     int columns = 64;              // columns read of each row
     qint64 fileBytes = 256 << 20;  // the file, and each unpacked entry of a workbook
-    qint64 stringBytes = 128 << 20; // the shared strings together
+    qint64 stringBytes = 64 << 20; // the shared strings together
     int cellChars = 32767;         // one cell's text
+    // The rows read take at most a constant and a few times the file's size (a workbook's
+    // packed size: a few bytes there may stand for a cell).
+    qint64 memoryBase = 96 << 20;
+    qint64 memoryPerFileByte = 16;
+    qint64 memoryBytes = 1LL << 30;
 };
 
 struct Sheet
 {
     bool readable = false;
+    QString why; // when not readable: what the reader should know beyond "unreadable", if anything
     QList<Row> rows; // sheet row 1 first; rows past the last one holding anything are dropped
 };
 
@@ -42,6 +48,9 @@ Sheet read(const QString &path, const Limits &limits = {});
 // The same over bytes in memory; `name` decides only whether plain text is read as CSV.
 Sheet readBytes(const QByteArray &bytes, const QString &name, const Limits &limits = {});
 
+// False for a text holding characters no name or remark holds: NUL and the other control
+// characters (tab and line breaks aside), broken UTF-16, the non-characters U+FFFE and U+FFFF.
+bool validText(const Cell &c);
 // A formula cell without a usable result: the words for a row error ("公式没有计算结果" or
 // "公式结果为错误值 #DIV/0!"); empty for any other cell.
 QString unresolved(const Cell &c);

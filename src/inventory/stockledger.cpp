@@ -190,8 +190,8 @@ void StockLedger::transfer(const StockKey &from, int toKfcode, double q, double 
 
 void StockLedger::setQuantity(const StockKey &key, double qty)
 {
-    if (!std::isfinite(qty))
-        throw SqlError(QStringLiteral("quantity must be a number"));
+    if (!std::isfinite(qty) || qty < 0)
+        throw SqlError(QStringLiteral("a counted quantity is a number of 0 or more"));
     const QList<Lot> all = lots(m_db, key);
     if (all.size() != 1)
         throw SqlError(QStringLiteral("a correction needs exactly one stock row"));

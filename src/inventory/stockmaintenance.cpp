@@ -5,6 +5,8 @@
 #include "core/sqlfilters.h"
 #include "inventory/stockledger.h"
 
+#include <cmath>
+
 namespace StockMaintenance {
 
 QString catalogOfStock()
@@ -185,7 +187,8 @@ Outcome correct(const QSqlDatabase &db, const Correction &c, const QDateTime &no
         return {false, QStringLiteral("修正值、说明不能空。")};
     bool number = false;
     const double counted = c.counted.trimmed().toDouble(&number);
-    if (!number)
+    // A count is what stands on the shelf: never below nothing.
+    if (!number || !std::isfinite(counted) || counted < 0)
         return failed;
     try {
         WriteTransaction tx(db);

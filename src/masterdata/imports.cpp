@@ -79,8 +79,8 @@ QList<Column> layout(Kind kind)
     case Kind::Vehicles:
         return {{"khmc", "客户名称"},   {"cpcode", "车牌号"},    {"vincode", "VIN码"},     {"fdjcode", "发动机号"},
                 {"motorman", "司机"},   {"papercode", "证件号码"}, {"pinpai", "品牌"},     {"model", "车型"},
-                {"wxcolor", "颜色"},    {"mileage", "行驶里程", C::Number}, {"cccode", "出厂编号"},
-                {"cc_date", "出厂日期", C::Date}, {"sb_date", "首保日期", C::Date}, {"sbmi", "首保里程", C::Number},
+                {"wxcolor", "颜色"},    {"mileage", "行驶里程", C::Number, 0, 999999999}, {"cccode", "出厂编号"},
+                {"cc_date", "出厂日期", C::Date}, {"sb_date", "首保日期", C::Date}, {"sbmi", "首保里程", C::Number, 0, 999999999},
                 {"check_date", "登记日期", C::Date}, {"kaddress", "地址"}, {"kcity", "省/市/地区"}, {"kpostalcode", "邮编"},
                 {"khfax", "传真"},      {"lxr1", "联系人"},      {"qqcode", "QQ号"},       {"lxphone1", "电话"},
                 {"handset1", "手机"},   {"lxr2", "联系人2"},     {"lxphone2", "电话2"},    {"handset2", "手机2"},
@@ -134,9 +134,21 @@ Result run(const QSqlDatabase &db, Kind kind, const Spreadsheet::Sheet &sheet, c
            const Progress &progress)
 {
     Result result;
-    if (!sheet.readable)
+    if (!sheet.readable) {
+        if (!sheet.why.isEmpty())
+            result.errors << sheet.why;
         return result;
+    }
     const QList<Column> columns = layout(kind);
+    // Another kind's sheet (suppliers read as customers) would be stored under the wrong
+    // columns: row 1 names this kind's columns, in order; trailing ones may be left out.
+    for (int c = 0; c < columns.size(); ++c) {
+        const QString title = Spreadsheet::asText(Spreadsheet::cell(sheet, 0, c));
+        if ((c == 0 || !title.isEmpty()) && title != columns.at(c).title)
+            result.errors << QStringLiteral("第1行第%1列：标题应为“%2”，不是“%3”。").arg(c + 1).arg(columns.at(c).title, title);
+    }
+    if (!result.errors.isEmpty())
+        return result;
     const int total = int(qMax<qsizetype>(0, sheet.rows.size() - 1));
     const bool named = kind != Kind::Parts;
 
@@ -173,6 +185,11 @@ Result run(const QSqlDatabase &db, Kind kind, const Spreadsheet::Sheet &sheet, c
                 row.values << QVariant();
                 continue;
             }
+            if (col.type != C::Ignored && !Spreadsheet::validText(cell)) {
+                result.errors << QStringLiteral("第%1行第%2列（%3）：含有无效字符。").arg(sheetRow).arg(c + 1).arg(col.title);
+                row.values << QVariant();
+                continue;
+            }
             switch (col.type) {
             case C::Text: row.values << Spreadsheet::asText(cell); break;
             case C::Ignored: row.values << QVariant(); break;
@@ -180,6 +197,9 @@ Result run(const QSqlDatabase &db, Kind kind, const Spreadsheet::Sheet &sheet, c
                 double v = 0;
                 if (!Spreadsheet::asNumber(cell, &v))
                     result.errors << QStringLiteral("第%1行第%2列（%3）：不是数值。").arg(sheetRow).arg(c + 1).arg(col.title);
+                else if (!(v >= col.low && v <= col.high))
+                    result.errors << QStringLiteral("第%1行第%2列（%3）：数值应在%4到%5之间。")
+                                         .arg(sheetRow).arg(c + 1).arg(col.title, QString::number(col.low, 'f', 0), QString::number(col.high, 'f', 0));
                 row.values << v;
                 break;
             }

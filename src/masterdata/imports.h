@@ -21,6 +21,7 @@ struct Column
     const char *field;
     QString title;
     Type type = Text;
+    double low = -1e12, high = 1e12; // a Number's range
 };
 
 // The sheet's columns in order (row 1 holds these titles; data start in row 2).

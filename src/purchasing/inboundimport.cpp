@@ -23,8 +23,11 @@ Result run(const QSqlDatabase &db, const Spreadsheet::Sheet &sheet, const Progre
 {
     Result r;
     r.message = QStringLiteral("数据导入失败，请检查Excel文件格式是否符合要求。");
-    if (!sheet.readable)
+    if (!sheet.readable) {
+        if (!sheet.why.isEmpty())
+            r.message += QStringLiteral("\r\r") + sheet.why;
         return r;
+    }
     // A wrong layout makes every row's fault meaningless: the titles first.
     const Spreadsheet::Row header = sheet.rows.value(0);
     bool layout = header.size() == titles().size();
@@ -34,16 +37,19 @@ Result run(const QSqlDatabase &db, const Spreadsheet::Sheet &sheet, const Progre
         r.message = QStringLiteral("列信息必须与样表一致（列数：15列，标题不能存在空格），请核对。");
         return r;
     }
-    QStringList missing, numbers, ranges, formulas;
+    QStringList missing, numbers, ranges, formulas, texts;
     const int total = int(sheet.rows.size()) - 1;
     for (int row = 1; row < sheet.rows.size(); ++row) {
         if (progress && (row == 1 || row % 500 == 0))
             progress(Stage::Checking, row, total);
         const auto text = [&](int c) { return Spreadsheet::asText(Spreadsheet::cell(sheet, row, c)); };
         // A formula without a result is never read as 0 or as nothing.
-        for (int c = 0; c < titles().size(); ++c)
+        for (int c = 0; c < titles().size(); ++c) {
             if (const QString formula = Spreadsheet::unresolved(Spreadsheet::cell(sheet, row, c)); !formula.isEmpty())
                 formulas << QStringLiteral("第%1行第%2列（%3）%4").arg(row + 1).arg(c + 1).arg(titles().at(c), formula);
+            if (!Spreadsheet::validText(Spreadsheet::cell(sheet, row, c)))
+                texts << QStringLiteral("第%1行第%2列（%3）").arg(row + 1).arg(c + 1).arg(titles().at(c));
+        }
         Line l;
         l.pjcode = text(0);
         l.pjname = text(1);
@@ -63,7 +69,7 @@ Result run(const QSqlDatabase &db, const Spreadsheet::Sheet &sheet, const Progre
                 numbers << QStringLiteral("第%1行第%2列（%3）").arg(row + 1).arg(c + 1).arg(titles().at(c));
             // A quantity of 0 or less, or a negative price, would enter the pending list and
             // vanish at completion without a word.
-            else if (c == 3 ? !(values[c] > 0) : values[c] < 0)
+            else if ((c == 3 ? !(values[c] > 0) : values[c] < 0) || values[c] > 1e12)
                 ranges << QStringLiteral("第%1行第%2列（%3）").arg(row + 1).arg(c + 1).arg(titles().at(c));
         }
         l.qty = values[3];
@@ -81,6 +87,12 @@ Result run(const QSqlDatabase &db, const Spreadsheet::Sheet &sheet, const Progre
         r.lines.clear();
         return r;
     }
+    if (!texts.isEmpty()) {
+        r.message = listed(QStringLiteral("表中文字含有无效字符（如控制字符），请核对。"), texts);
+        r.status = QStringLiteral("Excel表格数据存在错误，请核对。");
+        r.lines.clear();
+        return r;
+    }
     if (!missing.isEmpty()) {
         r.message = listed(QStringLiteral("需导入的表中配件编号、配件名称、产地不能为空，请补充完整。"), missing);
         r.lines.clear();
@@ -93,7 +105,7 @@ Result run(const QSqlDatabase &db, const Spreadsheet::Sheet &sheet, const Progre
         return r;
     }
     if (!ranges.isEmpty()) {
-        r.message = listed(QStringLiteral("数量必须大于0，价格不能为负数，请核对。"), ranges);
+        r.message = listed(QStringLiteral("数量必须大于0，价格不能为负数，且都不能超过1000000000000，请核对。"), ranges);
         r.status = QStringLiteral("Excel表格数据存在错误，请核对。");
         r.lines.clear();
         return r;

@@ -227,6 +227,13 @@ Outcome settle(const QSqlDatabase &db, SettlementInput in, const QDateTime &now,
         // Moved on to another state: say that; otherwise the order changed under the screen.
         const QString state = Sql::value(db, QStringLiteral("SELECT wxjd FROM wx_receive WHERE wx_no = ?"), {in.wxNo}).toString().trimmed();
         return {false, state == RepairOrders::inRepair || state == RepairOrders::finished ? Revision::movedMessage : kNotOpen};
+    } catch (const SqlError &e) {
+        Log::error(QStringLiteral("settlement: ") + QString::fromStdString(e.what()));
+        // A lock or a time-out is no fault of the order's parts.
+        if (e.busy())
+            return {false, QStringLiteral("提交失败。")};
+        return {false, collectNow ? QStringLiteral("收款失败，请核对此单据中维修材料是否重复。")
+                                  : QStringLiteral("转收银失败，请核对此单据中维修材料是否重复。")};
     } catch (const std::exception &e) {
         Log::error(QStringLiteral("settlement: ") + QString::fromStdString(e.what()));
         return {false, collectNow ? QStringLiteral("收款失败，请核对此单据中维修材料是否重复。")

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void monthlyReset();
     void exitBackupCopiesTheLiveDatabase();
     void exitBackupFailureIsReported();
+    void backupAfterACrashRollsItsJournalBack();
     void writeLockSerialisesReadThenWrite();
     void savedQueriesBindNamedParameters();
     void commandTableIsConsistent();
@@ -296,12 +297,26 @@ void TestApp::exitBackupCopiesTheLiveDatabase()
     TestDb t;
     Sql::exec(t.db(), "INSERT INTO czytab (xh, czy, czymm, pjfd) VALUES ('101', '张三', '', 0)");
     QTemporaryDir folder;
+    // What killed backups left: their temporaries go once they have stood a while; one being
+    // written now and a file of someone else's stay.
+    const auto leave = [&](const QString &name, int minutesAgo) {
+        QFile f(QDir(folder.path()).filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("half a copy");
+        f.flush();
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesAgo), QFileDevice::FileModificationTime));
+    };
+    leave("20130101000000.bak.part-1", 60);
+    leave("20130101000000.bak.part-1-journal", 60);
+    leave("20130102000000.bak.part-2", 1);
+    leave("notes.part-1", 60);
     // The folder text lacks its trailing separator: one is added.
     const BackupCopy::Result r = BackupCopy::toFolder(Connection::dataFilePath(), folder.path(),
                                                       QDateTime(QDate(2013, 5, 6), QTime(7, 8, 9)));
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.target, QDir(folder.path()).filePath("20130506070809.bak"));
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"20130506070809.bak"});
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+             (QStringList{"20130102000000.bak.part-2", "20130506070809.bak", "notes.part-1"}));
 
     QString error;
     QVERIFY(Connection::openSqliteFile(r.target, &error, "copy"));
@@ -324,6 +339,33 @@ void TestApp::exitBackupFailureIsReported()
     const BackupCopy::Result missing =
         BackupCopy::toFolder(t.dir() + "/missing.zid", t.dir(), QDateTime::currentDateTime());
     QVERIFY(!missing.ok);
+}
+
+void TestApp::backupAfterACrashRollsItsJournalBack()
+{
+    if (TestEngine::current() != Engine::Sqlite)
+        QSKIP("the server keeps its own backups");
+    TestDb t;
+    // A workstation dies in the middle of a write: the file and its journal as it leaves them.
+    const QSqlDatabase writer = t.open("writer");
+    Sql::exec(writer, "PRAGMA cache_size = 10");
+    Sql::exec(writer, "BEGIN IMMEDIATE");
+    Sql::exec(writer, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                      "INSERT INTO khinfo (khcode, khmc) SELECT 'KH_' || i, hex(randomblob(300)) FROM n");
+    QTemporaryDir crashed;
+    const QString file = QDir(crashed.path()).filePath("VEVevuve.zid");
+    QVERIFY(QFile::copy(Connection::dataFilePath(), file));
+    QVERIFY(QFile::copy(Connection::dataFilePath() + "-journal", file + "-journal"));
+    Sql::exec(writer, "ROLLBACK");
+    // The backup waits for the journal to be rolled back and copies what was committed.
+    const BackupCopy::Result r = BackupCopy::toFile(file, QDir(crashed.path()).filePath("copy.bak"));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY(!QFile::exists(file + "-journal"));
+    QString error;
+    QVERIFY(Connection::openSqliteFile(r.target, &error, "copy"));
+    QCOMPARE(Sql::value(Connection::database("copy"), "PRAGMA quick_check").toString(), QString("ok"));
+    QCOMPARE(Sql::value(Connection::database("copy"), "SELECT count(*) FROM khinfo").toInt(), 0);
+    Connection::close("copy");
 }
 
 void TestApp::writeLockSerialisesReadThenWrite()

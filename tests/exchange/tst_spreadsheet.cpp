@@ -10,6 +10,8 @@
 #include <quazipfile.h>
 
 #include <iconv.h>
+#include <sys/stat.h>
+#include <QTemporaryDir>
 
 using namespace Spreadsheet;
 
@@ -36,7 +38,8 @@ QByteArray zipOf(const QList<QPair<QString, QByteArray>> &entries)
 }
 
 // `badShared`: the sheet names a shared string that does not exist.
-QByteArray xlsx(bool from1904, bool badShared = false)
+// `sharedStrings`: other shared strings than the sheet's own.
+QByteArray xlsx(bool from1904, bool badShared = false, const QByteArray &sharedStrings = {})
 {
     const QDate base = from1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
     const auto serial = [&](const QDate &d) { return QByteArray::number(base.daysTo(d)); };
@@ -51,7 +54,7 @@ QByteArray xlsx(bool from1904, bool badShared = false)
         "<row r=\"4\"/></sheetData></worksheet>";
     if (badShared)
         sheet.replace("<v>5</v>", "<v>99</v>");
-    const QByteArray shared =
+    const QByteArray shared = !sharedStrings.isEmpty() ? sharedStrings :
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
         "<si><t>名称</t></si><si><t>电话</t></si><si><r><t>金</t></r><r><t>额</t></r><rPh><t>きん</t></rPh></si><si><t>日期</t></si>"
         "<si><t>0012</t></si><si><t>李四</t></si></sst>";
@@ -99,9 +102,9 @@ QByteArray exported()
 
 const char *kCsv = "名称,编号,电话,金额,日期\r\n张三  ,0012,13800138000,12.5,2026-03-05\r\n李四,,13900000000,3,2026.12.31 00:00\r\n,,,,\r\n";
 
-QByteArray gbk(const QByteArray &utf8)
+QByteArray encoded(const QByteArray &utf8, const char *codePage = "GB18030")
 {
-    iconv_t cd = iconv_open("GB18030", "UTF-8");
+    iconv_t cd = iconv_open(codePage, "UTF-8");
     QByteArray out(utf8.size() * 2, '\0');
     char *in = const_cast<char *>(utf8.constData()), *o = out.data();
     size_t inLeft = size_t(utf8.size()), outLeft = size_t(out.size());
@@ -126,7 +129,7 @@ QList<QPair<QByteArray, QString>> forms()
             {exported(), "c.xls"},
             {QByteArray(kCsv), "d.csv"},
             {QByteArray("\xEF\xBB\xBF") + kCsv, "e.CSV"},
-            {gbk(kCsv), "f.csv"}};
+            {encoded(kCsv), "f.csv"}};
 }
 } // namespace
 
@@ -141,6 +144,7 @@ private Q_SLOTS:
     void unreadable_data();
     void unreadable();
     void damagedFilesNeverHang();
+    void refusedWithAReason();
     void cellRules();
 };
 
@@ -288,6 +292,44 @@ void TestSpreadsheet::damagedFilesNeverHang()
         }
     }
     QVERIFY2(worst < 1000, qPrintable(QString::number(worst)));
+}
+
+void TestSpreadsheet::refusedWithAReason()
+{
+    // Japanese text read as GBK would be stored garbled; plain GBK with a rare character is not.
+    const Sheet japanese = readBytes(encoded("名前,電話\r\n山田太郎,03-1234\r\nやまだ はなこ,\r\n", "SHIFT_JIS"), "a.csv");
+    QVERIFY(!japanese.readable);
+    QVERIFY2(japanese.why.contains("UTF-8或GBK"), qPrintable(japanese.why));
+    QCOMPARE(asText(cell(readBytes(encoded("名称\r\n朱镕基\r\n"), "a.csv"), 1, 0)), QString("朱镕基"));
+
+    // Only regular files are read: a pipe nobody writes to, a device without end.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.csv"), zero = dir.filePath("zero.csv");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(QFile::link("/dev/zero", zero));
+    for (const QString &path : {fifo, zero}) {
+        const Sheet s = read(path);
+        QVERIFY(!s.readable);
+        QCOMPARE(s.why, QString("不是普通文件。"));
+    }
+
+    // Memory stays within a constant and a few times the file: many tiny cells are refused
+    // beyond that, and read within it.
+    QByteArray tiny;
+    for (int row = 0; row < 4000; ++row)
+        tiny += QByteArray("1,").repeated(50) + "\r\n";
+    Limits small;
+    small.memoryBase = 1 << 20;
+    small.memoryPerFileByte = 4;
+    const Sheet refused = readBytes(tiny, "a.csv", small);
+    QVERIFY(!refused.readable);
+    QVERIFY2(refused.why.contains("分批"), qPrintable(refused.why));
+    QCOMPARE(readBytes(tiny, "a.csv").rows.size(), 4000);
+    // Empty shared strings take their place in memory too.
+    const QByteArray empties = "<sst>" + QByteArray("<si/>").repeated(4'000'000) + "</sst>";
+    const Sheet strings = readBytes(xlsx(false, false, empties), "a.xlsx");
+    QVERIFY(!strings.readable);
+    QVERIFY2(strings.why.contains("分批"), qPrintable(strings.why));
 }
 
 void TestSpreadsheet::cellRules()

@@ -416,9 +416,12 @@ void TestInventory::corrections()
     QCOMPARE(shown, 9.0);
     StockMaintenance::Correction c{"20130506100000", 2, "P1", "国产", shown, {}, {}};
     QCOMPARE(StockMaintenance::correct(t.db(), c, QDateTime::currentDateTime()).message, QString("修正值、说明不能空。"));
-    c.counted = "x";
     c.reason = "盘点";
-    QCOMPARE(StockMaintenance::correct(t.db(), c, QDateTime::currentDateTime()).message, QString("修正失败，请检查输入信息。"));
+    for (const char *wrong : {"x", "-5", "inf"}) {
+        c.counted = wrong;
+        QCOMPARE(StockMaintenance::correct(t.db(), c, QDateTime::currentDateTime()).message, QString("修正失败，请检查输入信息。"));
+    }
+    QCOMPARE(Sql::value(t.db(), "SELECT qty FROM pjkctabx WHERE kfcode = 2").toDouble(), 9.0);
     // Sold meanwhile at another workstation: nothing written, asked to look again.
     Sql::exec(t.open("other"), "UPDATE pjkctabx SET qty = 8 WHERE kfcode = 2");
     c.counted = "0";

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void vehicleRowErrors_data();
     void vehicleRowErrors();
     void vehicles();
+    void anotherKindsSheetRefused();
     void partsAndDuplicates();
     void allOrNothing();
     void inboundChecks_data();
@@ -116,6 +117,12 @@ void TestImports::vehicleRowErrors_data()
     QTest::newRow("plate twice in the file") << QStringList{"张三,京A1", "李四,京A2", "王五,京A1"}
                                              << QStringList{"第4行：车牌号与第2行相同。"};
     QTest::newRow("plate stored") << QStringList{"张三,京Z9"} << QStringList{"第2行：车牌号已存在。"};
+    // Numbers beyond their column never reach the database (an integer column on PostgreSQL, a
+    // wrapped 64-bit value on SQLite).
+    for (const char *mileage : {"99999999999999999999", "3000000000", "1000000000", "-5"})
+        QTest::newRow(qPrintable(QString("mileage ") + mileage)) << QStringList{QString("张三,京A1,,,,,,,,") + mileage}
+                                                                 << QStringList{"第2行第10列（行驶里程）：数值应在0到999999999之间。"};
+    QTest::newRow("NUL in a text") << QStringList{QString("张三,京A1,,,司") + QChar(0) + "机"} << QStringList{"第2行第5列（司机）：含有无效字符。"};
     QTest::newRow("several") << QStringList{"张三,京A1,,,,,,,,x,,,,y", "李四,"}
                              << QStringList{"第2行第10列（行驶里程）：不是数值。", "第2行第14列（首保里程）：不是数值。", "第3行：车牌号不能为空。"};
 }
@@ -132,6 +139,20 @@ void TestImports::vehicleRowErrors()
     QVERIFY(r.message().startsWith("数据导入失败，请检查Excel文件格式是否符合要求。\r\r" + errors.first()));
     QCOMPARE(Sql::value(t.db(), "SELECT count(*) FROM khinfo").toInt(), 0);
     QCOMPARE(Sql::value(t.db(), "SELECT count(*) FROM carinfo").toInt(), 1);
+}
+
+void TestImports::anotherKindsSheetRefused()
+{
+    // Row 1 names the kind's columns: suppliers or parts are never stored as customers.
+    TestDb t;
+    const Imports::Result suppliers = Imports::run(t.db(), Kind::Customers, sheet({"供应商名称,省/市/地区", "配件城,广州"}), kNow);
+    QVERIFY(!suppliers.ok);
+    QCOMPARE(suppliers.errors.value(0), QString("第1行第1列：标题应为“客户名称”，不是“供应商名称”。"));
+    const Imports::Result parts = Imports::run(t.db(), Kind::Customers, sheet({"客户名称,配件名称", "张三,机油"}), kNow);
+    QCOMPARE(parts.errors, QStringList{"第1行第2列：标题应为“地址”，不是“配件名称”。"});
+    QCOMPARE(Sql::value(t.db(), "SELECT count(*) FROM khinfo").toInt(), 0);
+    // Columns left out at the end, or without a title, are no fault.
+    QVERIFY(Imports::run(t.db(), Kind::Customers, sheet({"客户名称,,邮编", "张三,,100000"}), kNow).ok);
 }
 
 void TestImports::vehicles()
@@ -209,7 +230,7 @@ void TestImports::inboundChecks_data()
                              << "数值类信息（如：价格、数量）不能为空，且必须为数值类型，无用的价格可设置为0，请核对。\r\r第2行第11列（代理价）、第3行第4列（数量）。";
     QTest::newRow("quantity 0 or below, a negative cost")
         << QStringList{kInboundTitles, "P1,机滤,国产,0,个,1,1,1,1,1,1", "P2,空滤,国产,-2,个,1,1,1,1,1,1", "P3,汽滤,国产,1,个,1,-5,1,1,1,1"}
-        << "数量必须大于0，价格不能为负数，请核对。\r\r第2行第4列（数量）、第3行第4列（数量）、第4行第7列（成本价）。";
+        << "数量必须大于0，价格不能为负数，且都不能超过1000000000000，请核对。\r\r第2行第4列（数量）、第3行第4列（数量）、第4行第7列（成本价）。";
 }
 
 void TestImports::inboundChecks()

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void twoWritersOnTheSameParts();
     void backupUnderAWriterFinishes();
     void lockWaitsEnd();
+    void checkTellsALockFromDamage();
     void importCommand();
     void reportCommand();
 
@@ -114,7 +116,7 @@ void TestReliability::init()
 {
     // Files of their own are SQLite's matter; the PostgreSQL run keeps the tests of a server.
     const QByteArray name = QTest::currentTestFunction();
-    if (!onSqlite() && name != "twoWritersOnTheSameParts" && name != "lockWaitsEnd")
+    if (!onSqlite() && name != "twoWritersOnTheSameParts" && name != "lockWaitsEnd" && name != "checkTellsALockFromDamage")
         QSKIP("a test of the SQLite file");
     if (onSqlite() && name == "lockWaitsEnd")
         QSKIP("SQLite waits by its busy time-out");
@@ -414,6 +416,7 @@ void TestReliability::lockWaitsEnd()
     WriteTransaction holding(hung);
     const QSqlDatabase other = t.open("other");
     Sql::exec(t.db(), "INSERT INTO khinfo (khcode, khmc, khysk) VALUES ('KH_1', '客户', 0)");
+    Sql::exec(t.db(), "INSERT INTO pjkctabx (pjcode, parea, kfcode, qty, costprice, xsprice) VALUES ('P1', '国产', 1, 5, 10, 12)");
     SaleLine l;
     l.kfcode = 1;
     l.pjcode = "P1";
@@ -430,7 +433,32 @@ void TestReliability::lockWaitsEnd()
     QVERIFY(!c.ok);
     QCOMPARE(c.message, QString("提交失败。"));
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(contents(Log::path()).contains("sale: ")); // the reason, for whoever looks into it
+    QVERIFY2(contents(Log::path()).contains("lock timeout"), contents(Log::path()).constData()); // the reason, for whoever looks into it
+    // The failed start left nothing open: once the lock is free the same connection completes.
+    holding.rollback();
+    const Completion next = Sales::complete(other, h, {l}, "管理员");
+    QVERIFY2(next.ok, qPrintable(next.message));
+}
+
+void TestReliability::checkTellsALockFromDamage()
+{
+    // Another connection holding the whole database is no damage: said apart, with its own exit
+    // code, within the ordinary wait.
+    TestDb t;
+    {
+        QSettings ini(AppSettings::iniPath(), QSettings::IniFormat);
+        ini.setValue("database/lockTimeout", 2000);
+    }
+    const QSqlDatabase holder = t.open("holder");
+    Sql::exec(holder, onSqlite() ? "BEGIN EXCLUSIVE" : "BEGIN; LOCK TABLE pjdata, khinfo, pjxsmxsum");
+    QElapsedTimer clock;
+    clock.start();
+    Run r = run(program("garagectl"), {"check", "--dir", t.dir()});
+    QVERIFY2(r.exitCode == 4 && r.out.contains("the database is in use (locked); try again"), qPrintable(r.out));
+    QVERIFY2(clock.elapsed() < 12000, qPrintable(QString::number(clock.elapsed())));
+    Sql::exec(holder, "ROLLBACK");
+    r = run(program("garagectl"), {"check", "--dir", t.dir()});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.out));
 }
 
 void TestReliability::importCommand()
@@ -446,7 +474,7 @@ void TestReliability::importCommand()
     f.close();
     QFile g(bad);
     QVERIFY(g.open(QIODevice::WriteOnly));
-    g.write("客户名称,车牌号,a,b,c,d,e,f,g,里程\n张三,京Q1,,,,,,,,很多\n");
+    g.write("客户名称,车牌号,,,,,,,,行驶里程\n张三,京Q1,,,,,,,,很多\n");
     g.close();
     const auto customers = [&] {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "imported");
@@ -470,6 +498,11 @@ void TestReliability::importCommand()
     QVERIFY2(r.out.contains("第2行第10列（行驶里程）：不是数值。"), qPrintable(r.out));
     QCOMPARE(customers(), 2);
     QCOMPARE(run(program("garagectl"), {"import", "--kind", "boats", "--file", good, "--dir", dir.path()}).exitCode, 1);
+    // A pipe is never waited on: refused at once.
+    const QString fifo = dir.filePath("pipe.csv");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    r = run(program("garagectl"), {"import", "--kind", "customers", "--file", fifo, "--dir", dir.path()});
+    QVERIFY2(r.exitCode == 2 && r.out.contains("不是普通文件"), qPrintable(r.out));
     sound(dir.path());
 }
 
@@ -490,8 +523,17 @@ void TestReliability::reportCommand()
     }
     QSqlDatabase::removeDatabase("report");
     const QString pdf = dir.filePath("jyrb.pdf");
-    Run r = run(program("garagectl"), {"report", "jyrb", "--from", "2026-03-01", "--to", "2026-03-31", "--pdf", pdf, "--dir", dir.path()});
-    QCOMPARE(r.exitCode, 1); // a warehouse is needed
+    Run r;
+    // Arguments that name no report are said, never answered by an empty one.
+    for (const QStringList &wrong : QList<QStringList>{{"jyrb", "--from", "2026-03-01", "--to", "2026-03-31"}, // a warehouse is needed
+                                                        {"jyrb", "--from", "2026-03-31", "--to", "2026-03-01", "--warehouse", "1"},
+                                                        {"jyrb", "--from", "2026-03-01", "--to", "2026-03-31", "--warehouse", "99"},
+                                                        {"jyrb", "--from", "2026-03-01", "--to", "2026-03-31", "--warehouse", "-1"},
+                                                        {"wxgbb", "--from", "2026-03-01", "--to", "2026-03-31", "--warehouse", "1"}}) {
+        r = run(program("garagectl"), QStringList{"report"} + wrong + QStringList{"--pdf", pdf, "--dir", dir.path()});
+        QVERIFY2(r.exitCode == 2 && r.out.contains("garagectl: "), qPrintable(wrong.join(' ') + ": " + r.out));
+        QVERIFY(!QFile::exists(pdf));
+    }
     r = run(program("garagectl"), {"report", "jyrb", "--from", "2026-03-01", "--to", "2026-03-31", "--warehouse", "1", "--pdf", pdf,
                                    "--dir", dir.path()});
     QVERIFY2(r.exitCode == 0, qPrintable(r.out));
@@ -502,7 +544,7 @@ void TestReliability::reportCommand()
     QVERIFY2(printed.contains("合计") && printed.contains("34271.92") && printed.contains("34251.92"), qPrintable(printed));
     // The format is the extension's: none is refused, .xlsx is written as it is named.
     r = run(program("garagectl"), {"report", "wxgbb", "--from", "2026-03-01", "--to", "2026-03-31", "--out", dir.filePath("m"), "--dir", dir.path()});
-    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.exitCode, 2);
     QVERIFY(r.out.contains(".xls, .xlsx or .csv"));
     r = run(program("garagectl"), {"report", "wxgbb", "--from", "2026-03-01", "--to", "2026-03-31", "--out", dir.filePath("m.xlsx"), "--dir", dir.path()});
     QCOMPARE(r.exitCode, 0);
