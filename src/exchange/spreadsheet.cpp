@@ -68,16 +68,17 @@ public:
             throw Unreadable();
         if (cell.kind == Cell::Empty)
             return;
-        // What the rows take, roughly as the allocator sees it.
+        // What the rows take as the allocator sees it: lists grow by half again, every text has
+        // a header and the allocator's own.
         if (m_rows.size() <= row)
-            m_bytes += (row + 1 - m_rows.size()) * qint64(sizeof(Row) + 16);
+            m_bytes += (row + 1 - m_rows.size()) * qint64(sizeof(Row) * 3 / 2 + 32);
         while (m_rows.size() <= row)
             m_rows.append(Row());
         Row &r = m_rows[row];
         if (r.size() <= column)
-            m_bytes += (column + 1 - r.size()) * qint64(sizeof(Cell));
+            m_bytes += (column + 1 - r.size()) * qint64(sizeof(Cell) * 3 / 2);
         if (!cell.text.isEmpty())
-            m_bytes += 32 + cell.text.size() * 2;
+            m_bytes += 48 + cell.text.size() * 2;
         if (m_bytes > m_limits.memoryBytes)
             throw tooLarge();
         while (r.size() <= column)
@@ -969,7 +970,7 @@ QString relsOf(const QString &part)
 QHash<QString, QPair<QString, QString>> relationships(Zip &zip, const QString &part, const Limits &limits)
 {
     QHash<QString, QPair<QString, QString>> out; // id → (type, target)
-    const QByteArray xml = zip.entry(relsOf(part), qMin(limits.fileBytes, limits.memoryBytes));
+    const QByteArray xml = zip.entry(relsOf(part), qMin(limits.entryBytes, limits.memoryBytes));
     if (xml.isEmpty())
         return out;
     QXmlStreamReader x(xml);
@@ -1045,7 +1046,7 @@ Sheet readXlsx(const QByteArray &bytes, const Limits &limits)
     for (const auto &[type, target] : relationships(zip, QString(), limits))
         if (type.endsWith(QLatin1String("/officeDocument")))
             workbook = resolve(QString(), target);
-    const QByteArray workbookXml = zip.entry(workbook, qMin(limits.fileBytes, limits.memoryBytes));
+    const QByteArray workbookXml = zip.entry(workbook, qMin(limits.entryBytes, limits.memoryBytes));
     if (workbookXml.isEmpty())
         throw Unreadable();
     bool from1904 = false;
@@ -1098,7 +1099,7 @@ Sheet readXlsx(const QByteArray &bytes, const Limits &limits)
     QList<bool> dateStyles;
     if (!stylesPart.isEmpty()) {
         QHash<int, QString> formats;
-        QXmlStreamReader x(zip.entry(stylesPart, qMin(limits.fileBytes, limits.memoryBytes)));
+        QXmlStreamReader x(zip.entry(stylesPart, qMin(limits.entryBytes, limits.memoryBytes)));
         bool inCellXfs = false;
         while (!x.atEnd()) {
             x.readNext();
@@ -1118,7 +1119,7 @@ Sheet readXlsx(const QByteArray &bytes, const Limits &limits)
     }
 
     Builder b(limits);
-    QXmlStreamReader x(zip.entry(sheetPart, qMin(limits.fileBytes, limits.memoryBytes)));
+    QXmlStreamReader x(zip.entry(sheetPart, qMin(limits.entryBytes, limits.memoryBytes)));
     qint64 row = -1, nextColumn = 0;
     while (!x.atEnd()) {
         x.readNext();

@@ -27,14 +27,15 @@ struct Limits
 {
     int rows = 1'000'000;          // sheet rows read at most
     int columns = 64;              // columns read of each row
-    qint64 fileBytes = 256 << 20;  // the file, and each unpacked entry of a workbook
+    qint64 fileBytes = 64 << 20;   // the file
+    qint64 entryBytes = 256 << 20; // each unpacked entry of a workbook
     qint64 stringBytes = 64 << 20; // the shared strings together
     int cellChars = 32767;         // one cell's text
     // The rows read take at most a constant and a few times the file's size (a workbook's
     // packed size: a few bytes there may stand for a cell).
     qint64 memoryBase = 96 << 20;
-    qint64 memoryPerFileByte = 16;
-    qint64 memoryBytes = 1LL << 30;
+    qint64 memoryPerFileByte = 8;
+    qint64 memoryBytes = 512 << 20;
 };
 
 struct Sheet

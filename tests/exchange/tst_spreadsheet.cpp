@@ -256,7 +256,7 @@ void TestSpreadsheet::damagedFilesNeverHang()
 {
     // An entry bigger unpacked than allowed is refused whatever its header claims.
     Limits small;
-    small.fileBytes = 1 << 20;
+    small.fileBytes = small.entryBytes = 1 << 20;
     const QByteArray bomb = zipOf({{"_rels/.rels", ""}, {"xl/workbook.xml", QByteArray(4 << 20, ' ')}});
     QVERIFY(bomb.size() < small.fileBytes);
     QVERIFY(!readBytes(bomb, "a.xlsx", small).readable);

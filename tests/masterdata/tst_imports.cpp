@@ -231,6 +231,10 @@ void TestImports::inboundChecks_data()
     QTest::newRow("quantity 0 or below, a negative cost")
         << QStringList{kInboundTitles, "P1,机滤,国产,0,个,1,1,1,1,1,1", "P2,空滤,国产,-2,个,1,1,1,1,1,1", "P3,汽滤,国产,1,个,1,-5,1,1,1,1"}
         << "数量必须大于0，价格不能为负数，且都不能超过1000000000000，请核对。\r\r第2行第4列（数量）、第3行第4列（数量）、第4行第7列（成本价）。";
+    QTest::newRow("beyond 10^12") << QStringList{kInboundTitles, "P1,机滤,国产,1,个,1,1000000000001,1,1,1,1"}
+                                  << "数量必须大于0，价格不能为负数，且都不能超过1000000000000，请核对。\r\r第2行第7列（成本价）。";
+    QTest::newRow("NUL in a text") << QStringList{kInboundTitles, QString("P1,机") + QChar(0) + "滤,国产,1,个,1,1,1,1,1,1"}
+                                   << "表中文字含有无效字符（如控制字符），请核对。\r\r第2行第2列（配件名称）。";
 }
 
 void TestImports::inboundChecks()
