@@ -295,7 +295,7 @@ int main(int argc, char *argv[])
         return ImportBench::readerMemory(args.value(args.indexOf("--reader-memory") + 1));
     if (args.contains("--memory")) {
         // A process of its own: load the parts list as the catalog screen does, report the peak.
-        AppSettings::setProgramDir(dir);
+        AppSettings::setDataDir(dir);
         QString error;
         if (!Connection::open(AppSettings::connection(), &error))
             return 1;
@@ -304,7 +304,7 @@ int main(int argc, char *argv[])
         out << model.rowCount() << " " << procStatusKb("VmHWM") << Qt::endl;
         return 0;
     }
-    AppSettings::setProgramDir(dir);
+    AppSettings::setDataDir(dir);
     QString error;
     if (!Connection::open(AppSettings::connection(), &error)) {
         fprintf(stderr, "cannot open the shop in %s: %s\n", qPrintable(dir), qPrintable(error));

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -207,6 +208,8 @@ bool createSqliteFile(const QString &path, QString *error, const std::function<v
             *error = QStringLiteral("文件已存在：") + path;
         return false;
     }
+    // The shop's folder is made when its first database is (a user's data folder starts empty).
+    QDir().mkpath(QFileInfo(path).absolutePath());
     // Built under a temporary name beside it and put in place whole.
     const QString temp = SafeFile::temporaryBeside(path, QStringLiteral("new"));
     const QString name = QStringLiteral("schema-create");

@@ -3,6 +3,7 @@
 #include "core/money.h"
 #include "core/serverwatch.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -107,11 +108,16 @@ void applySession(const QSqlDatabase &db)
 
 QString defaultName() { return QStringLiteral("garagedesk"); }
 
-QString dataFilePath() { return AppSettings::programFile(QStringLiteral("VEVevuve.zid")); }
+QString dataFilePath() { return AppSettings::dataFile(QStringLiteral("VEVevuve.zid")); }
 
 bool openSqliteFile(const QString &path, QString *error, const QString &name, bool create)
 {
     close(name);
+    if (!create && !QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("no data file at %1 (garagectl init or demo makes one)").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     // mode=rw: a missing file is an error, never a new empty database.
     QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);

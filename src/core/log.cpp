@@ -11,7 +11,7 @@ namespace {
 constexpr qint64 kLimit = 1 << 20;
 }
 
-QString path() { return AppSettings::programFile(QStringLiteral("garagedesk.log")); }
+QString path() { return AppSettings::dataFile(QStringLiteral("garagedesk.log")); }
 
 void error(const QString &text)
 {

@@ -69,7 +69,7 @@ bool namesShopFile(const QString &path)
     const QFileInfo out(path);
     const QString data = Connection::dataFilePath();
     for (const QString &shop : QStringList{data, data + QStringLiteral("-journal"), data + QStringLiteral("-wal"), data + QStringLiteral("-shm"),
-                                AppSettings::programFile(QStringLiteral("garagedesk.ini")), AppSettings::programFile(QStringLiteral("sset.ini")),
+                                AppSettings::dataFile(QStringLiteral("garagedesk.ini")), AppSettings::dataFile(QStringLiteral("sset.ini")),
                                 Log::path(), Log::path() + QStringLiteral(".1")}) {
         const QFileInfo file(shop);
         if (out.exists() && file.exists() ? out.canonicalFilePath() == file.canonicalFilePath()

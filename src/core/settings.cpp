@@ -1,31 +1,97 @@
 #include "core/settings.h"
 
+#include "version.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QSettings>
 
 namespace {
-QString &programDirOverride()
+QString &dataDirOverride()
 {
     static QString dir;
     return dir;
+}
+
+AppSettings::DataDirSource &dataDirSourceSet()
+{
+    static AppSettings::DataDirSource source = AppSettings::DataDirSource::User;
+    return source;
+}
+
+QString &shippedDirOverride()
+{
+    static QString dir;
+    return dir;
+}
+
+bool holdsAShop(const QString &dir)
+{
+    return QFileInfo::exists(QDir(dir).filePath(QStringLiteral("VEVevuve.zid"))) ||
+           QFileInfo::exists(QDir(dir).filePath(QStringLiteral("garagedesk.ini")));
 }
 } // namespace
 
 namespace AppSettings {
 
-QString programDir()
+DataDirChoice findDataDir(const QString &option)
 {
-    if (!programDirOverride().isEmpty())
-        return programDirOverride();
-    return QCoreApplication::applicationDirPath();
+    const auto absolute = [](const QString &dir) { return QDir::cleanPath(QFileInfo(dir).absoluteFilePath()); };
+    if (!option.trimmed().isEmpty())
+        return {absolute(option.trimmed()), DataDirSource::Option};
+    const QString env = qEnvironmentVariable("GARAGEDESK_DIR").trimmed();
+    if (!env.isEmpty())
+        return {absolute(env), DataDirSource::Environment};
+    const QString own = QCoreApplication::applicationDirPath();
+    if (holdsAShop(own))
+        return {own, DataDirSource::Portable};
+    return {QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("garagedesk")),
+            DataDirSource::User};
 }
 
-void setProgramDir(const QString &dir) { programDirOverride() = dir; }
+QString dataDir()
+{
+    if (dataDirOverride().isEmpty()) {
+        const DataDirChoice found = findDataDir({});
+        setDataDir(found.dir, found.source);
+    }
+    return dataDirOverride();
+}
 
-QString programFile(const QString &name) { return QDir(programDir()).filePath(name); }
+void setDataDir(const QString &dir, DataDirSource source)
+{
+    dataDirOverride() = dir;
+    dataDirSourceSet() = source;
+}
 
-QString iniPath() { return programFile(QStringLiteral("garagedesk.ini")); }
+DataDirSource dataDirSource()
+{
+    dataDir();
+    return dataDirSourceSet();
+}
+
+QString dataFile(const QString &name) { return QDir(dataDir()).filePath(name); }
+
+void setShippedDir(const QString &dir) { shippedDirOverride() = dir; }
+
+QString shippedFile(const QString &name)
+{
+    if (!shippedDirOverride().isEmpty())
+        return QDir(shippedDirOverride()).filePath(name);
+    const QDir bin(QCoreApplication::applicationDirPath());
+    if (QFileInfo::exists(bin.filePath(name)))
+        return bin.filePath(name);
+    return QDir(bin.filePath(QStringLiteral("../share/garagedesk"))).filePath(name);
+}
+
+QString version()
+{
+    return QStringLiteral(GARAGEDESK_VERSION " (commit " GARAGEDESK_COMMIT ")");
+}
+
+QString iniPath() { return dataFile(QStringLiteral("garagedesk.ini")); }
 
 QString defaultDatabasePassword() { return QStringLiteral("kpvhrwna51947"); }
 

@@ -26,10 +26,32 @@ struct ConnectionSettings
 
 namespace AppSettings {
 
-// The folder of the running program; tests point it at a scratch folder.
-QString programDir();
-void setProgramDir(const QString &dir);
-QString programFile(const QString &name);
+// The shop's folder: the data file, garagedesk.ini, sset.ini, garagedesk.log and the card
+// reader's settings. Found in this order: `--dir DIR`, the environment variable GARAGEDESK_DIR,
+// the program's own folder when it holds the data file or garagedesk.ini (a portable copy), and
+// otherwise the user's data folder (~/.local/share/garagedesk).
+enum class DataDirSource { Option, Environment, Portable, User };
+struct DataDirChoice
+{
+    QString dir;
+    DataDirSource source = DataDirSource::User;
+};
+DataDirChoice findDataDir(const QString &option);
+// The folder in use: the one set, else the one found without an option. Tests point it at a
+// scratch folder.
+QString dataDir();
+void setDataDir(const QString &dir, DataDirSource source = DataDirSource::Option);
+DataDirSource dataDirSource();
+QString dataFile(const QString &name);
+
+// A file the program ships (the import samples, the login animation, the manual): beside the
+// executable in a build or a portable copy, else in share/garagedesk beside its bin folder.
+QString shippedFile(const QString &name);
+// Tests point the shipped files at a scratch folder (empty: as found).
+void setShippedDir(const QString &dir);
+
+// "1.2.0 (commit 1a2b3c4)": the project's version and the commit it was built from.
+QString version();
 
 QString iniPath();
 // A whole number of the ini file: the fallback when the key is missing, and false in *ok (with

@@ -131,6 +131,7 @@ int info()
     // Everything read first: a file that cannot be read says so before anything is printed.
     QStringList lines;
     try {
+        lines << QStringLiteral("shop's folder: %1").arg(AppSettings::dataDir());
         lines << QStringLiteral("schema version: %1").arg(Schema::storedVersion(db));
         for (const QString &t : Schema::userTableNames())
             lines << t + QLatin1Char('\t') + QString::number(Sql::value(db, QStringLiteral("SELECT count(*) FROM ") + t).toLongLong());
@@ -484,15 +485,8 @@ int demo(const QString &sizeName, quint32 seed)
             }
             Connection::close();
         }
-        const QString staging = SafeFile::temporaryBeside(target, QStringLiteral("demo"));
-        const bool made = DatabaseSetup::createSqliteFile(staging, &error, [&](const QSqlDatabase &db) {
-            Sql::exec(db, QStringLiteral("PRAGMA synchronous=OFF"));
-            Sql::exec(db, QStringLiteral("PRAGMA journal_mode=MEMORY"));
-            Sql::exec(db, QStringLiteral("PRAGMA cache_size=-262144"));
-            generate(db);
-            Sql::exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
-        });
-        if (!made || !SafeFile::commit(staging, target, true, &error))
+        Progress progress("documents");
+        if (!DemoShop::createSqliteFile(target, size, seed, &sum, &error, [&](int done, int total) { progress(done, total); }))
             return fail(error);
     }
     out() << "demo shop: " << sum.documents << " documents, " << sum.lines << " lines in " << timer.elapsed() / 1000.0
@@ -514,9 +508,9 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral(
         "garagedesk from the command line.\n\n"
         "Commands:\n"
-        "  init   create the database (the data file beside the program, or the schema on the\n"
-        "         PostgreSQL server named in garagedesk.ini)\n"
-        "  info   print the schema version and the row count of every table\n"
+        "  init   create the database (the data file in the shop's folder, or the schema on the\n"
+        "         PostgreSQL server named in its garagedesk.ini)\n"
+        "  info   print the shop's folder, the schema version and the row count of every table\n"
         "  settings  print the settings rows (softsetup, softcheck)\n"
         "  print  --template NAME --pdf FILE: a print template against its sample data, as PDF\n"
         "  export --query NAME --out FILE: one of the program's lists as a spreadsheet, in the format\n"
@@ -531,11 +525,14 @@ int main(int argc, char *argv[])
         "         exit 2 on arguments that name no report (dates, warehouse, output)\n"
         "  import --kind customers|vehicles|suppliers|parts --file F [--check]: master data from a\n"
         "         spreadsheet (.xls, .xlsx, .csv); row errors on stderr, exit 2, nothing stored;\n"
-        "         --check validates only; --sample F writes the kind's sample (also --kind inbound)"));
+        "         --check validates only; --sample F writes the kind's sample (also --kind inbound)\n\n"
+        "The shop's folder (data file VEVevuve.zid, garagedesk.ini, garagedesk.log): --dir DIR, else\n"
+        "$GARAGEDESK_DIR, else the program's own folder when it holds a shop, else\n"
+        "~/.local/share/garagedesk."));
+    QCoreApplication::setApplicationVersion(AppSettings::version());
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("dir"),
-                      QStringLiteral("the program folder (data file and garagedesk.ini)"),
-                      QStringLiteral("DIR")});
+    parser.addVersionOption();
+    parser.addOption({QStringLiteral("dir"), QStringLiteral("the shop's folder (data file and garagedesk.ini)"), QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("template"), QStringLiteral("print template name"), QStringLiteral("NAME")});
     parser.addOption({QStringLiteral("pdf"), QStringLiteral("PDF file to write"), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("query"), QStringLiteral("list name"), QStringLiteral("NAME")});
@@ -552,8 +549,8 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("seed"), QStringLiteral("demo shop seed"), QStringLiteral("N"), QStringLiteral("20130506")});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init | info | settings | print | export | check | demo | import | report"));
     parser.process(app);
-    if (parser.isSet(QStringLiteral("dir")))
-        AppSettings::setProgramDir(QFileInfo(parser.value(QStringLiteral("dir"))).absoluteFilePath());
+    const AppSettings::DataDirChoice shop = AppSettings::findDataDir(parser.value(QStringLiteral("dir")));
+    AppSettings::setDataDir(shop.dir, shop.source);
 
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 int main(int argc, char *argv[])
 {
@@ -10,7 +12,12 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("dbkeeper"));
     QApplication::setApplicationDisplayName(QStringLiteral("数据备份及恢复"));
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
-    const KeeperSettings settings = KeeperSettings::load(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("dbkeeper.ini")));
+    // Its settings beside the program (a portable copy), else in the user's configuration folder
+    // (an installed program's folder is not the user's to write).
+    QString ini = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("dbkeeper.ini"));
+    if (!QFileInfo::exists(ini))
+        ini = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath(QStringLiteral("garagedesk/dbkeeper.ini"));
+    const KeeperSettings settings = KeeperSettings::load(ini);
     OdbcRunner runner(settings);
     TForm1 window(runner, settings);
     window.show();

@@ -7,7 +7,9 @@
 #include "core/documentnumbers.h"
 #include "core/money.h"
 #include "admin/permissions.h"
+#include "admin/databasesetup.h"
 #include "admin/operators.h"
+#include "core/safefile.h"
 #include "core/texthelpers.h"
 #include "masterdata/warehouses.h"
 #include "purchasing/receipts.h"
@@ -620,6 +622,22 @@ Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed, const s
             throw SqlError(QStringLiteral("demo complaint processing"));
     }
     return summary;
+}
+
+bool createSqliteFile(const QString &path, const Size &size, quint32 seed, Summary *summary, QString *error,
+                      const std::function<void(int, int)> &progress)
+{
+    const QString staging = SafeFile::temporaryBeside(path, QStringLiteral("demo"));
+    const bool made = DatabaseSetup::createSqliteFile(staging, error, [&](const QSqlDatabase &db) {
+        Sql::exec(db, QStringLiteral("PRAGMA synchronous=OFF"));
+        Sql::exec(db, QStringLiteral("PRAGMA journal_mode=MEMORY"));
+        Sql::exec(db, QStringLiteral("PRAGMA cache_size=-262144"));
+        const Summary made = generate(db, size, seed, progress);
+        if (summary)
+            *summary = made;
+        Sql::exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+    });
+    return made && SafeFile::commit(staging, path, true, error);
 }
 
 } // namespace DemoShop

@@ -32,4 +32,10 @@ struct Summary
 Summary generate(const QSqlDatabase &db, const Size &size, quint32 seed,
                  const std::function<void(int, int)> &progress = {});
 
+// A demo shop as a new SQLite file at `path`: made in a file of its own beside it with the fast,
+// unsafe settings of a generator, and put in place (replacing what is there) only when whole.
+// False with the reason in *error.
+bool createSqliteFile(const QString &path, const Size &size, quint32 seed, Summary *summary, QString *error,
+                      const std::function<void(int, int)> &progress = {});
+
 } // namespace DemoShop

@@ -15,7 +15,7 @@ namespace CardReading {
 
 QString portText()
 {
-    const QSettings ini(AppSettings::programFile(QStringLiteral("duroduve.ini")), QSettings::IniFormat);
+    const QSettings ini(AppSettings::dataFile(QStringLiteral("duroduve.ini")), QSettings::IniFormat);
     return ini.value(QStringLiteral("bmp/dkh")).toString().trimmed() + QStringLiteral(",9600,n,8,1");
 }
 

@@ -152,7 +152,7 @@ QList<MenuItem> buildMenu()
              {menu("rjzc", "设置背景图片",
                    {item("ZX1", "", "自选图片"), item("ZX2", "", "适应窗体"),
                     item("ZX3", "", "实际尺寸"), item("ZX4", "", "关闭背景")}),
-              j05, rjsm}),
+              j05, rjsm, sep("N120"), item("about", "", "关于")}),
     };
 }
 

@@ -93,7 +93,7 @@ ImportDialog::ImportDialog(Setup setup, QWidget *parent) : QDialog(parent), m_se
 
 void ImportDialog::openSample()
 {
-    if (!ShellOpen::file(AppSettings::programFile(m_setup.sample)))
+    if (!ShellOpen::file(AppSettings::shippedFile(m_setup.sample)))
         Prompt::error(QStringLiteral("样本打开失败。"));
 }
 

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -43,6 +44,7 @@ class TestApp : public QObject
 
 private Q_SLOTS:
     void newDatabaseHoldsSchemaAndShippedRows();
+    void shopsFolderFoundInOrder();
     void legacyDigest_data();
     void legacyDigest();
     void login();
@@ -288,6 +290,36 @@ void TestApp::monthlyReset()
     QCOMPARE(count("SELECT rk_bj + xs_bj + ll_bj + wx_bj + bj_bj + cg_bj + db_bj + sy_bj + hf_bj + "
                    "yy_bj + ts_bj FROM datedh"),
              flags);
+}
+
+void TestApp::shopsFolderFoundInOrder()
+{
+    if (TestEngine::current() != Engine::Sqlite)
+        QSKIP("no engine's matter");
+    using S = AppSettings::DataDirSource;
+    QTemporaryDir dir;
+    const QByteArray oldEnv = qgetenv("GARAGEDESK_DIR"), oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
+    qputenv("GARAGEDESK_DIR", dir.filePath("env").toUtf8());
+    auto found = AppSettings::findDataDir(dir.filePath("option"));
+    QCOMPARE(found.dir, dir.filePath("option"));
+    QCOMPARE(found.source, S::Option);
+    found = AppSettings::findDataDir({});
+    QCOMPARE(found.dir, dir.filePath("env"));
+    QCOMPARE(found.source, S::Environment);
+    qunsetenv("GARAGEDESK_DIR");
+    // The program's own folder when it holds a shop (a developer's build may), else the user's.
+    const bool portable = QFileInfo::exists(QCoreApplication::applicationDirPath() + "/VEVevuve.zid") ||
+                          QFileInfo::exists(QCoreApplication::applicationDirPath() + "/garagedesk.ini");
+    found = AppSettings::findDataDir({});
+    QCOMPARE(found.source, portable ? S::Portable : S::User);
+    QCOMPARE(found.dir, portable ? QCoreApplication::applicationDirPath() : dir.filePath("data/garagedesk"));
+    qputenv("GARAGEDESK_DIR", oldEnv);
+    if (oldEnv.isEmpty())
+        qunsetenv("GARAGEDESK_DIR");
+    qputenv("XDG_DATA_HOME", oldData);
+    if (oldData.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
 }
 
 void TestApp::exitBackupCopiesTheLiveDatabase()
@@ -686,7 +718,7 @@ void TestApp::settingsFileIsStrict()
     QFETCH(QString, ini);
     QFETCH(QString, problem);
     QTemporaryDir dir;
-    AppSettings::setProgramDir(dir.path());
+    AppSettings::setDataDir(dir.path());
     if (!ini.isEmpty()) {
         QFile f(dir.filePath("garagedesk.ini"));
         QVERIFY(f.open(QIODevice::WriteOnly));

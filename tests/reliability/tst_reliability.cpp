@@ -160,7 +160,7 @@ void TestReliability::damagedFileIsReported()
     const QString file = dir.filePath("VEVevuve.zid");
     qint64 offset = 0;
     {
-        AppSettings::setProgramDir(dir.path());
+        AppSettings::setDataDir(dir.path());
         QString error;
         QVERIFY(Connection::open(AppSettings::connection(), &error, "damage"));
         const QSqlDatabase db = Connection::database("damage");

@@ -149,7 +149,7 @@ int main(int argc, char *argv[])
         const int i = int(args.indexOf(QString::fromLatin1(name)));
         return i >= 0 ? args.value(i + 1, fallback) : fallback;
     };
-    AppSettings::setProgramDir(option("--dir", "."));
+    AppSettings::setDataDir(option("--dir", "."));
     const int documents = option("--documents", "1000000").toInt();
     const int seconds = option("--seconds", "3600").toInt();
     const int lines = option("--lines", "3").toInt();

@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "admin/ui/logindialog.h"
+#include "shell/ui/firststart.h"
 #include "shell/ui/mainwindow.h"
 #include "admin/ui/operatordialogs.h"
 #include "admin/ui/permissioneditor.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -77,6 +79,7 @@ private Q_SLOTS:
     void settingsDialog();
     void companyDialog();
     void initializationAsksFirst();
+    void firstStartMakesAShop();
     void calculator_data();
     void calculator();
     void gridColumnsShowWholeValues_data();
@@ -207,7 +210,6 @@ void TestAppUi::login()
     Sql::exec(t.db(), "INSERT INTO czytab (xh, czy, czymm, pjfd) VALUES ('101', '张三', ?, 0)",
               {QString("A448017AAF21D8525FC10AE87AA6729D")}); // "abc", carried over
     Permissions::save(t.db(), "101", {"A03"});
-    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/jdt.gif", AppSettings::programFile("jdt.gif")));
     TXT_dlFrm dialog;
     QVERIFY(dialog.prepare());
     auto *operators = child<QComboBox>(&dialog, "DBLC");
@@ -250,9 +252,11 @@ void TestAppUi::loginEndsWithoutAnimation()
 {
     TestDb t;
     ScriptedPrompt prompt;
-    QFile::remove(AppSettings::programFile("jdt.gif"));
+    AppSettings::setShippedDir(t.dir()); // a program whose shipped files are gone
     TXT_dlFrm dialog;
-    QVERIFY(!dialog.prepare());
+    const bool prepared = dialog.prepare();
+    AppSettings::setShippedDir({});
+    QVERIFY(!prepared);
     QCOMPARE(prompt.last(), QString("缺失文件，请重新安装后使用。"));
 }
 
@@ -260,7 +264,6 @@ void TestAppUi::startupIgnoresAnUnreadableCompany()
 {
     TestDb t;
     ScriptedPrompt prompt;
-    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/jdt.gif", AppSettings::programFile("jdt.gif")));
     Sql::exec(t.db(), "DROP TABLE qyxx"); // the company row cannot be read
     TFrm w;
     onNextModal([](QWidget *login) {
@@ -538,11 +541,11 @@ void TestAppUi::navigationToggleIsRemembered()
     QAction *j05 = w.item("J05");
     j05->trigger();
     QVERIFY(w.findChild<QWidget *>("CategoryPanelGroup1")->isVisible());
-    QCOMPARE(QSettings(AppSettings::programFile("sset.ini"), QSettings::IniFormat).value("softsz/dhl").toString(),
+    QCOMPARE(QSettings(AppSettings::dataFile("sset.ini"), QSettings::IniFormat).value("softsz/dhl").toString(),
              QString("1"));
     j05->trigger();
     QVERIFY(!w.findChild<QWidget *>("CategoryPanelGroup1")->isVisible());
-    QCOMPARE(QSettings(AppSettings::programFile("sset.ini"), QSettings::IniFormat).value("softsz/dhl").toString(),
+    QCOMPARE(QSettings(AppSettings::dataFile("sset.ini"), QSettings::IniFormat).value("softsz/dhl").toString(),
              QString("0"));
 }
 
@@ -639,6 +642,51 @@ void TestAppUi::initializationAsksFirst()
     w.item("H10")->trigger();
     QCOMPARE(prompt.last(), QString("初始化成功。"));
     QCOMPARE(count("SELECT count(*) FROM khinfo"), 0);
+}
+
+void TestAppUi::firstStartMakesAShop()
+{
+    if (TestEngine::current() != Engine::Sqlite)
+        QSKIP("a shop's file");
+    ScriptedPrompt prompt;
+    QTemporaryDir home;
+    const QString shop = home.filePath("garagedesk"), other = home.filePath("other");
+    const auto press = [](const QString &caption) {
+        onNextModal([caption](QWidget *box) {
+            for (QPushButton *b : box->findChildren<QPushButton *>())
+                if (b->text().startsWith(caption))
+                    return b->click();
+            QFAIL(qPrintable("no button " + caption));
+        });
+    };
+    // A portable copy keeps its own rule; an installed one without a file asks.
+    AppSettings::setDataDir(shop, AppSettings::DataDirSource::Portable);
+    QVERIFY(!FirstStart::needed());
+    AppSettings::setDataDir(shop, AppSettings::DataDirSource::User);
+    QVERIFY(FirstStart::needed());
+    // Declined: nothing made.
+    press("退出");
+    QVERIFY(!FirstStart::offer());
+    QVERIFY(!QFileInfo::exists(shop));
+    // Another folder that holds no shop asks again there; one that holds a shop is taken.
+    QVERIFY(QDir().mkpath(other));
+    QFile(other + "/garagedesk.ini").open(QIODevice::WriteOnly);
+    FileDialogs::setHook([&](const QString &, const QString &) { return other; });
+    press("选择其他文件夹");
+    QVERIFY(FirstStart::offer());
+    FileDialogs::setHook({});
+    QCOMPARE(AppSettings::dataDir(), other);
+    // An empty shop: the folder and the file made, the operator told how to log in.
+    AppSettings::setDataDir(shop, AppSettings::DataDirSource::User);
+    press("新建空白账套");
+    QVERIFY(FirstStart::offer());
+    QVERIFY(QFileInfo::exists(shop + "/VEVevuve.zid"));
+    QVERIFY(prompt.last().contains("100"));
+    QVERIFY(!FirstStart::needed());
+    QString error;
+    QVERIFY2(Connection::openSqliteFile(shop + "/VEVevuve.zid", &error, "made"), qPrintable(error));
+    QVERIFY(Sql::value(Connection::database("made"), "SELECT count(*) FROM czytab").toInt() > 0);
+    Connection::close("made");
 }
 
 void TestAppUi::gridColumnsShowWholeValues_data()

@@ -66,7 +66,7 @@ bool TestDb::postgresAvailable() { return !qEnvironmentVariableIsEmpty("GARAGEDE
 TestDb::TestDb()
 {
     Areas::registerAll();
-    AppSettings::setProgramDir(m_dir.path());
+    AppSettings::setDataDir(m_dir.path());
     QString error;
     if (g_engine == Engine::Sqlite) {
         m_ok = DatabaseSetup::createSqliteFile(Connection::dataFilePath(), &error) &&

@@ -68,7 +68,7 @@ TXT_dlFrm::TXT_dlFrm(QWidget *parent)
 
 bool TXT_dlFrm::prepare()
 {
-    const QString gif = AppSettings::programFile(QStringLiteral("jdt.gif"));
+    const QString gif = AppSettings::shippedFile(QStringLiteral("jdt.gif"));
     try {
         if (!QFileInfo::exists(gif))
             throw SqlError(QStringLiteral("jdt.gif missing"));

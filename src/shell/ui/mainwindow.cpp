@@ -58,7 +58,7 @@ const QString kProductTitle = QStringLiteral("汽车维修及配件管理系统"
 
 QSettings windowPrefs()
 {
-    return QSettings(AppSettings::programFile(QStringLiteral("sset.ini")), QSettings::IniFormat);
+    return QSettings(AppSettings::dataFile(QStringLiteral("sset.ini")), QSettings::IniFormat);
 }
 
 void centreOnScreen(QWidget *w)
@@ -298,7 +298,15 @@ void TFrm::buildMenu()
         } catch (const SqlError &) {
         }
     });
-    for (const char *own : {"ZX1", "ZX2", "ZX3", "ZX4", "J05", "rjsm"})
+    connect(m_items.value(QStringLiteral("about")), &QAction::triggered, this, [] {
+        const ConnectionSettings s = AppSettings::connection();
+        const QString data = s.isPostgres() ? QStringLiteral("PostgreSQL %1:%2/%3").arg(s.host).arg(s.port).arg(s.database)
+                                            : QDir::toNativeSeparators(Connection::dataFilePath());
+        Prompt::information(QStringLiteral("%1\n\n版本：%2\n账套文件夹：%3\n数据：%4")
+                                .arg(kProductTitle, AppSettings::version(), QDir::toNativeSeparators(AppSettings::dataDir()), data),
+                            QStringLiteral("关于"));
+    });
+    for (const char *own : {"ZX1", "ZX2", "ZX3", "ZX4", "J05", "rjsm", "about"})
         m_items.value(QString::fromLatin1(own))->setEnabled(true);
 }
 
@@ -697,7 +705,7 @@ void TFrm::startupTimerFired()
     const bool manual = intSetting(QStringLiteral("SELECT rjsm FROM softsetup")) == 1;
     m_items.value(QStringLiteral("rjsm"))->setChecked(manual);
     if (manual)
-        ShellOpen::file(QDir(AppSettings::programFile(QStringLiteral("demo"))).filePath(QStringLiteral("软件说明.doc")));
+        ShellOpen::file(QDir(AppSettings::shippedFile(QStringLiteral("demo"))).filePath(QStringLiteral("软件说明.doc")));
 }
 
 void TFrm::refreshFirstUseColours()
