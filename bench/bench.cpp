@@ -290,7 +290,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     Areas::registerAll();
     const QStringList args = app.arguments();
-    const QString dir = args.value(args.indexOf("--dir") + 1);
+    // The shop as the program finds it: --dir, GARAGEDESK_DIR, the program's folder, the user's.
+    const QString dir = AppSettings::findDataDir(args.contains("--dir") ? args.value(args.indexOf("--dir") + 1) : QString()).dir;
     if (args.contains("--reader-memory"))
         return ImportBench::readerMemory(args.value(args.indexOf("--reader-memory") + 1));
     if (args.contains("--memory")) {

@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    AppSettings::setDataDir(args.value(args.indexOf("--dir") + 1));
+    AppSettings::setDataDir(AppSettings::findDataDir(args.contains("--dir") ? args.value(args.indexOf("--dir") + 1) : QString()).dir);
     QString error;
     if (!Connection::open(AppSettings::connection(), &error))
         return 1;
