@@ -668,21 +668,34 @@ int main(int argc, char *argv[])
             },
             "k rows/s");
     }
-    // The first screen of the parts catalog: the whole list loaded and its first 40 rows drawn,
-    // against the bare query stopped after its first 40 rows.
+    // The first screen of the parts catalog: its first rows in the model and 40 of them drawn
+    // while the rest is still to be read, against the bare query stopped after its first 40 rows.
     {
         const ListDefinition def = Parts::list();
         const int rows = Sql::value(db, "SELECT count(*) FROM pjdata").toInt();
+        struct Shown
+        {
+        };
         compare(
             QStringLiteral("first screen of the parts list (%1 rows)").arg(rows),
             [&] {
-                return 1 / seconds([&] {
-                    RowsModel model(def.columns);
-                    model.load(db, def.sql);
-                    for (int r = 0; r < qMin(40, model.rowCount()); ++r)
-                        for (int c = 0; c < model.columnCount(); ++c)
-                            model.data(model.index(r, c));
-                });
+                // Timed to the moment the first screen is drawn; reading the rest (and, on
+                // PostgreSQL, letting it go) is the next row's matter.
+                qint64 shownAt = 0;
+                QElapsedTimer clock;
+                clock.start();
+                RowsModel model(def.columns);
+                try {
+                    model.load(db, def.sql, {}, {}, [&] {
+                        for (int r = 0; r < qMin(40, model.rowCount()); ++r)
+                            for (int c = 0; c < model.columnCount(); ++c)
+                                model.data(model.index(r, c));
+                        shownAt = clock.nsecsElapsed();
+                        throw Shown{};
+                    });
+                } catch (const Shown &) {
+                }
+                return 1e9 / double(qMax<qint64>(1, shownAt));
             },
             [&] {
                 return 1 / seconds([&] {

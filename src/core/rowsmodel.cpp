@@ -14,7 +14,7 @@ RowsModel::RowsModel(QList<Column> columns, QObject *parent)
 }
 
 void RowsModel::load(const QSqlDatabase &db, const QString &sql, const QVariantList &params,
-                     const std::function<void()> &tick)
+                     const std::function<void()> &tick, const std::function<void()> &firstScreen)
 {
     if (tick)
         tick();
@@ -26,14 +26,36 @@ void RowsModel::load(const QSqlDatabase &db, const QString &sql, const QVariantL
     RowStore store(fields);
     QVariantList row;
     row.resize(fields.size());
-    while (q.next()) {
-        for (int i = 0; i < fields.size(); ++i)
-            row[i] = q.value(i);
-        store.append(row);
-        if (tick && (store.rowCount() & 511) == 0)
-            tick();
+    QList<QVariantList> first;
+    bool shown = !firstScreen;
+    try {
+        while (q.next()) {
+            for (int i = 0; i < fields.size(); ++i)
+                row[i] = q.value(i);
+            store.append(row);
+            if (!shown) {
+                // One row past the first screen: the list is longer, show what is there.
+                if (first.size() == kFirstScreen) {
+                    shown = true;
+                    m_partial = true;
+                    reset(RowStore::fromRows(fields, first));
+                    first.clear();
+                    firstScreen();
+                } else {
+                    first << row;
+                }
+            }
+            if (tick && (store.rowCount() & 511) == 0)
+                tick();
+        }
+    } catch (...) {
+        if (m_partial)
+            clear();
+        m_partial = false;
+        throw;
     }
     q.finish();
+    m_partial = false;
     reset(std::move(store));
 }
 
@@ -60,6 +82,7 @@ void RowsModel::clear()
     beginResetModel();
     m_store.clear();
     m_order.clear();
+    m_partial = false;
     endResetModel();
 }
 
@@ -143,7 +166,7 @@ QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int rol
 void RowsModel::sortOrder()
 {
     const int f = m_columnIndex.value(m_sortColumn, -1);
-    if (f < 0)
+    if (f < 0 || m_partial)
         return;
     std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
         const int c = m_store.compare(a, b, f);

@@ -32,10 +32,14 @@ public:
 
     explicit RowsModel(QList<Column> columns, QObject *parent = nullptr);
 
-    // Throws SqlError; the model keeps its old rows then. `tick` is called every few hundred
-    // rows while they are read (a screen keeps painting through it).
+    // Throws SqlError; the model keeps its old rows then, or is empty when the first screen was
+    // shown already. `tick` is called every few hundred rows while they are read (a screen keeps
+    // painting through it). `firstScreen`, when given, is called once the first rows of a longer
+    // list stand in the model, in the query's order (a screen paints them while the rest is
+    // read); the whole list then replaces them, sorted as the grid is.
+    static constexpr int kFirstScreen = 60;
     void load(const QSqlDatabase &db, const QString &sql, const QVariantList &params = {},
-              const std::function<void()> &tick = {});
+              const std::function<void()> &tick = {}, const std::function<void()> &firstScreen = {});
     void clear();
     // Rows given by hand (a total row, a computed list), in the fields given.
     void setRows(const QStringList &fields, const QList<QVariantList> &rows);
@@ -72,6 +76,7 @@ private:
     std::vector<int> m_order;
     QList<int> m_columnIndex; // column -> field index in the store
     int m_sortColumn = -1;
+    bool m_partial = false; // the first screen of a list still being read: not sorted yet
     bool m_totalsRow = false;
     std::function<int(const RowStore &, int)> m_colour;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -35,6 +35,11 @@ void run(RowsModel *model, QWidget *over, const QSqlDatabase &db, const QString 
         }
         // Painting goes on; what the user types waits until the rows are there.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }, [over] {
+        // The first rows are there: painted at once, nothing else run meanwhile (the query is
+        // still being read on this connection).
+        if (over && over->isVisible())
+            over->window()->repaint();
     });
     delete panel;
 }

@@ -13,8 +13,9 @@ class RowsModel;
 
 namespace BusyLoad {
 
-// Runs a list's query into its model. When it takes longer than 300 ms, "正在查询，请稍后……"
-// stands centred over `over` and the window keeps painting. Throws SqlError.
+// Runs a list's query into its model. The first screen of a longer list is painted as soon as
+// its rows are read; when the whole takes longer than 300 ms, "正在查询，请稍后……" stands
+// centred over `over` and the window keeps painting. Throws SqlError.
 void run(RowsModel *model, QWidget *over, const QSqlDatabase &db, const QString &sql, const QVariantList &params = {});
 
 // A picker's list: the query run as above into the grid's model; a failure empties it and says

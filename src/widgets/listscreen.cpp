@@ -118,6 +118,7 @@ void ListScreen::refresh()
     bool failed = false;
     try {
         const auto [sql, params] = m_query ? m_query() : qMakePair(m_definition.sql, QVariantList());
+        setStatus(QStringLiteral("正在查询……")); // while the first screen stands and the rest is read
         BusyLoad::run(m_model, m_grid, Connection::database(), sql, params);
     } catch (const SqlError &) {
         m_model->clear();

@@ -5,6 +5,7 @@
 #include <QAbstractItemModelTester>
 
 #include <QRandomGenerator>
+#include <QSqlDatabase>
 #include <QtTest>
 
 namespace {
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void moneyText();
     void rowStoreKeepsValues();
     void rowsModelSortsAndShows();
+    void rowsModelShowsTheFirstScreenFirst();
     void capitals_data();
     void capitals();
     void capitalsAgreeWithAnIndependentReading();
@@ -226,6 +228,42 @@ void TestText::rowsModelSortsAndShows()
     m.setRows({"name", "qty", "amount"}, {{"x", 1.0, 1.0}, {"y", 1.0, 9.0}});
     QCOMPARE(m.value(0, "name").toString(), QString("y"));
     QCOMPARE(m.rowValues(1).value("amount").toDouble(), 1.0);
+}
+
+void TestText::rowsModelShowsTheFirstScreenFirst()
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "screen");
+    db.setDatabaseName(":memory:");
+    QVERIFY(db.open());
+    const QString numbers = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT i FROM n";
+    RowsModel m(QList<RowsModel::Column>{{"i", "序号"}});
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m.sort(0, Qt::DescendingOrder);
+    // A long list: its first screen stands in the query's order while the rest is read, then the
+    // whole list sorted as the grid is.
+    int shown = -1;
+    QVariant top;
+    m.load(db, numbers.arg(200), {}, {}, [&] {
+        shown = m.rowCount();
+        top = m.value(0, "i");
+    });
+    QCOMPARE(shown, RowsModel::kFirstScreen);
+    QCOMPARE(top.toInt(), 1);
+    QCOMPARE(m.rowCount(), 200);
+    QCOMPARE(m.value(0, "i").toInt(), 200);
+    // A list that fits one screen comes whole at once.
+    shown = -1;
+    m.load(db, numbers.arg(RowsModel::kFirstScreen), {}, {}, [&] { shown = m.rowCount(); });
+    QCOMPARE(shown, -1);
+    QCOMPARE(m.rowCount(), RowsModel::kFirstScreen);
+    // A failure after the first screen leaves no half list standing.
+    struct Broke
+    {
+    };
+    QVERIFY_THROWS_EXCEPTION(Broke, m.load(db, numbers.arg(200), {}, {}, [] { throw Broke{}; }));
+    QCOMPARE(m.rowCount(), 0);
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("screen");
 }
 
 QTEST_GUILESS_MAIN(TestText)
