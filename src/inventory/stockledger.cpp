@@ -2,6 +2,9 @@
 
 #include "purchasing/receipts.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <cmath>
 
 StockRefused::StockRefused(QString code, QString area, QString end)
@@ -44,7 +47,74 @@ void writeQty(const QSqlDatabase &db, const Lot &lot, double qty)
         throw SqlError(QStringLiteral("stock row changed meanwhile"));
 }
 
+// The stock rows of a document's positions, read in one statement per 500 parts, changed in
+// memory line after line as postings one by one would change them, then written at once.
+struct Position
+{
+    qlonglong id = 0; // 0: a row the document makes
+    double readQty = 0, qty = 0, cost = 0;
+    StockPrices prices;
+    StockKey key;
+    bool changed = false, pricesChanged = false;
+};
 } // namespace
+
+class StockLedger::Positions
+{
+public:
+    Positions(const QSqlDatabase &db, const QList<StockKey> &keys)
+    {
+        QHash<int, QStringList> codes;
+        QSet<QString> seen;
+        for (const StockKey &k : keys) {
+            const QString code = QString::number(k.kfcode) + QChar(0) + k.pjcode;
+            if (!seen.contains(code)) {
+                seen.insert(code);
+                codes[k.kfcode] << k.pjcode;
+            }
+        }
+        for (auto it = codes.cbegin(); it != codes.cend(); ++it)
+            for (qsizetype from = 0; from < it.value().size(); from += 500) {
+                const QStringList some = it.value().mid(from, 500);
+                QVariantList values{it.key()};
+                for (const QString &c : some)
+                    values << c;
+                for (const QVariantList &r :
+                     Sql::rows(db,
+                               QStringLiteral("SELECT id, pjcode, parea, qty, costprice FROM pjkctabx WHERE kfcode = ? AND pjcode IN (%1) "
+                                              "ORDER BY id")
+                                   .arg(QStringList(some.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                               values)) {
+                    Position row;
+                    row.id = r.at(0).toLongLong();
+                    row.key = StockKey{r.at(1).toString(), r.at(2).toString(), it.key()};
+                    row.readQty = row.qty = r.at(3).toDouble();
+                    row.cost = r.at(4).toDouble();
+                    add(row);
+                }
+            }
+    }
+    // The rows of a position, in id order.
+    QList<Position *> of(const StockKey &k)
+    {
+        QList<Position *> out;
+        for (int i : m_byKey.value(keyOf(k)))
+            out << &m_rows[i];
+        return out;
+    }
+    void add(const Position &row)
+    {
+        m_byKey[keyOf(row.key)] << int(m_rows.size());
+        m_rows << row;
+    }
+    const QList<Position> &rows() const { return m_rows; }
+
+private:
+    static QString keyOf(const StockKey &k) { return k.pjcode + QChar(0) + k.parea + QChar(0) + QString::number(k.kfcode); }
+    QHash<QString, QList<int>> m_byKey;
+    QList<Position> m_rows;
+};
+
 
 StockLedger::StockLedger(QSqlDatabase db) : m_db(std::move(db))
 {
@@ -74,75 +144,165 @@ double StockLedger::quantity(const StockKey &key) const
 void StockLedger::inbound(const StockKey &key, const QString &rkNo, double q, double p, double amount,
                           const StockPrices &prices, bool withRequisitionPrice)
 {
-    checkQuantity(q);
-    if (!std::isfinite(p) || !std::isfinite(amount))
-        throw SqlError(QStringLiteral("price must be a number"));
-    const QList<Lot> all = lots(m_db, key);
-    std::optional<Lot> row;
-    for (const Lot &l : all)
-        if (m_mode == StockMode::Ordinary || std::abs(l.cost - p) < kEps) {
-            row = l;
-            break;
+    inbound(QList<Inbound>{Inbound{key, q, p, amount, prices}}, rkNo, withRequisitionPrice);
+}
+
+void StockLedger::inbound(const QList<Inbound> &lines, const QString &rkNo, bool withRequisitionPrice)
+{
+    QList<StockKey> keys;
+    for (const Inbound &l : lines) {
+        checkQuantity(l.q);
+        if (!std::isfinite(l.p) || !std::isfinite(l.amount))
+            throw SqlError(QStringLiteral("price must be a number"));
+        keys << l.key;
+    }
+    Positions positions(m_db, keys);
+    for (const Inbound &l : lines) {
+        Position *row = nullptr;
+        for (Position *r : positions.of(l.key))
+            if (m_mode == StockMode::Ordinary || std::abs(r->cost - l.p) < kEps) {
+                row = r;
+                break;
+            }
+        if (!row) {
+            Position made;
+            made.key = l.key;
+            made.qty = roundQty(l.q);
+            made.cost = l.p;
+            made.prices = l.prices;
+            made.changed = made.pricesChanged = true;
+            positions.add(made);
+            continue;
         }
-    const double llprice = withRequisitionPrice ? prices.llprice : 0;
-    if (!row) {
-        QString sql = QStringLiteral("INSERT INTO pjkctabx (pjcode, parea, kfcode, rk_no, qty, costprice, xsprice, "
-                                     "pfprice, dlprice%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?%2)");
-        QVariantList values = {key.pjcode, key.parea, key.kfcode, rkNo, roundQty(q), p, prices.xsprice, prices.pfprice,
-                               prices.dlprice};
-        if (withRequisitionPrice) {
-            sql = sql.arg(QStringLiteral(", llprice"), QStringLiteral(", ?"));
-            values << llprice;
+        if (row->qty < -kEps)
+            throw StockRefused(l.key.pjcode, l.key.parea, StockEndings::receipt);
+        const double qty = row->qty < 0 ? 0 : row->qty;
+        row->cost = m_mode == StockMode::CostLot ? l.p : (qty * row->cost + l.amount) / (qty + l.q);
+        row->qty = roundQty(row->qty + l.q);
+        row->prices = l.prices;
+        row->changed = row->pricesChanged = true;
+    }
+    write(positions, rkNo, withRequisitionPrice);
+}
+
+void StockLedger::issue(const QList<Outbound> &lines, const QString &ending)
+{
+    QList<StockKey> keys;
+    for (const Outbound &l : lines) {
+        checkQuantity(l.q);
+        keys << l.key;
+    }
+    Positions positions(m_db, keys);
+    for (const Outbound &l : lines) {
+        QList<Position *> all;
+        for (Position *r : positions.of(l.key))
+            if (m_mode != StockMode::CostLot || !l.cost || std::abs(r->cost - *l.cost) < kEps)
+                all << r;
+        double onHand = 0;
+        for (const Position *r : all)
+            onHand += qMax(0.0, r->qty);
+        if (!enough(onHand, l.q))
+            throw StockRefused(l.key.pjcode, l.key.parea, ending);
+        double left = l.q;
+        for (Position *r : all) {
+            if (left <= kEps)
+                break;
+            if (r->qty <= kEps)
+                continue;
+            const double take = qMin(r->qty, left);
+            r->qty = roundQty(r->qty - take);
+            r->changed = true;
+            left -= take;
+        }
+    }
+    write(positions, QString(), true);
+}
+
+void StockLedger::write(const Positions &positions, const QString &rkNo, bool withRequisitionPrice)
+{
+    // Written in statements of at most 500 rows (the engines' limits on parameters).
+    constexpr int kChunk = 500;
+    QVariantList updates, quantities, inserts;
+    int updated = 0, counted = 0, inserted = 0;
+    const auto flush = [&](bool last) {
+        if (updated > 0 && (last || updated == kChunk))
+            writeUpdates(updates, updated, withRequisitionPrice);
+        if (counted > 0 && (last || counted == kChunk))
+            writeQuantities(quantities, counted);
+        if (inserted > 0 && (last || inserted == kChunk))
+            writeInserts(inserts, inserted);
+    };
+    for (const Position &r : positions.rows()) {
+        if (!r.changed)
+            continue;
+        // The pending-execution variant leaves the requisition price alone (none on a new row).
+        const QVariant ll = withRequisitionPrice ? QVariant(r.prices.llprice) : QVariant(QMetaType(QMetaType::Double));
+        if (r.id == 0) {
+            inserts << r.key.pjcode << r.key.parea << r.key.kfcode << rkNo << r.qty << r.cost << r.prices.xsprice << r.prices.pfprice
+                    << r.prices.dlprice << ll;
+            ++inserted;
+        } else if (r.pricesChanged) {
+            updates << r.id << r.readQty << r.qty << r.cost << r.prices.xsprice << r.prices.pfprice << r.prices.dlprice << ll;
+            ++updated;
         } else {
-            sql = sql.arg(QString(), QString());
+            quantities << r.id << r.readQty << r.qty;
+            ++counted;
         }
-        Sql::change(m_db, sql, values);
-        return;
+        flush(false);
     }
-    if (row->qty < -kEps)
-        throw StockRefused(key.pjcode, key.parea, StockEndings::receipt);
-    const double qty = row->qty < 0 ? 0 : row->qty;
-    const double cost = m_mode == StockMode::CostLot ? p : (qty * row->cost + amount) / (qty + q);
-    QString sql = QStringLiteral("UPDATE pjkctabx SET qty = ?, costprice = ?, xsprice = ?, pfprice = ?, dlprice = ?%1 "
-                                 "WHERE id = ? AND qty = ?");
-    QVariantList values = {roundQty(row->qty + q), cost, prices.xsprice, prices.pfprice, prices.dlprice};
-    if (withRequisitionPrice) {
-        sql = sql.arg(QStringLiteral(", llprice = ?"));
-        values << llprice;
-    } else {
-        sql = sql.arg(QString());
-    }
-    values << row->id << row->qty;
-    if (Sql::change(m_db, sql, values) != 1)
+    flush(true);
+}
+
+void StockLedger::writeUpdates(QVariantList &updates, int &updated, bool withRequisitionPrice)
+{
+    // Each row only while it holds what was read: another workstation's posting meanwhile leaves
+    // fewer rows changed and the document rolls back.
+    const QString row = QStringLiteral(
+        "(CAST(? AS bigint), CAST(? AS double precision), CAST(? AS double precision), "
+        "CAST(? AS double precision), CAST(? AS double precision), CAST(? AS double precision), "
+        "CAST(? AS double precision), CAST(? AS double precision))");
+    const QString sql =
+        QStringLiteral(
+            "UPDATE pjkctabx SET qty = v.column3, costprice = v.column4, xsprice = v.column5, "
+            "pfprice = v.column6, dlprice = v.column7%1 FROM (VALUES %2) AS v "
+            "WHERE pjkctabx.id = v.column1 AND pjkctabx.qty = v.column2")
+            .arg(withRequisitionPrice ? QStringLiteral(", llprice = v.column8") : QString(),
+                 QStringList(updated, row).join(QStringLiteral(", ")));
+    if (Sql::change(m_db, sql, updates) != updated)
         throw SqlError(QStringLiteral("stock row changed meanwhile"));
+    updates.clear();
+    updated = 0;
+}
+
+void StockLedger::writeQuantities(QVariantList &quantities, int &counted)
+{
+    const QString sql = QStringLiteral("UPDATE pjkctabx SET qty = v.column3 FROM (VALUES %1) AS v "
+                                       "WHERE pjkctabx.id = v.column1 AND pjkctabx.qty = v.column2")
+                            .arg(QStringList(counted, QStringLiteral("(CAST(? AS bigint), CAST(? AS double precision), "
+                                                                     "CAST(? AS double precision))"))
+                                     .join(QStringLiteral(", ")));
+    if (Sql::change(m_db, sql, quantities) != counted)
+        throw SqlError(QStringLiteral("stock row changed meanwhile"));
+    quantities.clear();
+    counted = 0;
+}
+
+void StockLedger::writeInserts(QVariantList &inserts, int &inserted)
+{
+    QStringList rowsText(inserted, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    Sql::change(m_db,
+                QStringLiteral("INSERT INTO pjkctabx (pjcode, parea, kfcode, rk_no, qty, "
+                               "costprice, xsprice, pfprice, dlprice, llprice) "
+                               "VALUES %1")
+                    .arg(rowsText.join(QStringLiteral(", "))),
+                inserts);
+    inserts.clear();
+    inserted = 0;
 }
 
 void StockLedger::issue(const StockKey &key, double q, const QString &ending, std::optional<double> cost)
 {
-    checkQuantity(q);
-    QList<Lot> all = lots(m_db, key);
-    if (m_mode == StockMode::CostLot && cost) {
-        QList<Lot> match;
-        for (const Lot &l : all)
-            if (std::abs(l.cost - *cost) < kEps)
-                match << l;
-        all = match;
-    }
-    double onHand = 0;
-    for (const Lot &l : all)
-        onHand += qMax(0.0, l.qty);
-    if (!enough(onHand, q))
-        throw StockRefused(key.pjcode, key.parea, ending);
-    double left = q;
-    for (const Lot &l : all) {
-        if (left <= kEps)
-            break;
-        if (l.qty <= kEps)
-            continue;
-        const double take = qMin(l.qty, left);
-        writeQty(m_db, l, l.qty - take);
-        left -= take;
-    }
+    issue(QList<Outbound>{Outbound{key, q, cost}}, ending);
 }
 
 void StockLedger::putBack(const StockKey &key, double q, double cost, const QString &rkNo)

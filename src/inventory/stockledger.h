@@ -54,9 +54,28 @@ public:
     // pending-execution variant that leaves llprice alone.
     void inbound(const StockKey &key, const QString &rkNo, double q, double p, double amount,
                  const StockPrices &prices, bool withRequisitionPrice = true);
+    // A whole document's receipts with the same rules, line after line, in three statements
+    // whatever the line count: the positions read at once, every changed row written by one
+    // statement (each only while it holds what was read), every new row inserted by one.
+    struct Inbound
+    {
+        StockKey key;
+        double q = 0, p = 0, amount = 0;
+        StockPrices prices;
+    };
+    void inbound(const QList<Inbound> &lines, const QString &rkNo, bool withRequisitionPrice = true);
     // Take q out, refused with `ending` when short. `cost`: the cost-lot row to draw from
     // (otherwise first in, first out across the lots).
     void issue(const StockKey &key, double q, const QString &ending, std::optional<double> cost = {});
+    // A whole document's issues with the same rules, line after line, in two statements whatever
+    // the line count: the positions read at once, every row drawn from written by one.
+    struct Outbound
+    {
+        StockKey key;
+        double q = 0;
+        std::optional<double> cost;
+    };
+    void issue(const QList<Outbound> &lines, const QString &ending);
     // Return q; a missing row is created with the line's cost and rk_no (not in warehouse −1).
     void putBack(const StockKey &key, double q, double cost, const QString &rkNo);
     // Issue from the source, then add to (or create) the target row at the transfer price.
@@ -79,6 +98,11 @@ public:
     static double roundQty(double q);
 
 private:
+    class Positions;
+    void write(const Positions &positions, const QString &rkNo, bool withRequisitionPrice);
+    void writeUpdates(QVariantList &updates, int &updated, bool withRequisitionPrice);
+    void writeQuantities(QVariantList &quantities, int &counted);
+    void writeInserts(QVariantList &inserts, int &inserted);
     void checkQuantity(double q) const;
     QSqlDatabase m_db;
     StockMode m_mode;

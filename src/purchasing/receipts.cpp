@@ -118,16 +118,24 @@ namespace {
 
 Completion failed() { return {false, {}, QStringLiteral("提交失败。"), false}; }
 
+// The lines in statements of up to 500 rows each (a 10-line receipt: one).
 void writeLines(const QSqlDatabase &db, const QString &number, const QList<ReceiptLine> &lines, double rate)
 {
-    for (const ReceiptLine &l : lines) {
-        // Stored as computed, unrounded.
-        const double amount = l.rkqty * l.rkdj, tax = rate * amount;
+    for (qsizetype from = 0; from < lines.size(); from += 500) {
+        QVariantList values;
+        int n = 0;
+        for (const ReceiptLine &l : lines.mid(from, 500)) {
+            // Stored as computed, unrounded.
+            const double amount = l.rkqty * l.rkdj, tax = rate * amount;
+            values << number << l.pjcode.trimmed() << l.parea.trimmed() << l.pjname << l.units << l.chexi << l.chexing << l.rkqty << l.rkdj
+                   << amount << rate << tax << amount + tax << l.prices.xsprice << l.prices.pfprice << l.prices.llprice << l.prices.dlprice;
+            ++n;
+        }
         Sql::change(db,
-                  QStringLiteral("INSERT INTO rkmx (rk_no, pjcode, parea, pjname, units, chexi, chexing, rkqty, rkdj, rkjine, sl, se, "
-                                 "rkjine_hs, xsprice, pfprice, llprice, dlprice) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {number, l.pjcode.trimmed(), l.parea.trimmed(), l.pjname, l.units, l.chexi, l.chexing, l.rkqty, l.rkdj, amount,
-                   rate, tax, amount + tax, l.prices.xsprice, l.prices.pfprice, l.prices.llprice, l.prices.dlprice});
+                    QStringLiteral("INSERT INTO rkmx (rk_no, pjcode, parea, pjname, units, chexi, chexing, rkqty, rkdj, rkjine, sl, se, "
+                                   "rkjine_hs, xsprice, pfprice, llprice, dlprice) VALUES %1")
+                        .arg(QStringList(n, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")).join(QStringLiteral(", "))),
+                    values);
     }
 }
 
@@ -159,9 +167,11 @@ Completion complete(const QSqlDatabase &db, ReceiptHeader h, QList<ReceiptLine> 
         const QString number = DocumentNumbers::draw(db, QStringLiteral("RK"));
         const QVariantList settings = Sql::rows(db, QStringLiteral("SELECT pjdatasetup, jhyfbj FROM softsetup")).value(0);
         StockLedger ledger(db, settings.value(0).toInt() == 1 ? StockMode::CostLot : StockMode::Ordinary);
+        QList<StockLedger::Inbound> postings;
         for (const ReceiptLine &l : lines)
-            ledger.inbound(StockKey{l.pjcode.trimmed(), l.parea.trimmed(), h.kfcode}, number, l.rkqty, l.rkdj, l.rkqty * l.rkdj,
-                           l.prices);
+            postings << StockLedger::Inbound{StockKey{l.pjcode.trimmed(), l.parea.trimmed(), h.kfcode}, l.rkqty, l.rkdj, l.rkqty * l.rkdj,
+                                             l.prices};
+        ledger.inbound(postings, number);
         const int yfbj = settings.value(1).toInt() == 1 ? 1 : 0;
         Sql::change(db,
                   QStringLiteral("INSERT INTO rkmxsum (rk_no, rk_date, gcode, gname, glxr, glxphone, rkremark, hjjine, fplb, shl, she, "
@@ -312,8 +322,8 @@ Completion execute(const QSqlDatabase &db, const QString &rkNo, const QString &o
         if (h.at(1).toInt() == 1)
             PartyLedger::payables().addEntry(db, rkNo, h.at(3).toString().trimmed(), h.at(4).toString().trimmed(), h.at(5).toString(),
                                              h.at(2).toDouble());
-        StockLedger ledger(db);
         const int kfcode = h.at(6).toInt();
+        QList<StockLedger::Inbound> postings;
         for (const QVariantList &l : Sql::rows(db, QStringLiteral("SELECT pjcode, parea, rkqty, rkdj, rkjine, xsprice, pfprice, dlprice "
                                                                   "FROM rkmx WHERE rk_no = ? ORDER BY id"),
                                                {rkNo})) {
@@ -321,9 +331,10 @@ Completion execute(const QSqlDatabase &db, const QString &rkNo, const QString &o
             prices.xsprice = l.at(5).toDouble();
             prices.pfprice = l.at(6).toDouble();
             prices.dlprice = l.at(7).toDouble();
-            ledger.inbound(StockKey{l.at(0).toString().trimmed(), l.at(1).toString().trimmed(), kfcode}, rkNo, l.at(2).toDouble(),
-                           l.at(3).toDouble(), l.at(4).toDouble(), prices, false);
+            postings << StockLedger::Inbound{StockKey{l.at(0).toString().trimmed(), l.at(1).toString().trimmed(), kfcode}, l.at(2).toDouble(),
+                                             l.at(3).toDouble(), l.at(4).toDouble(), prices};
         }
+        StockLedger(db).inbound(postings, rkNo, false);
         tx.commit();
         return {true, rkNo, {}, false};
     } catch (const StockRefused &r) {

@@ -83,12 +83,21 @@ namespace {
 void writeDocument(const QSqlDatabase &db, const QString &number, const SaleHeader &h, const QList<SaleLine> &lines,
                    const DocumentTotals &t, double sign, const QString &hyNo, const QString &operatorName)
 {
-    for (const SaleLine &l : lines)
+    // The lines in statements of up to 500 rows each (a 5-line sale: one).
+    for (qsizetype from = 0; from < lines.size(); from += 500) {
+        QVariantList values;
+        int n = 0;
+        for (const SaleLine &l : lines.mid(from, 500)) {
+            values << number << l.kfcode << l.pjcode << l.parea << l.pjname << l.units << l.chexi << l.chexing << l.hplace << l.rkNo
+                   << sign * l.xsqty << l.xsprice << sign * l.xsjine << l.costprice << l.sl << l.se << l.xsjine_hs;
+            ++n;
+        }
         Sql::change(db,
                     QStringLiteral("INSERT INTO pjxsmx (xs_no, kfcode, pjcode, parea, pjname, units, chexi, chexing, hplace, rk_no, "
-                                   "xsqty, xsprice, xsjine, costprice, sl, se, xsjine_hs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {number, l.kfcode, l.pjcode, l.parea, l.pjname, l.units, l.chexi, l.chexing, l.hplace, l.rkNo, sign * l.xsqty,
-                     l.xsprice, sign * l.xsjine, l.costprice, l.sl, l.se, l.xsjine_hs});
+                                   "xsqty, xsprice, xsjine, costprice, sl, se, xsjine_hs) VALUES %1")
+                        .arg(QStringList(n, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")).join(QStringLiteral(", "))),
+                    values);
+    }
     Sql::change(db,
                 QStringLiteral("INSERT INTO pjxsmxsum (xs_no, xs_date, khmc, khcode, fplx, shl, she, xsdjine, xscbe, xsdjine_hs, jbr, "
                                "xsremark, czy, hy_no) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -109,9 +118,11 @@ Completion complete(const QSqlDatabase &db, SaleHeader h, QList<SaleLine> lines,
         const QString number = DocumentNumbers::draw(db, QStringLiteral("XS"));
         const QVariantList settings = Sql::rows(db, QStringLiteral("SELECT pjdatasetup, xsysbj FROM softsetup")).value(0);
         StockLedger ledger(db, settings.value(0).toInt() == 1 ? StockMode::CostLot : StockMode::Ordinary);
+        QList<StockLedger::Outbound> postings;
         for (const SaleLine &l : lines)
-            ledger.issue(StockKey{l.pjcode, l.parea, l.kfcode}, l.xsqty, StockEndings::sale,
-                         ledger.mode() == StockMode::CostLot ? std::optional<double>(l.costprice) : std::nullopt);
+            postings << StockLedger::Outbound{StockKey{l.pjcode, l.parea, l.kfcode}, l.xsqty,
+                                              ledger.mode() == StockMode::CostLot ? std::optional<double>(l.costprice) : std::nullopt};
+        ledger.issue(postings, StockEndings::sale);
         writeDocument(db, number, h, lines, t, 1, {}, operatorName);
         if (settings.value(1).toInt() == 1)
             PartyLedger::receivables().addEntry(db, number, h.khcode, h.khmc.trimmed(), h.xsDate, t.amount);
