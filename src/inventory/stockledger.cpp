@@ -76,12 +76,15 @@ public:
         for (auto it = codes.cbegin(); it != codes.cend(); ++it)
             for (qsizetype from = 0; from < it.value().size(); from += 500) {
                 const QStringList some = it.value().mid(from, 500);
-                QVariantList values{it.key()};
+                QVariantList values;
                 for (const QString &c : some)
                     values << c;
+                values << it.key();
+                // Found by their parts: "+kfcode" keeps the planner off the warehouse's index,
+                // which would read every row of the warehouse.
                 for (const QVariantList &r :
                      Sql::rows(db,
-                               QStringLiteral("SELECT id, pjcode, parea, qty, costprice FROM pjkctabx WHERE kfcode = ? AND pjcode IN (%1) "
+                               QStringLiteral("SELECT id, pjcode, parea, qty, costprice FROM pjkctabx WHERE pjcode IN (%1) AND +kfcode = ? "
                                               "ORDER BY id")
                                    .arg(QStringList(some.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                                values)) {

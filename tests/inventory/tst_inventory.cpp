@@ -57,6 +57,7 @@ private Q_SLOTS:
     void inboundOntoNegativeIsRefused();
     void issue();
     void costLotIssues();
+    void documentPostsLineAfterLine();
     void putBackAndTransfer();
     void badQuantitiesAreRefused();
     void bulkReprice();
@@ -144,6 +145,33 @@ void TestInventory::issue()
     }
     QCOMPARE(rows(t.db()).first().cost, 10.0); // issues leave cost and prices alone
     noProblems(t.db());
+}
+
+void TestInventory::documentPostsLineAfterLine()
+{
+    // A document naming a position twice posts as its lines one after another would.
+    for (const int mode : {0, 1}) {
+        TestDb t;
+        Sql::exec(t.db(), "UPDATE softsetup SET pjdatasetup = ?", {mode});
+        StockLedger ledger(t.db());
+        ledger.inbound({{kKey, 2, 10, 20, kPrices}, {kKey, 3, 20, 60, kPrices}, {kKey, 1, 10, 10, kPrices}}, "RK1");
+        QList<Row> r = rows(t.db());
+        if (mode == 0) {
+            QCOMPARE(r.size(), 1);
+            QCOMPARE(r.at(0).qty, 6.0);
+            QCOMPARE(r.at(0).cost, 15.0); // (2 × 10 + 3 × 20) / 5, then (5 × 16 + 10) / 6
+        } else {
+            QCOMPARE(r.size(), 2);
+            QCOMPARE(r.at(0).qty, 3.0);
+            QCOMPARE(r.at(1).qty, 3.0);
+        }
+        // Two issues of the same position: the second sees what the first left.
+        ledger.issue({{kKey, 2, {}}, {kKey, 2, {}}}, StockEndings::sale);
+        QCOMPARE(ledger.quantity(kKey), 2.0);
+        // Together more than there is: refused, nothing taken.
+        QVERIFY_THROWS_EXCEPTION(StockRefused, ledger.issue({{kKey, 1, {}}, {kKey, 2, {}}}, StockEndings::sale));
+        QCOMPARE(ledger.quantity(kKey), 2.0);
+    }
 }
 
 void TestInventory::costLotIssues()
