@@ -266,9 +266,12 @@ Completion completeReturn(const QSqlDatabase &db, const ReceiptHeader &h, const 
         WriteTransaction tx(db);
         const QString number = DocumentNumbers::draw(db, QStringLiteral("RK"));
         StockLedger ledger(db);
+        QList<StockLedger::Outbound> postings;
+        for (const SupplierReturnLine &l : lines)
+            postings << StockLedger::Outbound{StockKey{l.pjcode.trimmed(), l.parea.trimmed(), h.kfcode}, l.rkqty,
+                                              ledger.mode() == StockMode::CostLot ? std::optional<double>(l.cost) : std::nullopt};
+        ledger.issue(postings, StockEndings::supplierReturn);
         for (const SupplierReturnLine &l : lines) {
-            ledger.issue(StockKey{l.pjcode.trimmed(), l.parea.trimmed(), h.kfcode}, l.rkqty, StockEndings::supplierReturn,
-                         ledger.mode() == StockMode::CostLot ? std::optional<double>(l.cost) : std::nullopt);
             const double qty = -l.rkqty, amount = l.rkdj * qty, tax = h.shl * amount;
             Sql::change(db,
                         QStringLiteral("INSERT INTO rkmx (rk_no, pjcode, parea, pjname, units, chexi, chexing, rkqty, rkdj, rkjine, sl, se, "

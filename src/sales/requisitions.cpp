@@ -152,9 +152,11 @@ Completion complete(const QSqlDatabase &db, const RequisitionHeader &h, const QL
         if (!orderInRepair(db, h.wxNo))
             return {false, {}, notInRepair(), false};
         StockLedger ledger(db);
+        QList<StockLedger::Outbound> postings;
         for (const RequisitionLine &l : lines)
-            ledger.issue(StockKey{l.pjcode, l.parea, l.kfcode}, l.llqty, StockEndings::requisition,
-                         ledger.mode() == StockMode::CostLot ? std::optional<double>(l.costprice) : std::nullopt);
+            postings << StockLedger::Outbound{StockKey{l.pjcode, l.parea, l.kfcode}, l.llqty,
+                                              ledger.mode() == StockMode::CostLot ? std::optional<double>(l.costprice) : std::nullopt};
+        ledger.issue(postings, StockEndings::requisition);
         const QString number = write(db, h, lines, 1, operatorName);
         tx.commit();
         return {true, number, {}, false};
