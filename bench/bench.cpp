@@ -53,6 +53,7 @@
 namespace {
 
 QTextStream out(stdout);
+QStringList belowTarget;
 
 double seconds(const std::function<void()> &work, int repeat = 1)
 {
@@ -102,8 +103,26 @@ void compare(const QString &what, const std::function<double()> &ours, const std
         b << limit();
     }
     const Figure fa = figure(a), fb = figure(b);
-    out << "| " << what << " | " << fa.text(unit) << " | " << fb.text(unit) << " | "
-        << QString::number(100.0 * fa.median / fb.median, 'f', 0) << " % |" << Qt::endl;
+    const double ratio = fa.median / fb.median;
+    out << "| " << what << " | " << fa.text(unit) << " | " << fb.text(unit) << " | " << QString::number(100.0 * ratio, 'f', 0)
+        << " % |" << Qt::endl;
+    // The targets: a completion at 80 % of its bare statements, a list or report at 67 %.
+    const double target = unit == QLatin1String("docs/s") ? 0.80
+                          : QStringList{"lists/s", "searches/s", "windows/s"}.contains(unit) ? 0.67
+                                                                                                : 0;
+    if (ratio < target)
+        belowTarget << QStringLiteral("| %1 | %2 % | %3 % |").arg(what, QString::number(100.0 * ratio, 'f', 0), QString::number(100.0 * target, 'f', 0));
+}
+
+// The rows under their target, once more at the end of the table.
+int finish()
+{
+    if (!belowTarget.isEmpty()) {
+        out << Qt::endl << "Below target:" << Qt::endl << Qt::endl << "| benchmark | ours / limit | target |" << Qt::endl << "|---|---|---|" << Qt::endl;
+        for (const QString &row : std::as_const(belowTarget))
+            out << row << Qt::endl;
+    }
+    return 0;
 }
 
 // A query loaded into the grid model vs the bare query of the same rows.
@@ -643,7 +662,7 @@ int main(int argc, char *argv[])
         out << Qt::endl << "| benchmark | ours | limit | ours / limit |" << Qt::endl << "|---|---|---|---|" << Qt::endl;
     }
     if (args.contains("--documents-only"))
-        return 0;
+        return finish();
     // Lists: the model's load vs a bare SELECT of the same rows.
     for (const ListDefinition &def : {Parts::list(), Parties::customers().list, Ledger::list()}) {
         const int rows = Sql::value(db, "SELECT count(*) FROM (" + def.sql + ") n").toInt();
@@ -758,7 +777,7 @@ int main(int argc, char *argv[])
             out << "";
     }
     if (!only.isEmpty())
-        return 0;
+        return finish();
     // Peak memory with the parts list loaded, vs an empty database (separate processes).
     {
         auto peak = [&](const QString &shop) {
@@ -785,5 +804,5 @@ int main(int argc, char *argv[])
                 << " MiB (logged in) | +" << after - before << " MiB |" << Qt::endl;
         }
     }
-    return 0;
+    return finish();
 }
