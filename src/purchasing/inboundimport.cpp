@@ -77,36 +77,24 @@ Result run(const QSqlDatabase &db, const Spreadsheet::Sheet &sheet, const Progre
         l.cost = values[6];
         r.lines << l;
     }
-    const auto listed = [](const QString &heading, const QStringList &where) -> QString {
-        return heading + QStringLiteral("\r\r") + QStringList(where.mid(0, 20)).join(QStringLiteral("、")) +
-               (where.size() > 20 ? QStringLiteral("……共%1处。").arg(where.size()) : QStringLiteral("。"));
+    // The first kind of fault found is said, with where it stands; nothing is imported.
+    struct Fault
+    {
+        const QStringList &where;
+        QString heading;
+        bool status; // the status line says the sheet holds errors too
     };
-    if (!formulas.isEmpty()) {
-        r.message = listed(QStringLiteral("表中有公式没有可用的结果，请在表格程序中重新计算并保存后再导入。"), formulas);
-        r.status = QStringLiteral("Excel表格数据存在错误，请核对。");
-        r.lines.clear();
-        return r;
-    }
-    if (!texts.isEmpty()) {
-        r.message = listed(QStringLiteral("表中文字含有无效字符（如控制字符），请核对。"), texts);
-        r.status = QStringLiteral("Excel表格数据存在错误，请核对。");
-        r.lines.clear();
-        return r;
-    }
-    if (!missing.isEmpty()) {
-        r.message = listed(QStringLiteral("需导入的表中配件编号、配件名称、产地不能为空，请补充完整。"), missing);
-        r.lines.clear();
-        return r;
-    }
-    if (!numbers.isEmpty()) {
-        r.message = listed(QStringLiteral("数值类信息（如：价格、数量）不能为空，且必须为数值类型，无用的价格可设置为0，请核对。"), numbers);
-        r.status = QStringLiteral("Excel表格数据存在错误，请核对。");
-        r.lines.clear();
-        return r;
-    }
-    if (!ranges.isEmpty()) {
-        r.message = listed(QStringLiteral("数量必须大于0，价格不能为负数，且都不能超过1000000000000，请核对。"), ranges);
-        r.status = QStringLiteral("Excel表格数据存在错误，请核对。");
+    for (const Fault &f : {Fault{formulas, QStringLiteral("表中有公式没有可用的结果，请在表格程序中重新计算并保存后再导入。"), true},
+                           Fault{texts, QStringLiteral("表中文字含有无效字符（如控制字符），请核对。"), true},
+                           Fault{missing, QStringLiteral("需导入的表中配件编号、配件名称、产地不能为空，请补充完整。"), false},
+                           Fault{numbers, QStringLiteral("数值类信息（如：价格、数量）不能为空，且必须为数值类型，无用的价格可设置为0，请核对。"), true},
+                           Fault{ranges, QStringLiteral("数量必须大于0，价格不能为负数，且都不能超过1000000000000，请核对。"), true}}) {
+        if (f.where.isEmpty())
+            continue;
+        r.message = f.heading + QStringLiteral("\r\r") + QStringList(f.where.mid(0, 20)).join(QStringLiteral("、")) +
+                    (f.where.size() > 20 ? QStringLiteral("……共%1处。").arg(f.where.size()) : QStringLiteral("。"));
+        if (f.status)
+            r.status = QStringLiteral("Excel表格数据存在错误，请核对。");
         r.lines.clear();
         return r;
     }
