@@ -107,6 +107,20 @@ private:
     qint64 m_bytes = 0;
 };
 
+// A number in BIFF's packed RK form: an integer or the top of a double, divided by 100 when
+// its lowest bit says so.
+double rkNumber(quint32 rk)
+{
+    double v = 0;
+    if (rk & 2) {
+        v = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&v, &bits, sizeof v);
+    }
+    return (rk & 1) ? v / 100 : v;
+}
+
 // ---- text in code page 936 ----
 
 QString fromGbk(const QByteArray &bytes)
@@ -682,16 +696,6 @@ Sheet readWorkbook(const QByteArray &file, const Limits &limits)
         c.text = t;
         return c;
     };
-    const auto rkValue = [](quint32 rk) {
-        double v = 0;
-        if (rk & 2) {
-            v = double(qint32(rk) >> 2);
-        } else {
-            const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
-            std::memcpy(&v, &bits, sizeof v);
-        }
-        return (rk & 1) ? v / 100 : v;
-    };
     at = sheetAt;
     if (next(at).id != 0x0809)
         throw Unreadable();
@@ -733,7 +737,7 @@ Sheet readWorkbook(const QByteArray &file, const Limits &limits)
         }
         case 0x027E: { // RK
             const int row = in.u16(), col = in.u16(), xf = in.u16();
-            b.put(row, col, number(xf, rkValue(in.u32())));
+            b.put(row, col, number(xf, rkNumber(in.u32())));
             break;
         }
         case 0x00BD: { // MULRK: xf and value for each column, the last column at the end
@@ -743,7 +747,7 @@ Sheet readWorkbook(const QByteArray &file, const Limits &limits)
             const int row = in.u16(), first = in.u16();
             for (int i = 0; i < (d.size() - 6) / 6; ++i) {
                 const int xf = in.u16();
-                b.put(row, first + i, number(xf, rkValue(in.u32())));
+                b.put(row, first + i, number(xf, rkNumber(in.u32())));
             }
             break;
         }
@@ -862,16 +866,7 @@ Sheet readBiff(const QByteArray &bytes, const Limits &limits)
         case 0x027E: { // RK
             if (length < 10)
                 throw Unreadable();
-            const quint32 rk = qFromLittleEndian<quint32>(d + 6);
-            double v = 0;
-            if (rk & 2) {
-                v = double(qint32(rk) >> 2);
-            } else {
-                const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
-                std::memcpy(&v, &bits, sizeof v);
-            }
-            if (rk & 1)
-                v /= 100;
+            const double v = rkNumber(qFromLittleEndian<quint32>(d + 6));
             Cell c;
             c.kind = Cell::Number;
             c.number = v;
