@@ -19,6 +19,8 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <QScopeGuard>
+
 #include <cups/cups.h>
 
 using namespace Report;
@@ -394,8 +396,10 @@ void TestReport::printSystemTakesAndRefusesJobs()
         QSKIP("GARAGEDESK_TEST_CUPS not set: no CUPS scheduler for this run (scripts/cups-test-server starts one)");
     TestDb t;
     cupsSetServer(socket.constData());
-    CupsSink cups;
+    static CupsSink cups;
     PrintSink::install(&cups);
+    // Whatever fails below, the tests after this one print nowhere again.
+    const auto back = qScopeGuard([] { PrintSink::install(&noPrinters()); });
     const auto titles = [](const char *queue) {
         cups_job_t *jobs = nullptr;
         const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue, 0, CUPS_WHICHJOBS_ALL);
@@ -427,7 +431,6 @@ void TestReport::printSystemTakesAndRefusesJobs()
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QString logged = QString::fromUtf8(log.readAll());
     QVERIFY(logged.contains("print job " + number + " on garage-refusing"));
-    PrintSink::install(&noPrinters());
 }
 
 #include "tst_printing.moc"
