@@ -262,6 +262,8 @@ QHash<QString, QSqlQuery> &statementCache()
     return cache;
 }
 
+QString cacheKey(const QSqlDatabase &db, const QString &text) { return db.connectionName() + QLatin1Char('\x1f') + text; }
+
 bool busyError(const QSqlError &e)
 {
     const QString code = e.nativeErrorCode();
@@ -280,7 +282,7 @@ bool busyError(const QSqlError &e)
 
 QSqlQuery &cached(const QSqlDatabase &db, const QString &text, const ServerWatch::Guard &guard)
 {
-    const QString key = db.connectionName() + QLatin1Char('\x1f') + text;
+    const QString key = cacheKey(db, text);
     auto it = statementCache().find(key);
     if (it == statementCache().end()) {
         QSqlQuery q(db);
@@ -325,6 +327,30 @@ void forget(const QString &connectionName)
     for (auto it = statementCache().begin(); it != statementCache().end();)
         it = it.key().startsWith(prefix) ? statementCache().erase(it) : std::next(it);
 }
+
+Select::Select(const QSqlDatabase &db, const QString &text, const QVariantList &params)
+{
+    const QString key = cacheKey(db, text);
+    const auto it = statementCache().constFind(key);
+    if (it != statementCache().cend() && it->isActive()) {
+        m_own = exec(db, text, params);
+        m_query = &m_own;
+        return;
+    }
+    const bool kept = it != statementCache().cend();
+    try {
+        m_query = &run(db, text, params);
+    } catch (const SqlError &) {
+        // A statement kept from before the connection was closed and opened again under it:
+        // prepared once more, it reads as it did.
+        if (!kept)
+            throw;
+        statementCache().remove(key);
+        m_query = &run(db, text, params);
+    }
+}
+
+Select::~Select() { m_query->finish(); }
 
 QSqlQuery exec(const QSqlDatabase &db, const QString &text, const QVariantList &params)
 {

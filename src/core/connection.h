@@ -83,4 +83,22 @@ QList<QVariantList> rows(const QSqlDatabase &db, const QString &text,
                          const QVariantList &params = {});
 // Drops the prepared statements kept for a connection (before it closes).
 void forget(const QString &connectionName);
+
+// A query read row by row that stays prepared for its connection, so that a list or report
+// opened again is not parsed and planned again. Read it while the object lives; it is finished
+// when the object goes. The same text already being read (a list loading while another loads
+// it) runs as a query of its own.
+class Select
+{
+public:
+    Select(const QSqlDatabase &db, const QString &text, const QVariantList &params = {});
+    ~Select();
+    Select(const Select &) = delete;
+    Select &operator=(const Select &) = delete;
+    QSqlQuery &query() { return *m_query; }
+
+private:
+    QSqlQuery m_own;
+    QSqlQuery *m_query = nullptr;
+};
 } // namespace Sql

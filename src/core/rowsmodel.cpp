@@ -18,7 +18,8 @@ void RowsModel::load(const QSqlDatabase &db, const QString &sql, const QVariantL
 {
     if (tick)
         tick();
-    QSqlQuery q = Sql::exec(db, sql, params);
+    Sql::Select select(db, sql, params);
+    QSqlQuery &q = select.query();
     const QSqlRecord rec = q.record();
     QStringList fields;
     for (int i = 0; i < rec.count(); ++i)
@@ -54,7 +55,6 @@ void RowsModel::load(const QSqlDatabase &db, const QString &sql, const QVariantL
         m_partial = false;
         throw;
     }
-    q.finish();
     m_partial = false;
     reset(std::move(store));
 }
