@@ -103,6 +103,9 @@ void applySession(const QSqlDatabase &db)
     // The reports' statements carry many expressions: compiling them costs more than it saves
     // (a second and a half on the movement summary of a large shop).
     q.exec(QStringLiteral("SET jit = off"));
+    // Statements stay prepared for the connection, but each run is planned for its own values:
+    // a plan made once for "any date range" would walk a whole year of lines by index.
+    q.exec(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
 }
 } // namespace
 

@@ -42,8 +42,7 @@ QPair<QString, QVariantList> openOrdersCte(const QDate &from, const QDate &to, c
 
 const char *kSettledColumns = "round2(gsf) AS gsf, round2(llf) AS llf, round2(wjgf) AS wjgf, round2(qtfy) AS qtfy, round2(she) AS she, "
                               "round2(yhjine) AS yhjine, round2(ysjine) AS ysjine, round2(cbe) AS cbe, round2(ssjine) AS ssjine";
-const char *kSettledSums = "round2(sum(gsf)), round2(sum(llf)), round2(sum(wjgf)), round2(sum(qtfy)), round2(sum(she)), "
-                           "round2(sum(yhjine)), round2(sum(ysjine)), round2(sum(cbe)), round2(sum(ssjine))";
+const char *kSettledSums = "sum(gsf), sum(llf), sum(wjgf), sum(qtfy), sum(she), sum(yhjine), sum(ysjine), sum(cbe), sum(ssjine)";
 } // namespace
 
 QPair<QString, QVariantList> settled(const QDate &from, const QDate &to)
@@ -56,8 +55,8 @@ QPair<QString, QVariantList> settled(const QDate &from, const QDate &to)
                            "sum(e.wjgf) AS wjgf, sum(e.qtfy) AS qtfy, sum(e.she) AS she, sum(e.yhjine) AS yhjine, sum(e.sum_jine) AS ysjine, "
                            "sum(e.cbe) AS cbe, sum(e.sjjine) AS ssjine FROM wx_receive r JOIN wx_expense e ON e.wx_no = r.wx_no") +
                 w.where() +
-                QStringLiteral(" GROUP BY coalesce(r.flmc, '')) SELECT 0 AS ord, flmc, lc, %1 FROM g UNION ALL SELECT 1, '合计', sum(lc), %2 FROM g "
-                               "ORDER BY 1, 2")
+                QStringLiteral(" GROUP BY coalesce(r.flmc, '')) SELECT ord, flmc, lc, %1 FROM (SELECT 0 AS ord, * FROM g UNION ALL "
+                               "SELECT 1, '合计', sum(lc), %2 FROM g) t ORDER BY 1, 2")
                     .arg(QLatin1String(kSettledColumns), QLatin1String(kSettledSums)),
             w.values()};
 }
@@ -73,8 +72,8 @@ QPair<QString, QVariantList> open(const QDate &from, const QDate &to)
                 QStringLiteral(" GROUP BY s.wx_no), g AS (SELECT coalesce(r.flmc, '') AS flmc, count(*) AS lc, sum(l.llje) AS llf, "
                                "sum(l.llcb) AS cbe FROM l JOIN wx_receive r ON r.wx_no = l.wx_no WHERE coalesce(r.wxjd, '') NOT IN ('已结', '作废') "
                                "GROUP BY coalesce(r.flmc, '')) "
-                               "SELECT 0 AS ord, flmc, lc, round2(llf) AS llf, round2(cbe) AS cbe FROM g "
-                               "UNION ALL SELECT 1, '合计', sum(lc), round2(sum(llf)), round2(sum(cbe)) FROM g ORDER BY 1, 2"),
+                               "SELECT ord, flmc, lc, round2(llf) AS llf, round2(cbe) AS cbe FROM (SELECT 0 AS ord, * FROM g "
+                               "UNION ALL SELECT 1, '合计', sum(lc), sum(llf), sum(cbe) FROM g) t ORDER BY 1, 2"),
             lines.values()};
 }
 
@@ -104,8 +103,8 @@ QPair<QString, QVariantList> mechanics(const QDate &from, const QDate &to)
                            "count(DISTINCT x.wx_no) AS wxtc FROM wx_xmtab x JOIN wx_expense e ON e.wx_no = x.wx_no") +
                 w.where() +
                 QStringLiteral(" GROUP BY coalesce(x.wx_man, '')) "
-                               "SELECT 0 AS ord, xm, round2(gshj) AS gshj, round2(gsfhj) AS gsfhj, wxtc FROM g "
-                               "UNION ALL SELECT 1, '合计', round2(sum(gshj)), round2(sum(gsfhj)), sum(wxtc) FROM g ORDER BY 1, 2"),
+                               "SELECT ord, xm, round2(gshj) AS gshj, round2(gsfhj) AS gsfhj, wxtc FROM (SELECT 0 AS ord, * FROM g "
+                               "UNION ALL SELECT 1, '合计', sum(gshj), sum(gsfhj), sum(wxtc) FROM g) t ORDER BY 1, 2"),
             w.values()};
 }
 
