@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -285,6 +286,18 @@ void run(QTextStream &out, int rounds, const QString &reader)
     // The inbound import: checks, the new parts into the catalog, the merge into a pending list.
     save(dir.filePath("inbound.csv"), csv(inboundRows));
     const Spreadsheet::Sheet inboundSheet = Spreadsheet::read(dir.filePath("inbound.csv"));
+    // Its limit: the new parts inserted with every column the import writes, made beforehand.
+    QList<QVariantList> newParts;
+    QSet<QString> seen;
+    for (qsizetype i = 1; i < inboundRows.size(); ++i) {
+        const QStringList &l = inboundRows.at(i);
+        const QString key = l.at(0) + QChar(0) + l.at(2);
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        newParts << QVariantList{l.at(12), l.at(13), l.at(0), l.at(1), l.at(2), QStringLiteral("是"), l.at(11), l.at(4), l.at(5).toDouble(),
+                                 l.at(14), 0, QString(), 0, 0, l.at(6).toDouble(), PinyinInitials(l.at(1))};
+    }
     row(out, QStringLiteral("inbound import 50000 lines into the pending list (vs bare inserts of its parts)"), rounds,
         [&] {
             const QSqlDatabase db = freshShop(dir, ++round);
@@ -295,10 +308,12 @@ void run(QTextStream &out, int rounds, const QString &reader)
         },
         [&] {
             const QSqlDatabase db = freshShop(dir, ++round);
-            QList<QVariantList> partsOnly;
-            for (int i = 1; i <= 40000; ++i)
-                partsOnly << QVariantList{inboundRows.at(i).at(0), inboundRows.at(i).at(1), inboundRows.at(i).at(2)};
-            return kRows / seconds([&] { bareInserts(db, "pjdata", {"pjcode", "pjname", "parea"}, partsOnly); }) / 1000;
+            return kRows / seconds([&] {
+                       bareInserts(db, "pjdata",
+                                   {"chexi", "chexing", "pjcode", "pjname", "parea", "useys", "pinpai", "units", "wdprice", "hplace", "sastock",
+                                    "tongyong", "weight", "mbzsl", "costprice", "pjnamepy"},
+                                   newParts);
+                   }) / 1000;
         },
         "k rows/s");
     Connection::close(QStringLiteral("imports"));
