@@ -55,6 +55,7 @@ struct Position
     double readQty = 0, qty = 0, cost = 0;
     StockPrices prices;
     StockKey key;
+    QString rkNo; // of a row the document makes
     bool changed = false, pricesChanged = false;
 };
 } // namespace
@@ -173,6 +174,7 @@ void StockLedger::inbound(const QList<Inbound> &lines, const QString &rkNo, bool
             made.qty = roundQty(l.q);
             made.cost = l.p;
             made.prices = l.prices;
+            made.rkNo = rkNo;
             made.changed = made.pricesChanged = true;
             positions.add(made);
             continue;
@@ -185,7 +187,7 @@ void StockLedger::inbound(const QList<Inbound> &lines, const QString &rkNo, bool
         row->prices = l.prices;
         row->changed = row->pricesChanged = true;
     }
-    write(positions, rkNo, withRequisitionPrice);
+    write(positions, withRequisitionPrice);
 }
 
 void StockLedger::issue(const QList<Outbound> &lines, const QString &ending)
@@ -196,32 +198,110 @@ void StockLedger::issue(const QList<Outbound> &lines, const QString &ending)
         keys << l.key;
     }
     Positions positions(m_db, keys);
-    for (const Outbound &l : lines) {
-        QList<Position *> all;
-        for (Position *r : positions.of(l.key))
-            if (m_mode != StockMode::CostLot || !l.cost || std::abs(r->cost - *l.cost) < kEps)
-                all << r;
-        double onHand = 0;
-        for (const Position *r : all)
-            onHand += qMax(0.0, r->qty);
-        if (!enough(onHand, l.q))
-            throw StockRefused(l.key.pjcode, l.key.parea, ending);
-        double left = l.q;
-        for (Position *r : all) {
-            if (left <= kEps)
-                break;
-            if (r->qty <= kEps)
-                continue;
-            const double take = qMin(r->qty, left);
-            r->qty = roundQty(r->qty - take);
-            r->changed = true;
-            left -= take;
-        }
-    }
-    write(positions, QString(), true);
+    for (const Outbound &l : lines)
+        take(positions, l.key, l.q, l.cost, ending);
+    write(positions, true);
 }
 
-void StockLedger::write(const Positions &positions, const QString &rkNo, bool withRequisitionPrice)
+void StockLedger::take(Positions &positions, const StockKey &key, double q, std::optional<double> cost, const QString &ending) const
+{
+    QList<Position *> all;
+    for (Position *r : positions.of(key))
+        if (m_mode != StockMode::CostLot || !cost || std::abs(r->cost - *cost) < kEps)
+            all << r;
+    double onHand = 0;
+    for (const Position *r : all)
+        onHand += qMax(0.0, r->qty);
+    if (!enough(onHand, q))
+        throw StockRefused(key.pjcode, key.parea, ending);
+    double left = q;
+    for (Position *r : all) {
+        if (left <= kEps)
+            break;
+        if (r->qty <= kEps)
+            continue;
+        const double taken = qMin(r->qty, left);
+        r->qty = roundQty(r->qty - taken);
+        r->changed = true;
+        left -= taken;
+    }
+}
+
+void StockLedger::putBack(const QList<Return> &lines)
+{
+    QList<StockKey> keys;
+    for (const Return &l : lines) {
+        checkQuantity(l.q);
+        keys << l.key;
+    }
+    Positions positions(m_db, keys);
+    QHash<int, QList<WarehouseBand>> bands;
+    for (const Return &l : lines) {
+        Position *row = nullptr;
+        for (Position *r : positions.of(l.key))
+            if (m_mode == StockMode::Ordinary || std::abs(r->cost - l.cost) < kEps) {
+                row = r;
+                break;
+            }
+        if (row) {
+            row->qty = roundQty(row->qty + l.q);
+            row->changed = true;
+            continue;
+        }
+        if (l.key.kfcode == -1)
+            continue; // the reserved warehouse keeps no stock
+        // The position was deleted meanwhile: the parts come back all the same, priced from the
+        // warehouse's bands on their cost as a receipt would price them (else the next sale
+        // proposes 0).
+        if (!bands.contains(l.key.kfcode))
+            bands.insert(l.key.kfcode, Receipts::bands(m_db, l.key.kfcode));
+        Position made;
+        made.key = l.key;
+        made.qty = roundQty(l.q);
+        made.cost = l.cost;
+        made.prices = Receipts::bandPrices(bands.value(l.key.kfcode), l.cost, l.cost, {});
+        made.rkNo = l.rkNo;
+        made.changed = made.pricesChanged = true;
+        positions.add(made);
+    }
+    write(positions, true);
+}
+
+void StockLedger::transfer(const QList<Move> &lines, const QString &ending)
+{
+    QList<StockKey> keys;
+    for (const Move &l : lines) {
+        checkQuantity(l.q);
+        keys << l.from << StockKey{l.from.pjcode, l.from.parea, l.toKfcode};
+    }
+    Positions positions(m_db, keys);
+    for (const Move &l : lines) {
+        take(positions, l.from, l.q, m_mode == StockMode::CostLot ? l.sourceCost : std::nullopt, ending);
+        const StockKey to{l.from.pjcode, l.from.parea, l.toKfcode};
+        Position *row = nullptr;
+        for (Position *r : positions.of(to))
+            if (m_mode == StockMode::Ordinary || std::abs(r->cost - l.price) < kEps) {
+                row = r;
+                break;
+            }
+        if (row) {
+            row->qty = roundQty(row->qty + l.q);
+            row->changed = true;
+            continue;
+        }
+        Position made;
+        made.key = to;
+        made.qty = roundQty(l.q);
+        made.cost = l.price;
+        made.prices = l.prices;
+        made.rkNo = l.rkNo;
+        made.changed = made.pricesChanged = true;
+        positions.add(made);
+    }
+    write(positions, true);
+}
+
+void StockLedger::write(const Positions &positions, bool withRequisitionPrice)
 {
     // Written in statements of at most 500 rows (the engines' limits on parameters).
     constexpr int kChunk = 500;
@@ -241,7 +321,7 @@ void StockLedger::write(const Positions &positions, const QString &rkNo, bool wi
         // The pending-execution variant leaves the requisition price alone (none on a new row).
         const QVariant ll = withRequisitionPrice ? QVariant(r.prices.llprice) : QVariant(QMetaType(QMetaType::Double));
         if (r.id == 0) {
-            inserts << r.key.pjcode << r.key.parea << r.key.kfcode << rkNo << r.qty << r.cost << r.prices.xsprice << r.prices.pfprice
+            inserts << r.key.pjcode << r.key.parea << r.key.kfcode << r.rkNo << r.qty << r.cost << r.prices.xsprice << r.prices.pfprice
                     << r.prices.dlprice << ll;
             ++inserted;
         } else if (r.pricesChanged) {
@@ -310,45 +390,13 @@ void StockLedger::issue(const StockKey &key, double q, const QString &ending, st
 
 void StockLedger::putBack(const StockKey &key, double q, double cost, const QString &rkNo)
 {
-    checkQuantity(q);
-    const QList<Lot> all = lots(m_db, key);
-    std::optional<Lot> row;
-    for (const Lot &l : all)
-        if (m_mode == StockMode::Ordinary || std::abs(l.cost - cost) < kEps) {
-            row = l;
-            break;
-        }
-    if (row) {
-        writeQty(m_db, *row, row->qty + q);
-        return;
-    }
-    if (key.kfcode == -1)
-        return; // the reserved warehouse keeps no stock
-    // The position was deleted meanwhile: the parts come back all the same, priced from the
-    // warehouse's bands on their cost as a receipt would price them (else the next sale proposes 0).
-    const StockPrices p = Receipts::bandPrices(Receipts::bands(m_db, key.kfcode), cost, cost, {});
-    Sql::change(m_db,
-              QStringLiteral("INSERT INTO pjkctabx (pjcode, parea, kfcode, rk_no, qty, costprice, xsprice, pfprice, "
-                             "llprice, dlprice) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              {key.pjcode, key.parea, key.kfcode, rkNo, roundQty(q), cost, p.xsprice, p.pfprice, p.llprice, p.dlprice});
+    putBack(QList<Return>{Return{key, q, cost, rkNo}});
 }
 
 void StockLedger::transfer(const StockKey &from, int toKfcode, double q, double price, const StockPrices &prices,
                            const QString &rkNo, const QString &ending, std::optional<double> sourceCost)
 {
-    issue(from, q, ending, m_mode == StockMode::CostLot ? sourceCost : std::nullopt);
-    const StockKey to{from.pjcode, from.parea, toKfcode};
-    const QList<Lot> all = lots(m_db, to);
-    for (const Lot &l : all)
-        if (m_mode == StockMode::Ordinary || std::abs(l.cost - price) < kEps) {
-            writeQty(m_db, l, l.qty + q);
-            return;
-        }
-    Sql::change(m_db,
-              QStringLiteral("INSERT INTO pjkctabx (pjcode, parea, kfcode, rk_no, qty, costprice, xsprice, pfprice, "
-                             "llprice, dlprice) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              {to.pjcode, to.parea, to.kfcode, rkNo, roundQty(q), price, prices.xsprice, prices.pfprice, prices.llprice,
-               prices.dlprice});
+    transfer(QList<Move>{Move{from, toKfcode, q, price, prices, rkNo, sourceCost}}, ending);
 }
 
 void StockLedger::setQuantity(const StockKey &key, double qty)

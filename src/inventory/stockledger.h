@@ -78,10 +78,29 @@ public:
     void issue(const QList<Outbound> &lines, const QString &ending);
     // Return q; a missing row is created with the line's cost and rk_no (not in warehouse −1).
     void putBack(const StockKey &key, double q, double cost, const QString &rkNo);
+    // A whole document's returns with the same rules, in a handful of statements.
+    struct Return
+    {
+        StockKey key;
+        double q = 0, cost = 0;
+        QString rkNo;
+    };
+    void putBack(const QList<Return> &lines);
     // Issue from the source, then add to (or create) the target row at the transfer price.
     // In cost-lot mode `sourceCost` names the lot the units leave.
     void transfer(const StockKey &from, int toKfcode, double q, double price, const StockPrices &prices,
                   const QString &rkNo, const QString &ending, std::optional<double> sourceCost = {});
+    // A whole transfer's lines with the same rules, in a handful of statements.
+    struct Move
+    {
+        StockKey from;
+        int toKfcode = 0;
+        double q = 0, price = 0;
+        StockPrices prices;
+        QString rkNo;
+        std::optional<double> sourceCost;
+    };
+    void transfer(const QList<Move> &lines, const QString &ending);
     void setQuantity(const StockKey &key, double qty);
     void setPrices(const StockKey &key, double xsprice, double pfprice, double dlprice);
     void deleteEmpty(const StockKey &key);
@@ -99,7 +118,8 @@ public:
 
 private:
     class Positions;
-    void write(const Positions &positions, const QString &rkNo, bool withRequisitionPrice);
+    void take(Positions &positions, const StockKey &key, double q, std::optional<double> cost, const QString &ending) const;
+    void write(const Positions &positions, bool withRequisitionPrice);
     void writeUpdates(QVariantList &updates, int &updated, bool withRequisitionPrice);
     void writeQuantities(QVariantList &quantities, int &counted);
     void writeInserts(QVariantList &inserts, int &inserted);

@@ -97,15 +97,16 @@ Outcome execute(const QSqlDatabase &db, const QString &dbNo)
             {dbNo});
         if (lines.isEmpty())
             return failed; // executed already, here or elsewhere
-        StockLedger ledger(db);
+        QList<StockLedger::Move> moves;
         for (const QVariantList &l : lines) {
             StockPrices prices;
             prices.xsprice = l.at(7).toDouble();
             prices.pfprice = l.at(8).toDouble();
             prices.dlprice = l.at(9).toDouble();
-            ledger.transfer(StockKey{l.at(0).toString().trimmed(), l.at(1).toString().trimmed(), l.at(2).toInt()}, l.at(3).toInt(),
-                            l.at(4).toDouble(), l.at(5).toDouble(), prices, l.at(10).toString(), StockEndings::transfer, l.at(6).toDouble());
+            moves << StockLedger::Move{StockKey{l.at(0).toString().trimmed(), l.at(1).toString().trimmed(), l.at(2).toInt()}, l.at(3).toInt(),
+                                       l.at(4).toDouble(), l.at(5).toDouble(), prices, l.at(10).toString(), l.at(6).toDouble()};
         }
+        StockLedger(db).transfer(moves, StockEndings::transfer);
         // Exactly the lines posted leave the waiting state: a second execution finds none.
         if (Sql::change(db, QStringLiteral("UPDATE dbmx SET bj = 0 WHERE db_no = ? AND bj = 1"), {dbNo}) != lines.size())
             return failed;

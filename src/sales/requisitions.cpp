@@ -213,7 +213,6 @@ Completion completeReturn(const QSqlDatabase &db, const RequisitionHeader &h, co
         // its warehouse, then from other warehouses; each piece goes back where it came out, at
         // its own cost, as a line of its own.
         const QList<RequisitionLine> out = outstanding(db, h.wxNo);
-        StockLedger ledger(db);
         QList<double> left; // per position still out, less what earlier lines of this return give back
         for (const RequisitionLine &o : out)
             left << o.llqty;
@@ -243,11 +242,14 @@ Completion completeReturn(const QSqlDatabase &db, const RequisitionHeader &h, co
                 left[i] -= piece.llqty;
                 want -= piece.llqty;
                 pieces << piece;
-                ledger.putBack(StockKey{piece.pjcode, piece.parea, piece.kfcode}, piece.llqty, piece.costprice, piece.rkNo);
             }
             if (!(l.llqty > 0) || want > 1e-6)
                 return {false, {}, QStringLiteral("数量不能为零，且退料数量不能大于总领料数量"), false};
         }
+        QList<StockLedger::Return> back;
+        for (const RequisitionLine &piece : std::as_const(pieces))
+            back << StockLedger::Return{StockKey{piece.pjcode, piece.parea, piece.kfcode}, piece.llqty, piece.costprice, piece.rkNo};
+        StockLedger(db).putBack(back);
         const QString number = write(db, h, pieces, -1, operatorName);
         tx.commit();
         return {true, number, {}, false};

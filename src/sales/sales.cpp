@@ -179,9 +179,10 @@ Completion completeReturn(const QSqlDatabase &db, SaleHeader h, QList<SaleLine> 
         }
         const DocumentTotals t = applyInvoiceType(lines, h.shl, false);
         const QString number = DocumentNumbers::draw(db, QStringLiteral("XS"));
-        StockLedger ledger(db);
+        QList<StockLedger::Return> returned;
         for (const SaleLine &l : lines)
-            ledger.putBack(StockKey{l.pjcode, l.parea, l.kfcode}, l.xsqty, l.costprice, l.rkNo);
+            returned << StockLedger::Return{StockKey{l.pjcode, l.parea, l.kfcode}, l.xsqty, l.costprice, l.rkNo};
+        StockLedger(db).putBack(returned);
         writeDocument(db, number, h, lines, t, -1, hyNo, operatorName);
         if (Sql::value(db, QStringLiteral("SELECT xsysbj FROM softsetup"), {}, 0).toInt() == 1)
             PartyLedger::receivables().addEntry(db, number, h.khcode, h.khmc.trimmed(), h.xsDate, -t.amount);

@@ -171,6 +171,22 @@ void TestInventory::documentPostsLineAfterLine()
         // Together more than there is: refused, nothing taken.
         QVERIFY_THROWS_EXCEPTION(StockRefused, ledger.issue({{kKey, 1, {}}, {kKey, 2, {}}}, StockEndings::sale));
         QCOMPARE(ledger.quantity(kKey), 2.0);
+        // Two returns to a position deleted meanwhile: one row comes back holding both.
+        const StockKey gone{kKey.pjcode, kKey.parea, 3}, there{kKey.pjcode, kKey.parea, 4};
+        const auto rowsIn = [&](int kfcode) { return Sql::value(t.db(), "SELECT count(*) FROM pjkctabx WHERE kfcode = ?", {kfcode}).toInt(); };
+        ledger.putBack({{gone, 1, 7, "RK9"}, {gone, 2, 7, "RK9"}});
+        QCOMPARE(ledger.quantity(gone), 3.0);
+        QCOMPARE(rowsIn(3), 1);
+        // Two transfer lines into a warehouse without the part: one row there, the source giving
+        // what the lines take together and no more.
+        const StockLedger::Move one{gone, 4, 1, 7, kPrices, "RK9", {}};
+        ledger.transfer({one, one}, StockEndings::transfer);
+        QCOMPARE(ledger.quantity(gone), 1.0);
+        QCOMPARE(ledger.quantity(there), 2.0);
+        QCOMPARE(rowsIn(4), 1);
+        QVERIFY_THROWS_EXCEPTION(StockRefused, ledger.transfer({one, one}, StockEndings::transfer));
+        QCOMPARE(ledger.quantity(gone), 1.0);
+        QCOMPARE(ledger.quantity(there), 2.0);
     }
 }
 
