@@ -649,8 +649,8 @@ int main(int argc, char *argv[])
         const auto [recordSql, recordValues] = Cashier::recordsQuery({}, {}, {}, QDate::currentDate().addYears(-1), QDate::currentDate());
         compareQuery(db, QStringLiteral("cashier records, a year"), recordSql, recordValues, "lists/s");
     }
-    // The spreadsheet imports, on files of their own.
-    if (only.isEmpty())
+    // The spreadsheet imports, on files and SQLite shops of their own (once, in the SQLite table).
+    if (only.isEmpty() && Connection::engine(db) == Engine::Sqlite)
         ImportBench::run(out, rounds, QCoreApplication::applicationFilePath());
     if (!args.contains("--quick") && only.isEmpty()) {
         // Stock for every writer's sales.
