@@ -343,10 +343,10 @@ Select::Select(const QSqlDatabase &db, const QString &text, const QVariantList &
     const bool kept = it != statementCache().cend();
     try {
         m_query = &run(db, text, params);
-    } catch (const SqlError &) {
+    } catch (const SqlError &e) {
         // A statement kept from before the connection was closed and opened again under it:
-        // prepared once more, it reads as it did.
-        if (!kept)
+        // prepared once more, it reads as it did. A lock or a silent server is said at once.
+        if (!kept || e.busy())
             throw;
         statementCache().remove(key);
         m_query = &run(db, text, params);
