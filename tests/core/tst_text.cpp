@@ -1,3 +1,4 @@
+#include "core/connection.h"
 #include "core/money.h"
 #include "core/rowsmodel.h"
 #include "core/texthelpers.h"
@@ -262,6 +263,13 @@ void TestText::rowsModelShowsTheFirstScreenFirst()
     };
     QVERIFY_THROWS_EXCEPTION(Broke, m.load(db, numbers.arg(200), {}, {}, [] { throw Broke{}; }));
     QCOMPARE(m.rowCount(), 0);
+    // The same list opened again while it is still being read (its statement is kept prepared):
+    // each reads every row.
+    RowsModel other(QList<RowsModel::Column>{{"i", "序号"}});
+    m.load(db, numbers.arg(200), {}, {}, [&] { other.load(db, numbers.arg(200)); });
+    QCOMPARE(other.rowCount(), 200);
+    QCOMPARE(m.rowCount(), 200);
+    Sql::forget("screen");
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase("screen");
 }
