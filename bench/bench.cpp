@@ -376,10 +376,13 @@ int main(int argc, char *argv[])
             },
             [&] { return documents / seconds([&] { bareSale(db, lines, documents); }); }, "docs/s");
     }
-    // Receipts of 10 lines.
-    if (wanted(QStringLiteral("10-line receipt"))) {
+    // Receipts of 10 and of 50 lines.
+    for (const int size : {10, 50}) {
+        const QString name = QStringLiteral("%1-line receipt").arg(size);
+        if (!wanted(name))
+            continue;
         QList<ReceiptLine> lines;
-        for (const QVariantList &r : Sql::rows(db, "SELECT pjcode, parea, pjname FROM pjdata ORDER BY id LIMIT 10")) {
+        for (const QVariantList &r : Sql::rows(db, "SELECT pjcode, parea, pjname FROM pjdata ORDER BY id LIMIT ?", {size})) {
             ReceiptLine l;
             l.pjcode = r.at(0).toString();
             l.parea = r.at(1).toString();
@@ -410,7 +413,7 @@ int main(int argc, char *argv[])
             head.prepare("INSERT INTO rkmxsum (rk_no, rk_date, gcode, gname, hjjine) VALUES (?, ?, ?, ?, ?)");
             for (int d = 0; d < documents; ++d) {
                 tx.exec(Connection::engine(db) == Engine::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
-                const QString no = QStringLiteral("ZK%1").arg(9000000000LL + round * 100000LL + d);
+                const QString no = QStringLiteral("ZK%1").arg(9000000000LL + size * 10000000LL + round * 100000LL + d);
                 for (const ReceiptLine &l : lines) {
                     for (const QVariant &v : QVariantList{no, l.pjcode, l.parea, l.pjname, l.rkqty, l.rkdj, 20.0})
                         ins.addBindValue(v);
@@ -426,7 +429,7 @@ int main(int argc, char *argv[])
             }
             ++round;
         }); };
-        compare("10-line receipt", ours, bare, "docs/s");
+        compare(name, ours, bare, "docs/s");
     }
     // The sale's part search in one warehouse: all its stock, and a typed filter.
     for (const QString &text : {QString(), QStringLiteral("P1234")}) {
