@@ -198,8 +198,10 @@ void bareSale(const QSqlDatabase &db, const QList<SaleLine> &lines, int n)
     num.prepare(pg ? "SELECT xs_no FROM pjxsmxsum WHERE xs_no ~ ? ORDER BY xs_no DESC LIMIT 1"
                    : "SELECT xs_no FROM pjxsmxsum WHERE xs_no GLOB ? ORDER BY xs_no DESC LIMIT 1");
     const QString pattern = pg ? QStringLiteral("^XS[0-9]{10}$") : QStringLiteral("XS") + QStringLiteral("[0-9]").repeated(10);
-    line.prepare("INSERT INTO pjxsmx (xs_no, kfcode, pjcode, parea, xsqty, xsprice, xsjine, costprice) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    head.prepare("INSERT INTO pjxsmxsum (xs_no, xs_date, khmc, khcode, xsdjine) VALUES (?, ?, ?, ?, ?)");
+    line.prepare("INSERT INTO pjxsmx (xs_no, kfcode, pjcode, parea, pjname, units, chexi, chexing, hplace, rk_no, xsqty, xsprice, "
+                 "xsjine, costprice, sl, se, xsjine_hs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    head.prepare("INSERT INTO pjxsmxsum (xs_no, xs_date, khmc, khcode, fplx, shl, she, xsdjine, xscbe, xsdjine_hs, jbr, xsremark, czy, "
+                 "hy_no) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     entry.prepare("INSERT INTO cw_yskmx (ys_no, khcode, khmc, qk_date, qkjine, yjjine, jqbj) VALUES (?, ?, ?, ?, ?, 0, 1)");
     party.prepare("UPDATE khinfo SET khysk = khysk + ? WHERE khcode = ?");
     flag.prepare("UPDATE datedh SET xs_bj = 1");
@@ -222,11 +224,13 @@ void bareSale(const QSqlDatabase &db, const QList<SaleLine> &lines, int n)
             issue.addBindValue(id);
             issue.addBindValue(qty);
             issue.exec();
-            for (const QVariant &v : QVariantList{no, l.kfcode, l.pjcode, l.parea, l.xsqty, l.xsprice, l.xsqty * l.xsprice, l.costprice})
+            for (const QVariant &v : QVariantList{no, l.kfcode, l.pjcode, l.parea, l.pjname, l.units, l.chexi, l.chexing, l.hplace, l.rkNo,
+                                                  l.xsqty, l.xsprice, l.xsqty * l.xsprice, l.costprice, 0.0, 0.0, l.xsqty * l.xsprice})
                 line.addBindValue(v);
             line.exec();
         }
-        for (const QVariant &v : QVariantList{no, "2026-11-30 10:00:00", "客户", "KH_x", 1.0})
+        for (const QVariant &v : QVariantList{no, "2026-11-30 10:00:00", "客户", "KH_x", "普通发票", 0.0, 0.0, 1.0, 1.0, 1.0, QString(), QString(),
+                                              "bench", QString()})
             head.addBindValue(v);
         head.exec();
         for (const QVariant &v : QVariantList{no, "KH_x", "客户", "2026-11-30 10:00:00", 1.0})
@@ -404,25 +408,48 @@ int main(int argc, char *argv[])
                         qFatal("receipt refused");
             });
         };
-        // The bare limit: the same inserts and stock updates, prepared, in one transaction each.
+        // The bare limit: the same statements prepared once, in one transaction each: the number
+        // drawn, each position read and written (left as it is, so the work repeats), every column
+        // of the lines and the header the completion writes.
         int round = 0;
+        const bool pg = Connection::engine(db) == Engine::Postgres;
         const auto bare = [&] { return documents / seconds([&] {
-            QSqlQuery ins(db), upd(db), head(db), tx(db);
-            ins.prepare("INSERT INTO rkmx (rk_no, pjcode, parea, pjname, rkqty, rkdj, rkjine) VALUES (?, ?, ?, ?, ?, ?, ?)");
-            upd.prepare("UPDATE pjkctabx SET qty = qty + 0 WHERE pjcode = ? AND parea = ? AND kfcode = 1");
-            head.prepare("INSERT INTO rkmxsum (rk_no, rk_date, gcode, gname, hjjine) VALUES (?, ?, ?, ?, ?)");
+            QSqlQuery num(db), read(db), upd(db), ins(db), head(db), tx(db);
+            num.prepare(pg ? "SELECT rk_no FROM rkmxsum WHERE rk_no ~ ? ORDER BY rk_no DESC LIMIT 1"
+                           : "SELECT rk_no FROM rkmxsum WHERE rk_no GLOB ? ORDER BY rk_no DESC LIMIT 1");
+            const QString pattern = pg ? QStringLiteral("^RK[0-9]{10}$") : QStringLiteral("RK") + QStringLiteral("[0-9]").repeated(10);
+            read.prepare("SELECT id, qty, costprice FROM pjkctabx WHERE pjcode = ? AND parea = ? AND kfcode = 1");
+            upd.prepare("UPDATE pjkctabx SET qty = ?, costprice = ?, xsprice = ?, pfprice = ?, dlprice = ?, llprice = ? WHERE id = ? AND qty = ?");
+            ins.prepare("INSERT INTO rkmx (rk_no, pjcode, parea, pjname, units, chexi, chexing, rkqty, rkdj, rkjine, sl, se, rkjine_hs, "
+                        "xsprice, pfprice, llprice, dlprice) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            head.prepare("INSERT INTO rkmxsum (rk_no, rk_date, gcode, gname, glxr, glxphone, rkremark, hjjine, fplb, shl, she, hjjine_hs, "
+                         "cg_name, rkjd, kfcode, czy, cg_no, yfbj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 1, ?, ?, 0)");
             for (int d = 0; d < documents; ++d) {
-                tx.exec(Connection::engine(db) == Engine::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
+                tx.exec(pg ? "BEGIN" : "BEGIN IMMEDIATE");
+                num.addBindValue(pattern);
+                num.exec();
+                num.next();
+                num.finish();
                 const QString no = QStringLiteral("ZK%1").arg(9000000000LL + size * 10000000LL + round * 100000LL + d);
                 for (const ReceiptLine &l : lines) {
-                    for (const QVariant &v : QVariantList{no, l.pjcode, l.parea, l.pjname, l.rkqty, l.rkdj, 20.0})
+                    read.addBindValue(l.pjcode);
+                    read.addBindValue(l.parea);
+                    read.exec();
+                    if (read.next()) {
+                        const QVariant id = read.value(0), qty = read.value(1), cost = read.value(2);
+                        read.finish();
+                        for (const QVariant &v : QVariantList{qty.toDouble() + 0, cost, 0.0, 0.0, 0.0, 0.0, id, qty})
+                            upd.addBindValue(v);
+                        upd.exec();
+                    }
+                    read.finish();
+                    for (const QVariant &v : QVariantList{no, l.pjcode, l.parea, l.pjname, l.units, l.chexi, l.chexing, l.rkqty, l.rkdj, 20.0,
+                                                          0.0, 0.0, 20.0, 0.0, 0.0, 0.0, 0.0})
                         ins.addBindValue(v);
                     ins.exec();
-                    upd.addBindValue(l.pjcode);
-                    upd.addBindValue(l.parea);
-                    upd.exec();
                 }
-                for (const QVariant &v : QVariantList{no, h.rkDate, h.gcode, h.gname, 200.0})
+                for (const QVariant &v : QVariantList{no, h.rkDate, h.gcode, h.gname, h.glxr, h.glxphone, h.rkremark, 200.0, h.fplb, 0.0, 0.0,
+                                                      200.0, QString(), "bench", QString()})
                     head.addBindValue(v);
                 head.exec();
                 tx.exec("COMMIT");
