@@ -43,7 +43,9 @@ QString margin(const QString &profit, const QString &amount)
 QPair<QString, QVariantList> byCustomer(const Filter &f)
 {
     const auto [union_, values] = lines(f, QStringLiteral("s.khmc AS khmc"));
-    return {QStringLiteral("WITH p AS (%1), "
+    // The lines stream into their grouping (NOT MATERIALIZED: SQLite would first copy the union
+    // into a temporary table).
+    return {QStringLiteral("WITH p AS NOT MATERIALIZED (%1), "
                            "q AS (SELECT khmc, t, sum(sl) AS sl, round2(sum(c)) AS cb, sum(je) AS je FROM p GROUP BY khmc, t), "
                            "g AS (SELECT khmc, sum(sl) AS sl, sum(cb) AS cb, sum(je) AS je FROM q GROUP BY khmc), "
                            "r AS (SELECT khmc, sl, round2(cb) AS cb, round2(je) AS je, round2(je - cb) AS lr, %2 AS lrl FROM g) "
@@ -59,7 +61,7 @@ QPair<QString, QVariantList> byPart(const Filter &f)
     const auto [union_, values] = lines(f, QStringLiteral("m.pjcode AS pjcode, m.parea AS parea, m.pjname AS pjname"));
     // A partial row is dropped only when both its amount and its cost are 0: a part issued at
     // price 0 keeps its cost; a fully returned part leaves no row.
-    return {QStringLiteral("WITH p AS (%1), "
+    return {QStringLiteral("WITH p AS NOT MATERIALIZED (%1), "
                            "q AS (SELECT pjcode, parea, pjname, t, sum(sl) AS sl, round2(sum(c)) AS cb, sum(je) AS je FROM p "
                            "GROUP BY pjcode, parea, pjname, t HAVING abs(sum(je)) >= 0.005 OR abs(round2(sum(c))) >= 0.005), "
                            "g AS (SELECT pjcode, parea, pjname, sum(sl) AS sl, sum(cb) AS cb, sum(je) AS je FROM q GROUP BY pjcode, parea, pjname), "
