@@ -106,10 +106,12 @@ void compare(const QString &what, const std::function<double()> &ours, const std
     const double ratio = fa.median / fb.median;
     out << "| " << what << " | " << fa.text(unit) << " | " << fb.text(unit) << " | " << QString::number(100.0 * ratio, 'f', 0)
         << " % |" << Qt::endl;
-    // The targets: a completion at 80 % of its bare statements, a list or report at 67 %.
-    const double target = unit == QLatin1String("docs/s") ? 0.80
-                          : QStringList{"lists/s", "searches/s", "windows/s"}.contains(unit) ? 0.67
-                                                                                                : 0;
+    // The targets: a completion at 80 % of its bare statements, a list or report at 67 %, a whole
+    // list loaded into its grid at 70 % of the bare SELECT.
+    const double target = unit == QLatin1String("docs/s")                                         ? 0.80
+                          : QStringList{"lists/s", "searches/s", "windows/s"}.contains(unit)       ? 0.67
+                          : what.startsWith(QLatin1String("open list"))                             ? 0.70
+                                                                                                  : 0;
     if (ratio < target)
         belowTarget << QStringLiteral("| %1 | %2 % | %3 % |").arg(what, QString::number(100.0 * ratio, 'f', 0), QString::number(100.0 * target, 'f', 0));
 }
