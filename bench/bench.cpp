@@ -416,7 +416,12 @@ int main(int argc, char *argv[])
         int round = 0;
         const bool pg = Connection::engine(db) == Engine::Postgres;
         const auto bare = [&] { return documents / seconds([&] {
-            QSqlQuery num(db), read(db), upd(db), ins(db), head(db), tx(db);
+            QSqlQuery num(db), read(db), upd(db), ins(db), head(db), tx(db), flag(db), entry(db), party(db);
+            // Receipts that count towards payables add to the supplier's at once, as the program's do.
+            const bool payables = Sql::value(db, "SELECT jhyfbj FROM softsetup", {}, 0).toInt() == 1;
+            flag.prepare("UPDATE datedh SET rk_bj = 1");
+            entry.prepare("INSERT INTO cw_yfkmx (yf_no, gcode, gname, qk_date, qkjine, yjjine, jqbj) VALUES (?, ?, ?, ?, ?, 0, 1)");
+            party.prepare("UPDATE gysinfo SET gysyfk = coalesce(gysyfk, 0) + ? WHERE gcode = ?");
             num.prepare(pg ? "SELECT rk_no FROM rkmxsum WHERE rk_no ~ ? ORDER BY rk_no DESC LIMIT 1"
                            : "SELECT rk_no FROM rkmxsum WHERE rk_no GLOB ? ORDER BY rk_no DESC LIMIT 1");
             const QString pattern = pg ? QStringLiteral("^RK[0-9]{10}$") : QStringLiteral("RK") + QStringLiteral("[0-9]").repeated(10);
@@ -425,7 +430,7 @@ int main(int argc, char *argv[])
             ins.prepare("INSERT INTO rkmx (rk_no, pjcode, parea, pjname, units, chexi, chexing, rkqty, rkdj, rkjine, sl, se, rkjine_hs, "
                         "xsprice, pfprice, llprice, dlprice) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
             head.prepare("INSERT INTO rkmxsum (rk_no, rk_date, gcode, gname, glxr, glxphone, rkremark, hjjine, fplb, shl, she, hjjine_hs, "
-                         "cg_name, rkjd, kfcode, czy, cg_no, yfbj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 1, ?, ?, 0)");
+                         "cg_name, rkjd, kfcode, czy, cg_no, yfbj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 1, ?, ?, ?)");
             for (int d = 0; d < documents; ++d) {
                 tx.exec(pg ? "BEGIN" : "BEGIN IMMEDIATE");
                 num.addBindValue(pattern);
@@ -451,9 +456,18 @@ int main(int argc, char *argv[])
                     ins.exec();
                 }
                 for (const QVariant &v : QVariantList{no, h.rkDate, h.gcode, h.gname, h.glxr, h.glxphone, h.rkremark, 200.0, h.fplb, 0.0, 0.0,
-                                                      200.0, QString(), "bench", QString()})
+                                                      200.0, QString(), "bench", QString(), payables ? 1 : 0})
                     head.addBindValue(v);
                 head.exec();
+                flag.exec();
+                if (payables) {
+                    for (const QVariant &v : QVariantList{no, h.gcode, h.gname, h.rkDate, 200.0})
+                        entry.addBindValue(v);
+                    entry.exec();
+                    party.addBindValue(200.0);
+                    party.addBindValue(h.gcode);
+                    party.exec();
+                }
                 tx.exec("COMMIT");
             }
             ++round;
