@@ -331,6 +331,22 @@ void forget(const QString &connectionName)
         it = it.key().startsWith(prefix) ? statementCache().erase(it) : std::next(it);
 }
 
+void insertRows(const QSqlDatabase &db, const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
+{
+    const QString one = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+    for (qsizetype from = 0; from < rows.size(); from += 500) {
+        const qsizetype n = qMin<qsizetype>(500, rows.size() - from);
+        QVariantList values;
+        values.reserve(n * columns.size());
+        for (qsizetype i = from; i < from + n; ++i)
+            values << rows.at(i);
+        change(db,
+               QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                   .arg(table, columns.join(QStringLiteral(", ")), QStringList(n, one).join(QStringLiteral(", "))),
+               values);
+    }
+}
+
 Select::Select(const QSqlDatabase &db, const QString &text, const QVariantList &params)
 {
     const QString key = cacheKey(db, text);

@@ -81,6 +81,9 @@ QVariant value(const QSqlDatabase &db, const QString &text, const QVariantList &
 int change(const QSqlDatabase &db, const QString &text, const QVariantList &params = {});
 QList<QVariantList> rows(const QSqlDatabase &db, const QString &text,
                          const QVariantList &params = {});
+// Rows into `table`, a value per column each, by multi-row INSERTs of up to 500 rows: a
+// document's lines in one statement.
+void insertRows(const QSqlDatabase &db, const QString &table, const QStringList &columns, const QList<QVariantList> &rows);
 // Drops the prepared statements kept for a connection (before it closes).
 void forget(const QString &connectionName);
 

@@ -112,6 +112,27 @@ public:
         m_rows << row;
     }
     const QList<Position> &rows() const { return m_rows; }
+    // The row units at `cost` join: the position's first row, or in cost-lot mode its row of
+    // that cost; none when the position has no such row.
+    Position *joining(const StockKey &k, double cost, StockMode mode)
+    {
+        for (Position *r : of(k))
+            if (mode == StockMode::Ordinary || std::abs(r->cost - cost) < kEps)
+                return r;
+        return nullptr;
+    }
+    // A row the document makes.
+    void make(const StockKey &k, double qty, double cost, const StockPrices &prices, const QString &rkNo)
+    {
+        Position made;
+        made.key = k;
+        made.qty = StockLedger::roundQty(qty);
+        made.cost = cost;
+        made.prices = prices;
+        made.rkNo = rkNo;
+        made.changed = made.pricesChanged = true;
+        add(made);
+    }
 
 private:
     static QString keyOf(const StockKey &k) { return k.pjcode + QChar(0) + k.parea + QChar(0) + QString::number(k.kfcode); }
@@ -162,21 +183,9 @@ void StockLedger::inbound(const QList<Inbound> &lines, const QString &rkNo, bool
     }
     Positions positions(m_db, keys);
     for (const Inbound &l : lines) {
-        Position *row = nullptr;
-        for (Position *r : positions.of(l.key))
-            if (m_mode == StockMode::Ordinary || std::abs(r->cost - l.p) < kEps) {
-                row = r;
-                break;
-            }
+        Position *row = positions.joining(l.key, l.p, m_mode);
         if (!row) {
-            Position made;
-            made.key = l.key;
-            made.qty = roundQty(l.q);
-            made.cost = l.p;
-            made.prices = l.prices;
-            made.rkNo = rkNo;
-            made.changed = made.pricesChanged = true;
-            positions.add(made);
+            positions.make(l.key, l.q, l.p, l.prices, rkNo);
             continue;
         }
         if (row->qty < -kEps)
@@ -237,13 +246,7 @@ void StockLedger::putBack(const QList<Return> &lines)
     Positions positions(m_db, keys);
     QHash<int, QList<WarehouseBand>> bands;
     for (const Return &l : lines) {
-        Position *row = nullptr;
-        for (Position *r : positions.of(l.key))
-            if (m_mode == StockMode::Ordinary || std::abs(r->cost - l.cost) < kEps) {
-                row = r;
-                break;
-            }
-        if (row) {
+        if (Position *row = positions.joining(l.key, l.cost, m_mode)) {
             row->qty = roundQty(row->qty + l.q);
             row->changed = true;
             continue;
@@ -255,14 +258,7 @@ void StockLedger::putBack(const QList<Return> &lines)
         // proposes 0).
         if (!bands.contains(l.key.kfcode))
             bands.insert(l.key.kfcode, Receipts::bands(m_db, l.key.kfcode));
-        Position made;
-        made.key = l.key;
-        made.qty = roundQty(l.q);
-        made.cost = l.cost;
-        made.prices = Receipts::bandPrices(bands.value(l.key.kfcode), l.cost, l.cost, {});
-        made.rkNo = l.rkNo;
-        made.changed = made.pricesChanged = true;
-        positions.add(made);
+        positions.make(l.key, l.q, l.cost, Receipts::bandPrices(bands.value(l.key.kfcode), l.cost, l.cost, {}), l.rkNo);
     }
     write(positions, true);
 }
@@ -278,25 +274,12 @@ void StockLedger::transfer(const QList<Move> &lines, const QString &ending)
     for (const Move &l : lines) {
         take(positions, l.from, l.q, m_mode == StockMode::CostLot ? l.sourceCost : std::nullopt, ending);
         const StockKey to{l.from.pjcode, l.from.parea, l.toKfcode};
-        Position *row = nullptr;
-        for (Position *r : positions.of(to))
-            if (m_mode == StockMode::Ordinary || std::abs(r->cost - l.price) < kEps) {
-                row = r;
-                break;
-            }
-        if (row) {
+        if (Position *row = positions.joining(to, l.price, m_mode)) {
             row->qty = roundQty(row->qty + l.q);
             row->changed = true;
-            continue;
+        } else {
+            positions.make(to, l.q, l.price, l.prices, l.rkNo);
         }
-        Position made;
-        made.key = to;
-        made.qty = roundQty(l.q);
-        made.cost = l.price;
-        made.prices = l.prices;
-        made.rkNo = l.rkNo;
-        made.changed = made.pricesChanged = true;
-        positions.add(made);
     }
     write(positions, true);
 }
@@ -305,15 +288,14 @@ void StockLedger::write(const Positions &positions, bool withRequisitionPrice)
 {
     // Written in statements of at most 500 rows (the engines' limits on parameters).
     constexpr int kChunk = 500;
-    QVariantList updates, quantities, inserts;
-    int updated = 0, counted = 0, inserted = 0;
+    QVariantList updates, quantities;
+    QList<QVariantList> inserts;
+    int updated = 0, counted = 0;
     const auto flush = [&](bool last) {
         if (updated > 0 && (last || updated == kChunk))
             writeUpdates(updates, updated, withRequisitionPrice);
         if (counted > 0 && (last || counted == kChunk))
             writeQuantities(quantities, counted);
-        if (inserted > 0 && (last || inserted == kChunk))
-            writeInserts(inserts, inserted);
     };
     for (const Position &r : positions.rows()) {
         if (!r.changed)
@@ -321,9 +303,8 @@ void StockLedger::write(const Positions &positions, bool withRequisitionPrice)
         // The pending-execution variant leaves the requisition price alone (none on a new row).
         const QVariant ll = withRequisitionPrice ? QVariant(r.prices.llprice) : QVariant(QMetaType(QMetaType::Double));
         if (r.id == 0) {
-            inserts << r.key.pjcode << r.key.parea << r.key.kfcode << r.rkNo << r.qty << r.cost << r.prices.xsprice << r.prices.pfprice
-                    << r.prices.dlprice << ll;
-            ++inserted;
+            inserts << QVariantList{r.key.pjcode, r.key.parea, r.key.kfcode, r.rkNo, r.qty, r.cost, r.prices.xsprice, r.prices.pfprice,
+                                    r.prices.dlprice, ll};
         } else if (r.pricesChanged) {
             updates << r.id << r.readQty << r.qty << r.cost << r.prices.xsprice << r.prices.pfprice << r.prices.dlprice << ll;
             ++updated;
@@ -334,6 +315,8 @@ void StockLedger::write(const Positions &positions, bool withRequisitionPrice)
         flush(false);
     }
     flush(true);
+    Sql::insertRows(m_db, QStringLiteral("pjkctabx"),
+                    {"pjcode", "parea", "kfcode", "rk_no", "qty", "costprice", "xsprice", "pfprice", "dlprice", "llprice"}, inserts);
 }
 
 void StockLedger::writeUpdates(QVariantList &updates, int &updated, bool withRequisitionPrice)
@@ -368,19 +351,6 @@ void StockLedger::writeQuantities(QVariantList &quantities, int &counted)
         throw SqlError(QStringLiteral("stock row changed meanwhile"));
     quantities.clear();
     counted = 0;
-}
-
-void StockLedger::writeInserts(QVariantList &inserts, int &inserted)
-{
-    QStringList rowsText(inserted, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    Sql::change(m_db,
-                QStringLiteral("INSERT INTO pjkctabx (pjcode, parea, kfcode, rk_no, qty, "
-                               "costprice, xsprice, pfprice, dlprice, llprice) "
-                               "VALUES %1")
-                    .arg(rowsText.join(QStringLiteral(", "))),
-                inserts);
-    inserts.clear();
-    inserted = 0;
 }
 
 void StockLedger::issue(const StockKey &key, double q, const QString &ending, std::optional<double> cost)

@@ -122,7 +122,6 @@ private:
     void write(const Positions &positions, bool withRequisitionPrice);
     void writeUpdates(QVariantList &updates, int &updated, bool withRequisitionPrice);
     void writeQuantities(QVariantList &quantities, int &counted);
-    void writeInserts(QVariantList &inserts, int &inserted);
     void checkQuantity(double q) const;
     QSqlDatabase m_db;
     StockMode m_mode;

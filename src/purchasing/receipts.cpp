@@ -118,25 +118,19 @@ namespace {
 
 Completion failed() { return {false, {}, QStringLiteral("提交失败。"), false}; }
 
-// The lines in statements of up to 500 rows each (a 10-line receipt: one).
 void writeLines(const QSqlDatabase &db, const QString &number, const QList<ReceiptLine> &lines, double rate)
 {
-    for (qsizetype from = 0; from < lines.size(); from += 500) {
-        QVariantList values;
-        int n = 0;
-        for (const ReceiptLine &l : lines.mid(from, 500)) {
-            // Stored as computed, unrounded.
-            const double amount = l.rkqty * l.rkdj, tax = rate * amount;
-            values << number << l.pjcode.trimmed() << l.parea.trimmed() << l.pjname << l.units << l.chexi << l.chexing << l.rkqty << l.rkdj
-                   << amount << rate << tax << amount + tax << l.prices.xsprice << l.prices.pfprice << l.prices.llprice << l.prices.dlprice;
-            ++n;
-        }
-        Sql::change(db,
-                    QStringLiteral("INSERT INTO rkmx (rk_no, pjcode, parea, pjname, units, chexi, chexing, rkqty, rkdj, rkjine, sl, se, "
-                                   "rkjine_hs, xsprice, pfprice, llprice, dlprice) VALUES %1")
-                        .arg(QStringList(n, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")).join(QStringLiteral(", "))),
-                    values);
+    QList<QVariantList> rows;
+    for (const ReceiptLine &l : lines) {
+        // Stored as computed, unrounded.
+        const double amount = l.rkqty * l.rkdj, tax = rate * amount;
+        rows << QVariantList{number, l.pjcode.trimmed(), l.parea.trimmed(), l.pjname, l.units, l.chexi, l.chexing, l.rkqty, l.rkdj, amount,
+                             rate, tax, amount + tax, l.prices.xsprice, l.prices.pfprice, l.prices.llprice, l.prices.dlprice};
     }
+    Sql::insertRows(db, QStringLiteral("rkmx"),
+                    {"rk_no", "pjcode", "parea", "pjname", "units", "chexi", "chexing", "rkqty", "rkdj", "rkjine", "sl", "se", "rkjine_hs",
+                     "xsprice", "pfprice", "llprice", "dlprice"},
+                    rows);
 }
 
 bool validate(const ReceiptHeader &h, const QList<ReceiptLine> &lines, Completion *out)

@@ -83,21 +83,14 @@ namespace {
 void writeDocument(const QSqlDatabase &db, const QString &number, const SaleHeader &h, const QList<SaleLine> &lines,
                    const DocumentTotals &t, double sign, const QString &hyNo, const QString &operatorName)
 {
-    // The lines in statements of up to 500 rows each (a 5-line sale: one).
-    for (qsizetype from = 0; from < lines.size(); from += 500) {
-        QVariantList values;
-        int n = 0;
-        for (const SaleLine &l : lines.mid(from, 500)) {
-            values << number << l.kfcode << l.pjcode << l.parea << l.pjname << l.units << l.chexi << l.chexing << l.hplace << l.rkNo
-                   << sign * l.xsqty << l.xsprice << sign * l.xsjine << l.costprice << l.sl << l.se << l.xsjine_hs;
-            ++n;
-        }
-        Sql::change(db,
-                    QStringLiteral("INSERT INTO pjxsmx (xs_no, kfcode, pjcode, parea, pjname, units, chexi, chexing, hplace, rk_no, "
-                                   "xsqty, xsprice, xsjine, costprice, sl, se, xsjine_hs) VALUES %1")
-                        .arg(QStringList(n, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")).join(QStringLiteral(", "))),
-                    values);
-    }
+    QList<QVariantList> rows;
+    for (const SaleLine &l : lines)
+        rows << QVariantList{number, l.kfcode, l.pjcode, l.parea, l.pjname, l.units, l.chexi, l.chexing, l.hplace, l.rkNo, sign * l.xsqty,
+                             l.xsprice, sign * l.xsjine, l.costprice, l.sl, l.se, l.xsjine_hs};
+    Sql::insertRows(db, QStringLiteral("pjxsmx"),
+                    {"xs_no", "kfcode", "pjcode", "parea", "pjname", "units", "chexi", "chexing", "hplace", "rk_no", "xsqty", "xsprice",
+                     "xsjine", "costprice", "sl", "se", "xsjine_hs"},
+                    rows);
     Sql::change(db,
                 QStringLiteral("INSERT INTO pjxsmxsum (xs_no, xs_date, khmc, khcode, fplx, shl, she, xsdjine, xscbe, xsdjine_hs, jbr, "
                                "xsremark, czy, hy_no) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
